@@ -1,0 +1,30 @@
+# Build settings: cache variables compiled into the BuildSettings object
+# (platform/foundation), overridable at run time with --build-setting NAME=VALUE.
+# Add a setting by adding one line to APPSHELL_BUILD_SETTINGS below.
+set(APPSHELL_BUILD_SETTINGS
+  "setting_key|Ziv3Kq8bTm2Rw7Lp|16-character AES-128 key of Setting.txt"
+  "setting_iv|qhdmtzrbkvwnxpcf|16-character initialisation vector of Setting.txt"
+  "maker_base_url|https://maker.example|Maker's servers (ad-block list, app count, red packet, advertising)"
+  "maker_auth_base_url|https://auth.maker.example|Maker's auth server (SMS code, usage record)"
+  "reachability_host|www.example.com|Public host whose reachability decides the network state"
+  "face_cloud_base_url|https://aip.baidubce.com|Face cloud token, register and search"
+  "number_query_base_url|https://number.example|Carrier number query"
+  "logo_url|https://maker.example/logo.png|Fixed logo address answered from the shared URL cache"
+  "adv_jump_url|https://maker.example/adv|Address opened by the API advertisement"
+  "weibo_debug|0|1 turns on the Weibo client's debug mode"
+)
+
+set(_entries "")
+foreach(entry IN LISTS APPSHELL_BUILD_SETTINGS)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 default)
+  list(GET parts 2 doc)
+  set(${name} "${default}" CACHE STRING "${doc}")
+  string(REPLACE "\\" "\\\\" value "${${name}}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  string(APPEND _entries "    {\"${name}\", \"${value}\"},\n")
+endforeach()
+set(APPSHELL_BUILD_SETTING_ENTRIES "${_entries}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildSettingsDefaults.h.in
+               ${PROJECT_BINARY_DIR}/generated/BuildSettingsDefaults.h @ONLY)

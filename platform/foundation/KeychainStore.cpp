@@ -1,0 +1,64 @@
+#include "platform/foundation/KeychainStore.h"
+
+#include <memory>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
+
+namespace plat {
+
+namespace {
+std::mutex gSharedMutex;
+std::unique_ptr<KeychainStore> gShared;
+}  // namespace
+
+KeychainStore& KeychainStore::shared() {
+  std::lock_guard lock(gSharedMutex);
+  if (!gShared) gShared = std::make_unique<KeychainStore>(AppFolders::ensure("Library") + "/Keychain.plist");
+  return *gShared;
+}
+
+void KeychainStore::resetShared() {
+  std::lock_guard lock(gSharedMutex);
+  gShared.reset();
+}
+
+KeychainStore::KeychainStore(std::string path) : path_(std::move(path)) {
+  items_ = Value::dictionary();
+  if (auto text = readFile(path_)) {
+    auto v = Value::fromPlist(*text);
+    if (v && v->isDictionary())
+      items_ = std::move(*v);
+    else
+      log("keychain store unreadable, starting empty");
+  }
+}
+
+bool KeychainStore::set(std::string_view service, std::string_view account, const Bytes& data) {
+  std::lock_guard lock(m_);
+  items_[service][account] = Value(data);
+  return save();
+}
+
+std::optional<Bytes> KeychainStore::get(std::string_view service, std::string_view account) const {
+  std::lock_guard lock(m_);
+  const Value& v = items_[service][account];
+  if (!v.isData()) return std::nullopt;
+  return v.asData();
+}
+
+bool KeychainStore::remove(std::string_view service, std::string_view account) {
+  std::lock_guard lock(m_);
+  if (!items_[service].contains(account)) return false;
+  items_[service].erase(account);
+  return save();
+}
+
+bool KeychainStore::save() {
+  std::string error;
+  if (writeFileAtomically(path_, items_.toBinaryPlist(), 0600, &error)) return true;
+  log("keychain store not saved: " + error);
+  return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,104 @@
+// What a property list holds: text, integer, real, boolean, date, data, array,
+// dictionary, and a null marker. The configuration, user defaults, notification
+// payloads, bridge messages and native-page replies are all Values.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace plat {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A point in time as seconds since 1970-01-01 UTC (fractions allowed).
+struct Date {
+  double secondsSince1970 = 0;
+  bool operator==(const Date&) const = default;
+};
+
+class Value {
+ public:
+  enum class Type : std::uint8_t { Null, String, Integer, Real, Boolean, Date, Data, Array, Dictionary };
+  using Array = std::vector<Value>;
+  using Dictionary = std::map<std::string, Value, std::less<>>;
+
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(const char* s) : v_(std::string(s ? s : "")) {}
+  Value(std::string s) : v_(std::move(s)) {}
+  Value(std::string_view s) : v_(std::string(s)) {}
+  Value(bool b) : v_(b) {}
+  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+  Value(T i) : v_(static_cast<std::int64_t>(i)) {}
+  Value(double d) : v_(d) {}
+  Value(float d) : v_(static_cast<double>(d)) {}
+  Value(Date d) : v_(d) {}
+  Value(Bytes b) : v_(std::move(b)) {}
+  Value(Array a) : v_(std::move(a)) {}
+  Value(Dictionary d) : v_(std::move(d)) {}
+
+  static Value array() { return Value(Array{}); }
+  static Value dictionary() { return Value(Dictionary{}); }
+
+  Type type() const { return static_cast<Type>(v_.index()); }
+  bool isNull() const { return type() == Type::Null; }
+  bool isString() const { return type() == Type::String; }
+  bool isInteger() const { return type() == Type::Integer; }
+  bool isReal() const { return type() == Type::Real; }
+  bool isNumber() const { return isInteger() || isReal(); }
+  bool isBool() const { return type() == Type::Boolean; }
+  bool isDate() const { return type() == Type::Date; }
+  bool isData() const { return type() == Type::Data; }
+  bool isArray() const { return type() == Type::Array; }
+  bool isDictionary() const { return type() == Type::Dictionary; }
+
+  // Typed reads; a value of another kind gives the empty default.
+  const std::string& asString() const;
+  std::int64_t asInteger() const;  // integers, reals truncated, booleans as 0/1
+  double asReal() const;           // reals, integers, booleans as 0/1
+  bool asBool() const;             // booleans only
+  Date asDate() const;
+  const Bytes& asData() const;
+  const Array& asArray() const;
+  const Dictionary& asDictionary() const;
+
+  // Mutable access turns a value of another kind into an empty one of this kind.
+  Array& mutableArray();
+  Dictionary& mutableDictionary();
+
+  // Dictionary look-up: the null value when absent or when this is not a dictionary.
+  const Value& operator[](std::string_view key) const;
+  // Inserts (turning this into a dictionary when it is not one).
+  Value& operator[](std::string_view key);
+  bool contains(std::string_view key) const;
+  // Array element: the null value when out of range or not an array.
+  const Value& at(std::size_t index) const;
+  std::size_t size() const;  // elements of an array or dictionary, else 0
+  void push_back(Value v) { mutableArray().push_back(std::move(v)); }
+  void erase(std::string_view key);
+
+  bool operator==(const Value& other) const { return v_ == other.v_; }
+
+  // Property lists: XML or binary, detected from the bytes. Nothing on any error,
+  // with the reason in *error.
+  static std::optional<Value> fromPlist(std::string_view bytes, std::string* error = nullptr);
+  std::string toXmlPlist() const;
+  std::string toBinaryPlist() const;
+
+  // JSON. Dates become ISO 8601 text, data becomes Base64 text.
+  static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
+  std::string toJson() const;
+
+  static const Value& null();
+
+ private:
+  std::variant<std::monostate, std::string, std::int64_t, double, bool, Date, Bytes, Array, Dictionary> v_;
+};
+
+}  // namespace plat

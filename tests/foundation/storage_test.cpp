@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/KeychainStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/support/TestSupport.h"
+
+using namespace plat;
+
+class Storage : public testsupport::AppTest {};
+
+TEST_F(Storage, FoldersArePrivate) {
+  for (const std::string& dir : {AppFolders::documents(), AppFolders::caches(), AppFolders::preferences(), AppFolders::tmp()}) {
+    struct stat st{};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
+  }
+}
+
+TEST_F(Storage, AtomicWriterLeavesOldFileWholeWhenProcessDiesBeforeRename) {
+  std::string path = AppFolders::documents() + "/file.txt";
+  ASSERT_TRUE(writeFileAtomically(path, "old content"));
+  pid_t child = fork();
+  if (child == 0) {
+    // The child writes a large replacement and is killed while writing.
+    std::string big(64 << 20, 'x');
+    alarm(0);
+    std::thread([] { usleep(1000); _exit(9); }).detach();
+    writeFileAtomically(path, big);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  auto now = readFile(path);
+  ASSERT_TRUE(now);
+  EXPECT_TRUE(*now == "old content" || now->size() == (64u << 20)) << "partial file of " << now->size();
+  // No temporary file is mistaken for the file itself.
+  ASSERT_TRUE(writeFileAtomically(path, "new"));
+  EXPECT_EQ(*readFile(path), "new");
+  struct stat st{};
+  ::stat(path.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(Storage, AtomicWriterReportsFailure) {
+  std::string error;
+  EXPECT_FALSE(writeFileAtomically("/nonexistent-dir/x/file", "x", 0600, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(Storage, UserDefaultsSurviveARestart) {
+  std::string path = AppFolders::preferences() + "/test.plist";
+  {
+    UserDefaults d(path);
+    d.setBool("firstOpen", true);
+    d.setInteger("appOpenNumber", 3);
+    d.setString("dateRecord", "2026-12-21");
+    d.setObject("cssDic", Value::dictionary());
+    d.setString("gone", "x");
+    d.removeObjectForKey("gone");
+  }
+  UserDefaults again(path);
+  EXPECT_TRUE(again.boolForKey("firstOpen"));
+  EXPECT_EQ(again.integerForKey("appOpenNumber"), 3);
+  EXPECT_EQ(again.stringForKey("dateRecord"), "2026-12-21");
+  EXPECT_TRUE(again.objectForKey("cssDic").isDictionary());
+  EXPECT_FALSE(again.hasKey("gone"));
+  EXPECT_EQ(again.stringForKey("appOpenNumber"), "3");
+}
+
+TEST_F(Storage, BrokenDefaultsFileStartsEmpty) {
+  std::string path = AppFolders::preferences() + "/broken.plist";
+  testsupport::writeText(path, "<plist><dict><key>a");
+  UserDefaults d(path);
+  EXPECT_FALSE(d.hasKey("a"));
+  d.setString("a", "b");
+  EXPECT_EQ(UserDefaults(path).stringForKey("a"), "b");
+}
+
+TEST_F(Storage, KeychainKeepsItemsInAPrivateFile) {
+  Bytes secret{'s', 'e', 'c', 'r', 'e', 't'};
+  ASSERT_TRUE(KeychainStore::shared().set("com.example.Quillon", "uuid", secret));
+  KeychainStore::resetShared();
+  auto back = KeychainStore::shared().get("com.example.Quillon", "uuid");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, secret);
+  EXPECT_FALSE(KeychainStore::shared().get("com.example.Quillon", "other"));
+  struct stat st{};
+  ASSERT_EQ(::stat((AppFolders::root() + "/Library/Keychain.plist").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(KeychainStore::shared().remove("com.example.Quillon", "uuid"));
+  EXPECT_FALSE(KeychainStore::shared().get("com.example.Quillon", "uuid"));
+}
+
+TEST_F(Storage, BundleResourcesAndInfo) {
+  std::string dir = data_->file("bundle");
+  Value info = Value::dictionary();
+  info["CFBundleIdentifier"] = "com.example.app";
+  info["CFBundleShortVersionString"] = "2.1";
+  info["CFBundleDisplayName"] = "示例";
+  testsupport::writeText(dir + "/Info.plist", info.toXmlPlist());
+  testsupport::writeText(dir + "/LoadFail/index.html", "<html></html>");
+  testsupport::writeText(dir + "/plz.js", "x");
+  std::string error;
+  ASSERT_TRUE(Bundle::setMain(dir, &error)) << error;
+  EXPECT_EQ(Bundle::main().identifier(), "com.example.app");
+  EXPECT_EQ(Bundle::main().displayName(), "示例");
+  EXPECT_TRUE(Bundle::main().pathForResource("/LoadFail/index", "html"));
+  EXPECT_TRUE(Bundle::main().pathForResource("plz", "js"));
+  EXPECT_FALSE(Bundle::main().pathForResource("missing", "js"));
+  EXPECT_FALSE(Bundle::main().pathForResource("../bundle/plz", "js"));
+  EXPECT_FALSE(Bundle::setMain(data_->file("nothing"), &error));
+  EXPECT_FALSE(error.empty());
+}

@@ -1,0 +1,49 @@
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/KeychainStore.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace testsupport {
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "appshell-test-XXXXXX").string();
+  char* made = ::mkdtemp(tmpl.data());
+  path_ = made ? made : tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void AppTest::SetUp() {
+  data_ = std::make_unique<TempDir>();
+  plat::AppFolders::setRoot(data_->path() + "/data");
+  plat::UserDefaults::resetStandard();
+  plat::KeychainStore::resetShared();
+  plat::BuildSettings::reset();
+  loop_ = plat::headless::HeadlessRunLoop::install();
+}
+
+void AppTest::TearDown() {
+  if (loop_) loop_->drain(10);
+  plat::UserDefaults::resetStandard();
+  plat::KeychainStore::resetShared();
+  plat::BuildSettings::reset();
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string sourceDir() { return APPSHELL_SOURCE_DIR; }
+
+}  // namespace testsupport

@@ -1,0 +1,40 @@
+// Shared fixtures: a temporary data root, the headless main loop, a bundle folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/headless/HeadlessRunLoop.h"
+
+namespace testsupport {
+
+// A fresh private folder under the system's temporary folder, removed at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Each test gets a new data root, a new headless main loop, and standard
+// defaults and keychain that point into it.
+class AppTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::unique_ptr<TempDir> data_;
+  std::shared_ptr<plat::headless::HeadlessRunLoop> loop_;
+};
+
+void writeText(const std::string& path, const std::string& text);
+std::string sourceDir();
+
+}  // namespace testsupport
