@@ -1,0 +1,36 @@
+// The state of the device's network connection. The desktop backend reads it
+// from GIO's network monitor; the headless backend has a switch for tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+enum class NetworkStatus {
+  NotReachable,
+  ViaWiFi,      // wireless or wired connection
+  ViaCellular,  // a radio connection whose technology the platform reports below
+};
+
+// Radio technologies a phone reports; a desktop reports Unknown.
+enum class RadioTechnology { Unknown, G2, G3, G4 };
+
+class NetworkMonitor {
+ public:
+  virtual ~NetworkMonitor() = default;
+  virtual NetworkStatus status() const = 0;
+  virtual RadioTechnology radioTechnology() const { return RadioTechnology::Unknown; }
+  // Reachability of one host (the `reachability_host` build setting).
+  virtual bool isHostReachable(const std::string& host) const { return status() != NetworkStatus::NotReachable && !host.empty(); }
+  // Called on the main queue when the status changes.
+  virtual void setChangeHandler(std::function<void(NetworkStatus)> handler) = 0;
+
+  // The process's monitor, installed by the backend. Until one is installed it
+  // reports a reachable Wi-Fi-like network.
+  static NetworkMonitor& shared();
+  static void install(std::shared_ptr<NetworkMonitor> monitor);
+};
+
+}  // namespace plat
