@@ -1,0 +1,34 @@
+// The customer-service chat client: started with an app key, its service opened
+// and closed with the app's foreground and background, its chat screen opened
+// for a customised user id.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/sdk/CallRecorder.h"
+
+namespace plat::sdk {
+
+class ChatClient {
+ public:
+  // ok with the client id the service gave, or not ok with the reason.
+  using StartCompletion = std::function<void(bool ok, const std::string& clientId, const std::string& error)>;
+  virtual ~ChatClient() = default;
+  virtual void start(const std::string& appKey, StartCompletion completion) = 0;
+  virtual void openService() = 0;
+  virtual void closeService() = 0;
+  virtual void openChat(const std::string& customizedId) = 0;
+};
+
+// Answers at once: a start without an app key fails as the real service refuses it.
+class SimulatedChatClient : public ChatClient {
+ public:
+  void start(const std::string& appKey, StartCompletion completion) override;
+  void openService() override { recorder.record({"openService"}); }
+  void closeService() override { recorder.record({"closeService"}); }
+  void openChat(const std::string& customizedId) override { recorder.record({"openChat", customizedId}); }
+  CallRecorder recorder;
+};
+
+}  // namespace plat::sdk

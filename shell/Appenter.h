@@ -1,0 +1,186 @@
+// The application delegate: runs the start-up steps in their fixed order, builds
+// the window and root (through a hook the frames fill), starts the outside
+// clients, handles the lifecycle transitions (badge, chat service, audio session,
+// brightness fade), computes the layout scale factors, refreshes the ad-block
+// list, counts today's openings and owns the template store.
+//
+// Steps whose work belongs to other parts of the system run through Hooks; a hook
+// that is not set makes its step do nothing beyond being recorded.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/EventLoop.h"
+#include "platform/foundation/Value.h"
+#include "platform/sdk/CloudSpeechClient.h"
+#include "platform/ui/Geometry.h"
+#include "shell/AppenterPlatform.h"
+#include "shell/TemplateStore.h"
+
+class Appenter;
+
+// The values with which the root side-menu container is built (window and root step).
+struct SideMenuGeometry {
+  double LeftSContentOffset = 0;
+  double LeftSContentScale = 1;
+  double LeftContentViewSContentOffset = 0;
+  int style = 0;            // the container's style
+  int leftStyle = 0;        // the left controller's style
+  int contenViewWidth = 0;  // the left controller's content width
+  double LeftSJudgeOffset = 80;
+  bool canShowLeft = false;
+};
+
+// What the container's left-view change operation does for one slide step.
+struct LeftViewChange {
+  std::optional<double> backgroundAlpha;  // black with this alpha, only with a non-zero style
+  plat::Transform transform;              // translation (offset, 0) then scale: tx = offset * scale
+  double ContentViewX = 0;
+};
+
+// The main controller of the root: the tab bar, or one web page controller.
+struct MainControllerPlan {
+  bool tabBar = false;
+  // For the web page controller (colour texts are read by the colour helpers).
+  std::string titleColorText;       // NavBarTitleColor, alpha 1
+  std::string navBackgroundType;    // "1" image, "0" colour, other neither
+  std::string navBackgroundImage;   // navBackgroundImageiOS (type "1")
+  double navBarAlpha = 0;           // NavBarAlpha as a float
+  std::string navBarBgColorText;    // NavBarBgColor (type "0")
+  plat::Value beginUrl;             // MainUrl as it is (absent: no start address)
+};
+
+struct RootPlan {
+  SideMenuGeometry geometry;
+  MainControllerPlan main;
+};
+
+class Appenter {
+ public:
+  struct CachedResponse {
+    std::string url;
+    std::string mimeType;  // "image/png"
+    plat::Bytes body;      // expected length = body.size(); no text encoding
+  };
+  using JsonCallback = std::function<void(const plat::Value& reply)>;
+
+  struct Hooks {
+    // 1: register the local resource replacement protocol (isReadResource).
+    std::function<void()> registerLocalResourceProtocol;
+    // 2: the web engine's private scheme registry; unset when it does not answer.
+    std::function<void(const std::string& scheme)> registerSchemeForCustomProtocol;
+    // 3: advance the first-launch flag.
+    std::function<void()> saveFirstLoad;
+    // 4: store one response in the shared URL cache.
+    std::function<void(const CachedResponse&)> storeCachedResponse;
+    // 11: append the router's trimmed form of one native URL pattern text.
+    std::function<void(const std::string& patternText)> registerNativePattern;
+    // 12: build the window and the root container, make it key and visible.
+    std::function<void(Appenter&, const RootPlan&)> buildWindowAndRoot;
+    // 17: the Weibo app key and the WeChat app id from the app's URL types.
+    std::function<std::string()> weiboAppKey;
+    std::function<std::string()> wechatAppId;
+    // 18: POST with no parameters (the request helper; callbacks on the main queue),
+    // and a synchronous text download run on a background queue.
+    std::function<void(const std::string& url, JsonCallback success, std::function<void()> failure)> postForUrl;
+    std::function<std::optional<std::string>(const std::string& url)> readTextAtUrl;
+    // 20: the current time in seconds since 1970 (tests move it).
+    std::function<double()> now;
+  };
+
+  // Hooks of the whole process; filled before launching by the parts that own them.
+  static Hooks& hooks();
+  // The one delegate of the run (nothing before one is made).
+  static Appenter* shared();
+
+  explicit Appenter(std::shared_ptr<AppenterPlatform> platform = nullptr);
+  ~Appenter();
+  Appenter(const Appenter&) = delete;
+  Appenter& operator=(const Appenter&) = delete;
+
+  // Start-up: every step in its order; returns true.
+  bool application(const plat::Value& launchOptions);
+  // The steps that ran, in order (named after their operations).
+  const std::vector<std::string>& startupSteps() const { return steps_; }
+
+  void setLeftView();
+  void readPrimitive();
+  void setJSPUSH(const plat::Value& launchOptions);
+  void initCustomerService();
+  void initMeiqia();
+  static void UMShareSet();  // runs on a background queue
+  void initAutoScaleSize();
+  void getADHost();
+  void getAppOpenNum();
+
+  // Lifecycle.
+  void applicationWillResignActive();
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+  void applicationDidBecomeActive();
+  void timerFire();
+  void applicationWillTerminate();
+  static int supportedInterfaceOrientationsForWindow() { return 30; }  // all four
+
+  double autoScaleW(double x) const { return x * autoSizeScaleW_; }
+  double autoScaleH(double y) const { return y * autoSizeScaleH_; }
+
+  // The side-menu values and the slide operation (pure, for the container).
+  static SideMenuGeometry sideMenuGeometry(plat::Size screen, std::int64_t sliderType, bool canShowLeft);
+  static LeftViewChange leftViewChange(const SideMenuGeometry& g, double scale, double offset);
+  static MainControllerPlan mainControllerPlan();
+  const std::optional<RootPlan>& rootPlan() const { return rootPlan_; }
+
+  // Today as "yyyy-MM-dd" (calendar year) in UTC+8, for a time in seconds since 1970.
+  static std::string dayText(double secondsSince1970);
+  static std::string adBlockListUrl();
+
+  // The configuration dictionary of the run (held by the configuration store).
+  const plat::Value& plistDic() const;
+
+  // Template store.
+  std::string applicationDocumentsDirectory() const;
+  const plat::Value* manaldjfoio3434();
+  SQLiteDatabase* ppppppdiusodufsljew232();
+  TemplateStore::Context* manamdksldf9898sdf();
+  void saveContext();
+
+  // Fields that the bridge and the push handling read and set.
+  double deviceBrightness() const { return deviceBrightness_; }
+  double appBrightness() const { return appBrightness_; }
+  void setAppBrightness(double v) { appBrightness_ = v; }
+  bool preserveAppB() const { return preserveAppB_; }
+  void setPreserveAppB(bool v) { preserveAppB_ = v; }
+  bool AudioPlayBG() const { return AudioPlayBG_; }
+  void setAudioPlayBG(bool v) { AudioPlayBG_ = v; }
+  int times() const { return times_; }
+  bool fadeTimerRunning() const { return timer_.isValid(); }
+  double autoSizeScaleW() const { return autoSizeScaleW_; }
+  double autoSizeScaleH() const { return autoSizeScaleH_; }
+  const std::shared_ptr<plat::sdk::CloudSpeechClient>& qcloudTTSObj2() const { return qcloudTTSObj2_; }
+  plat::sdk::CloudSpeechConfig& config2() { return config2_; }
+  AppenterPlatform& platform() { return *platform_; }
+
+ private:
+  void step(const char* name) { steps_.push_back(name); }
+  void clearBadge();
+
+  std::shared_ptr<AppenterPlatform> platform_;
+  double deviceBrightness_ = 0;
+  plat::Timer timer_;
+  int times_ = 0;
+  bool preserveAppB_ = false;
+  bool AudioPlayBG_ = false;
+  double appBrightness_ = 0;
+  std::unique_ptr<TemplateStore> store_;
+  std::shared_ptr<plat::sdk::CloudSpeechClient> qcloudTTSObj2_;
+  plat::sdk::CloudSpeechConfig config2_;
+  double autoSizeScaleW_ = 1;
+  double autoSizeScaleH_ = 1;
+  std::optional<RootPlan> rootPlan_;
+  std::vector<std::string> steps_;
+};

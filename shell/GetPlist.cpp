@@ -1,0 +1,102 @@
+#include "shell/GetPlist.h"
+
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "shell/ConfigValue.h"
+#include "shell/SettingCipher.h"
+
+namespace {
+
+std::mutex gMutex;
+std::unique_ptr<const plat::Value> gDictionary;  // set once per run, never changed
+
+const plat::Value& emptyDictionary() {
+  static const plat::Value empty = plat::Value::dictionary();
+  return empty;
+}
+
+// Steps 2 to 5 of the load: nothing when no dictionary results. Messages name
+// what failed, never a value.
+std::optional<plat::Value> load() {
+  const std::string copyPath = plat::AppFolders::documents() + "/setting.plist";
+  std::optional<std::string> plain;
+  if (auto text = plat::Bundle::main().contentsOfResource("Setting", "txt")) {
+    std::string why;
+    if (!SettingCipher::isUtf8(*text)) {
+      plat::log("GetPlist: Setting.txt is not UTF-8 text; using the copy of an earlier run");
+    } else if ((plain = SettingCipher::decrypt(*text, plat::BuildSettings::get("setting_key"),
+                                               plat::BuildSettings::get("setting_iv"), &why))) {
+      std::string err;
+      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err)) plat::logf("GetPlist: cannot write setting.plist: %s", err.c_str());
+    } else {
+      plat::logf("GetPlist: Setting.txt %s; using the copy of an earlier run", why.c_str());
+    }
+  } else {
+    plat::log("GetPlist: no Setting.txt in the bundle; using the copy of an earlier run");
+  }
+  // Parse what was just decrypted (the same text as the copy, even when the copy
+  // could not be written), else the copy an earlier run left.
+  std::optional<std::string> source = plain ? plain : plat::readFile(copyPath);
+  if (!source) {
+    plat::log("GetPlist: no configuration; every key reads as absent");
+    return std::nullopt;
+  }
+  std::string why;
+  auto dict = plat::Value::fromPlist(*source, &why);
+  if (!dict || !dict->isDictionary()) {
+    plat::logf("GetPlist: setting.plist %s; every key reads as absent",
+               dict ? "has no dictionary at its root" : why.c_str());
+    return std::nullopt;
+  }
+  // Without tab items there is no tab bar, whatever is_bottom_menu says.
+  if ((*dict)["Tabbar"].size() == 0) (*dict)["is_bottom_menu"] = plat::Value(false);
+  return dict;
+}
+
+}  // namespace
+
+const plat::Value& GetPlist::getDicWithPlist() {
+  std::lock_guard lock(gMutex);
+  if (gDictionary) return *gDictionary;
+  if (auto dict = load()) {
+    gDictionary = std::make_unique<const plat::Value>(std::move(*dict));
+    return *gDictionary;
+  }
+  return emptyDictionary();
+}
+
+const plat::Value& GetPlist::getObjectFormKey(std::string_view key) {
+  // The null marker reads as absent: Value's look-up answers the null value for both.
+  return getDicWithPlist()[key];
+}
+
+std::optional<std::string> GetPlist::decryptWithText(std::string_view text) {
+  return encrypt(text, 1, plat::BuildSettings::get("setting_key"));
+}
+
+std::optional<std::string> GetPlist::encrypt(std::string_view text, int encryptOrDecrypt, std::string_view key) {
+  const std::string iv = plat::BuildSettings::get("setting_iv");
+  if (encryptOrDecrypt == 1) return SettingCipher::decrypt(text, key, iv);
+  return SettingCipher::encrypt(text, key, iv);
+}
+
+bool GetPlist::isOn(std::string_view key) { return ConfigValue::isOn(getObjectFormKey(key)); }
+std::int64_t GetPlist::integerValue(std::string_view key) { return ConfigValue::integer(getObjectFormKey(key)); }
+double GetPlist::floatValue(std::string_view key) { return ConfigValue::real(getObjectFormKey(key)); }
+bool GetPlist::isEqual(std::string_view key, std::string_view text) { return ConfigValue::isEqual(getObjectFormKey(key), text); }
+std::string GetPlist::enumText(std::string_view key) { return ConfigValue::enumText(getObjectFormKey(key)); }
+
+bool GetPlist::isLoaded() {
+  std::lock_guard lock(gMutex);
+  return gDictionary != nullptr;
+}
+
+void GetPlist::reset() {
+  std::lock_guard lock(gMutex);
+  gDictionary.reset();
+}
