@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
   } else {
     auto dec = SettingCipher::decrypt(*input, *key, *iv, &why);
     if (!dec) return fail("input " + why);
+    // A wrong IV garbles only the first block; the XML declaration usually shows it.
+    auto plist = plat::Value::fromPlist(*dec, &why);
+    if (!plist || !plist->isDictionary())
+      return fail("decrypted text is not a property list with a dictionary root (wrong key or IV?)");
     result = std::move(*dec);
   }
 

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/foundation/AppFolders.h"
+#include "tests/shell/ConfigFixture.h"
+
+using plat::Value;
+
+namespace {
+Value sample() {
+  Value d = Value::dictionary();
+  d["MainUrl"] = "http://127.0.0.1:8080/";
+  d["is_share"] = "1";
+  d["is_login"] = "true";
+  d["is_pay"] = 1;
+  d["is_qcode"] = "0";
+  d["is_clear_cache"] = "";
+  d["title"] = "中文 标题";
+  Value tabs = Value::array();
+  Value item = Value::dictionary();
+  item["url"] = "http://127.0.0.1:8080/a";
+  tabs.push_back(item);
+  d["Tabbar"] = tabs;
+  d["is_bottom_menu"] = "1";
+  return d;
+}
+}  // namespace
+
+class GetPlistTest : public ConfigTest {};
+
+TEST_F(GetPlistTest, ReadsTheEncryptedConfigurationAndKeepsA0600Copy) {
+  writeSetting(sample());
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  EXPECT_EQ(GetPlist::getObjectFormKey("title").asString(), "中文 标题");
+  EXPECT_TRUE(GetPlist::isOn("is_bottom_menu"));  // Tabbar has an item
+  EXPECT_TRUE(GetPlist::getObjectFormKey("nothing").isNull());
+
+  struct stat st{};
+  ASSERT_EQ(::stat(copyPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Value::fromPlist(*plat::readFile(copyPath()))->operator[]("MainUrl").asString(), "http://127.0.0.1:8080/");
+
+  // Built once per run: a changed file is not read again until the next run.
+  Value changed = sample();
+  changed["MainUrl"] = "http://other/";
+  writeSetting(changed);
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  newRun();
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://other/");
+}
+
+TEST_F(GetPlistTest, SwitchesReadByTheSharedRule) {
+  writeSetting(sample());
+  EXPECT_TRUE(GetPlist::isOn("is_share"));   // "1"
+  EXPECT_TRUE(GetPlist::isOn("is_login"));   // "true"
+  EXPECT_TRUE(GetPlist::isOn("is_pay"));     // number 1
+  EXPECT_FALSE(GetPlist::isOn("is_qcode"));  // "0"
+  EXPECT_FALSE(GetPlist::isOn("is_clear_cache"));  // ""
+  EXPECT_FALSE(GetPlist::isOn("isOpenUPPay"));     // absent
+}
+
+TEST_F(GetPlistTest, EmptyTabbarTurnsTheBottomMenuOffInMemoryOnly) {
+  for (bool absent : {false, true}) {
+    newRun();
+    Value d = sample();
+    if (absent)
+      d.erase("Tabbar");
+    else
+      d["Tabbar"] = Value::array();
+    writeSetting(d);
+    EXPECT_FALSE(GetPlist::isOn("is_bottom_menu")) << absent;
+    EXPECT_TRUE(GetPlist::getObjectFormKey("is_bottom_menu").isBool());
+    // The copy keeps what the file says.
+    EXPECT_EQ(Value::fromPlist(*plat::readFile(copyPath()))->operator[]("is_bottom_menu").asString(), "1");
+  }
+}
+
+TEST_F(GetPlistTest, FallsBackToTheCopyOfAnEarlierRun) {
+  writeSetting(sample());
+  ASSERT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  const std::string goodCopy = *plat::readFile(copyPath());
+  const std::string good = encrypted(sample().toXmlPlist());
+
+  Value otherKey = sample();
+  otherKey["MainUrl"] = "http://wrong-key/";
+  const std::string wrongKey = *SettingCipher::encrypt(otherKey.toXmlPlist(), "AAAAAAAAAAAAAAAA", plat::BuildSettings::get("setting_iv"));
+  const std::string latin1 = *SettingCipher::encrypt("<plist><dict><key>a</key><string>\xE9</string></dict></plist>",
+                                                     plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+  } cases[] = {
+      {"not Base64", std::string("this is not base64!")},
+      {"empty", std::string("")},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"one block short", good.substr(0, good.size() - 24) + "===="},
+      {"wrong key", wrongKey},
+      {"non-UTF-8 file", std::string("\xff\xfe") + good},
+      {"decrypts to non-UTF-8", latin1},
+      {"missing", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    newRun();
+    std::remove((bundle_ + "/Setting.txt").c_str());
+    if (c.file) writeSettingText(*c.file);
+    EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/") << c.what;
+    EXPECT_TRUE(GetPlist::isOn("is_share")) << c.what;
+    EXPECT_EQ(*plat::readFile(copyPath()), goodCopy) << c.what << ": the copy is unchanged";
+  }
+}
+
+TEST_F(GetPlistTest, NothingDecryptsOnTheFirstRunSoEveryKeyIsAbsent) {
+  writeSettingText("not base64 at all");
+  EXPECT_TRUE(GetPlist::getObjectFormKey("MainUrl").isNull());
+  EXPECT_FALSE(GetPlist::isOn("is_bottom_menu"));
+  EXPECT_EQ(GetPlist::integerValue("todayOpenNumber"), 0);
+  EXPECT_EQ(GetPlist::getDicWithPlist().size(), 0u);
+  EXPECT_FALSE(GetPlist::isLoaded());
+  EXPECT_FALSE(plat::fileExists(copyPath()));
+  // Each later read tries again: a file that now decrypts is picked up in the same run.
+  writeSetting(sample());
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  EXPECT_TRUE(GetPlist::isLoaded());
+}
+
+TEST_F(GetPlistTest, RootThatIsNotADictionaryReadsAsEmpty) {
+  for (const std::string& plain : {Value::array().toXmlPlist(), Value("text").toXmlPlist(), std::string("<html>no</html>"),
+                                   std::string("plain words")}) {
+    newRun();
+    writeSettingText(encrypted(plain));
+    EXPECT_EQ(GetPlist::getDicWithPlist().size(), 0u) << plain;
+    EXPECT_TRUE(GetPlist::getObjectFormKey("MainUrl").isNull());
+  }
+}
+
+TEST_F(GetPlistTest, DecryptWithTextUsesTheBuildKeyAndIv) {
+  const std::string plain = sample().toXmlPlist();
+  auto enc = GetPlist::encrypt(plain, 0, plat::BuildSettings::get("setting_key"));
+  ASSERT_TRUE(enc);
+  EXPECT_EQ(GetPlist::decryptWithText(*enc), plain);
+  // Another build's key reads nothing.
+  ASSERT_TRUE(plat::BuildSettings::override("setting_key", "0123456789abcdef"));
+  EXPECT_FALSE(GetPlist::decryptWithText(*enc));
+}
