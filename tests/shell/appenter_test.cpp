@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/SdkClients.h"
 #include "shell/Appenter.h"
+#include "shell/ApplicationMain.h"
 #include "tests/shell/ConfigFixture.h"
 
 using plat::Value;
@@ -406,4 +407,17 @@ TEST_F(AppenterTest, TemplateStoreIsSavedAtTermination) {
   EXPECT_EQ(rows.text(0), "a'); DROP TABLE Note; --");
   EXPECT_EQ(rows.integer(1), 3);
   EXPECT_FALSE(rows.next());
+}
+
+TEST_F(AppenterTest, ApplicationMainLaunchesRunsAndTerminates) {
+  testsupport::writeText(bundle_ + "/Gavrelin.momd", "<plist><dict><key>entities</key><dict/></dict></plist>");
+  bool ran = false;
+  int code = ApplicationMain(Value::dictionary(), [&] {
+    ran = Appenter::shared() && !Appenter::shared()->startupSteps().empty();
+    return 3;
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(Appenter::shared(), nullptr);
+  EXPECT_TRUE(plat::fileExists(plat::AppFolders::documents() + "/Gavrelin.sqlite"));
 }
