@@ -12,6 +12,7 @@ set(APPSHELL_BUILD_SETTINGS
   "logo_url|https://maker.example/logo.png|Fixed logo address answered from the shared URL cache"
   "adv_jump_url|https://maker.example/adv|Address opened by the API advertisement"
   "weibo_debug|0|1 turns on the Weibo client's debug mode"
+  "http_timeout|60|Seconds an HTTP request may take in all when it sets no time-out of its own"
 )
 
 set(_entries "")

@@ -14,11 +14,13 @@ std::mutex gMutex;
 std::shared_ptr<NetworkMonitor> gMonitor;
 }  // namespace
 
-NetworkMonitor& NetworkMonitor::shared() {
+std::shared_ptr<NetworkMonitor> NetworkMonitor::current() {
   std::lock_guard lock(gMutex);
   if (!gMonitor) gMonitor = std::make_shared<AlwaysOnline>();
-  return *gMonitor;
+  return gMonitor;
 }
+
+NetworkMonitor& NetworkMonitor::shared() { return *current(); }
 
 void NetworkMonitor::install(std::shared_ptr<NetworkMonitor> monitor) {
   std::lock_guard lock(gMutex);

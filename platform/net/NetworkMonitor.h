@@ -30,6 +30,9 @@ class NetworkMonitor {
   // The process's monitor, installed by the backend. Until one is installed it
   // reports a reachable Wi-Fi-like network.
   static NetworkMonitor& shared();
+  // The same monitor, held: background work keeps it alive while a later
+  // install replaces it.
+  static std::shared_ptr<NetworkMonitor> current();
   static void install(std::shared_ptr<NetworkMonitor> monitor);
 };
 

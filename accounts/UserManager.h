@@ -1,0 +1,41 @@
+// The login state of the app. Its cookie text is what the request helper sends as
+// the "Cookie" header of its GETs. The text is kept together with the cookies it
+// is made of, so that a request carries only the cookies of its own host: a login
+// cookie sent to any host would hand the session to that host.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One cookie as a cookie store holds it.
+struct LoginCookie {
+  std::string name;
+  std::string value;
+  // "example.com" is sent to that host alone; ".example.com" to it and its subdomains.
+  std::string domain;
+  std::string path = "/";
+  bool secure = false;  // sent over https only
+};
+
+class UserManager {
+ public:
+  // The one login state, made on first use.
+  static UserManager& shareInstance();
+
+  // The web container sets the cookies of its cookie store on every navigation
+  // response. A later cookie of the same name replaces an earlier one in the text.
+  void setCookieString(std::vector<LoginCookie> cookies);
+  // "name=value;" for every cookie, nothing between the entries; empty when none.
+  std::string cookieString() const;
+  // The same text made only of the cookies that a request to `url` may carry
+  // (domain, path and secure flag match); empty for any other host.
+  std::string cookieStringForUrl(std::string_view url) const;
+
+ private:
+  UserManager() = default;
+  static std::string join(const std::vector<const LoginCookie*>& cookies);
+  mutable std::mutex m_;  // written on the main queue, read by background requests
+  std::vector<LoginCookie> cookies_;
+};

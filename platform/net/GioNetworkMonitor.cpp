@@ -1,0 +1,91 @@
+#include "platform/net/GioNetworkMonitor.h"
+
+#include <gio/gio.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/foundation/EventLoop.h"
+#include "platform/net/NetworkMonitor.h"
+
+namespace plat {
+
+namespace {
+
+class GioNetworkMonitor : public NetworkMonitor {
+ public:
+  GioNetworkMonitor() : monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
+    status_ = read();
+    changed_ = g_signal_connect(monitor_, "network-changed", G_CALLBACK(onChanged), this);
+    connectivity_ = g_signal_connect(monitor_, "notify::connectivity", G_CALLBACK(onConnectivity), this);
+  }
+  ~GioNetworkMonitor() override {
+    g_signal_handler_disconnect(monitor_, changed_);
+    g_signal_handler_disconnect(monitor_, connectivity_);
+    g_object_unref(monitor_);
+  }
+
+  NetworkStatus status() const override { return status_.load(); }
+
+  // A host counts as reachable when its name resolves and either it is a loopback
+  // address or the machine has a route out. Resolving may block: callers probe
+  // from the background queue.
+  bool isHostReachable(const std::string& host) const override {
+    if (host.empty()) return false;
+    GError* error = nullptr;
+    GList* addresses = g_resolver_lookup_by_name(g_resolver_get_default(), host.c_str(), nullptr, &error);
+    if (!addresses) {
+      if (error) g_error_free(error);
+      return false;
+    }
+    bool loopback = false;
+    for (GList* a = addresses; a; a = a->next)
+      if (g_inet_address_get_is_loopback(G_INET_ADDRESS(a->data))) loopback = true;
+    g_resolver_free_addresses(addresses);
+    return loopback || status() != NetworkStatus::NotReachable;
+  }
+
+  void setChangeHandler(std::function<void(NetworkStatus)> handler) override {
+    std::lock_guard lock(m_);
+    handler_ = std::move(handler);
+  }
+
+ private:
+  NetworkStatus read() const {
+    bool available = g_network_monitor_get_network_available(monitor_);
+    GNetworkConnectivity c = g_network_monitor_get_connectivity(monitor_);
+    return available && c != G_NETWORK_CONNECTIVITY_LOCAL ? NetworkStatus::ViaWiFi : NetworkStatus::NotReachable;
+  }
+
+  void update() {
+    NetworkStatus now = read();
+    if (status_.exchange(now) == now) return;
+    std::function<void(NetworkStatus)> handler;
+    {
+      std::lock_guard lock(m_);
+      handler = handler_;
+    }
+    if (!handler) return;
+    if (hasMainLoop()) {
+      dispatchMain([handler, now] { handler(now); });
+    } else {
+      handler(now);
+    }
+  }
+
+  static void onChanged(GNetworkMonitor*, gboolean, gpointer self) { static_cast<GioNetworkMonitor*>(self)->update(); }
+  static void onConnectivity(GObject*, GParamSpec*, gpointer self) { static_cast<GioNetworkMonitor*>(self)->update(); }
+
+  GNetworkMonitor* monitor_;
+  gulong changed_ = 0;
+  gulong connectivity_ = 0;
+  std::atomic<NetworkStatus> status_{NetworkStatus::NotReachable};
+  std::mutex m_;
+  std::function<void(NetworkStatus)> handler_;
+};
+
+}  // namespace
+
+void installGioNetworkMonitor() { NetworkMonitor::install(std::make_shared<GioNetworkMonitor>()); }
+
+}  // namespace plat

@@ -1,0 +1,67 @@
+#include "platform/net/Url.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace plat {
+
+namespace {
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
+  char* out = nullptr;
+  if (curl_url_get(u, which, &out, flags) != CURLUE_OK || !out) return {};
+  std::string s(out);
+  curl_free(out);
+  return s;
+}
+}  // namespace
+
+std::optional<UrlParts> parseUrl(std::string_view url) {
+  CURLU* u = curl_url();
+  if (!u) return std::nullopt;
+  std::string text(url);
+  // Only absolute addresses: no default scheme is guessed.
+  if (curl_url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    curl_url_cleanup(u);
+    return std::nullopt;
+  }
+  UrlParts p;
+  p.scheme = lower(part(u, CURLUPART_SCHEME));
+  p.host = lower(part(u, CURLUPART_HOST));
+  if (p.host.size() > 2 && p.host.front() == '[' && p.host.back() == ']') {
+    p.host.pop_back();
+    p.host.erase(p.host.begin());
+  }
+  std::string port = part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  p.port = port.empty() ? 0 : std::atoi(port.c_str());
+  p.path = part(u, CURLUPART_PATH);
+  if (p.path.empty()) p.path.push_back('/');
+  p.query = part(u, CURLUPART_QUERY);
+  curl_url_cleanup(u);
+  if (p.host.empty()) return std::nullopt;
+  return p;
+}
+
+std::string percentEncode(std::string_view text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    }
+  }
+  return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,24 @@
+// The parts of an absolute http(s) address that requests and cookies need.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct UrlParts {
+  std::string scheme;  // lower case: "http", "https", ...
+  std::string host;    // lower case, without brackets for IPv6
+  int port = 0;        // the explicit or the scheme's default port (0 when unknown)
+  std::string path;    // "/" when the address has none
+  std::string query;   // without the "?"
+};
+
+// Nothing when the text is not an absolute address with a host.
+std::optional<UrlParts> parseUrl(std::string_view url);
+
+// Percent-encodes everything but the unreserved characters A-Z a-z 0-9 - . _ ~
+std::string percentEncode(std::string_view text);
+
+}  // namespace plat

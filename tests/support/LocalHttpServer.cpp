@@ -1,0 +1,74 @@
+#include "tests/support/LocalHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace testsupport {
+
+std::string RecordedRequest::header(const std::string& name) const {
+  auto it = headers.find(name);  // httplib's header map compares case-insensitively
+  return it == headers.end() ? std::string() : it->second;
+}
+
+LocalHttpServer::LocalHttpServer() {
+  // Recorded before routing, so a request is on the list before its reply leaves.
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    RecordedRequest r{req.method, req.path, {}, req.headers, req.body};
+    for (const auto& [k, v] : req.params) r.query += (r.query.empty() ? "" : "&") + k + "=" + v;
+    std::lock_guard lock(m_);
+    requests_.push_back(std::move(r));
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  port_ = server_.bind_to_any_port("127.0.0.1");
+}
+
+LocalHttpServer::~LocalHttpServer() {
+  stopping_ = true;
+  server_.stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void LocalHttpServer::start() {
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string LocalHttpServer::url(const std::string& path, const std::string& host) const {
+  return "http://" + host + ":" + std::to_string(port_) + path;
+}
+
+std::vector<RecordedRequest> LocalHttpServer::requests() const {
+  std::lock_guard lock(m_);
+  return requests_;
+}
+
+std::size_t LocalHttpServer::requestCount() const {
+  std::lock_guard lock(m_);
+  return requests_.size();
+}
+
+void LocalHttpServer::sleepUnlessStopped(double seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!stopping_ && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+int LocalHttpServer::unusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+    port = ntohs(addr.sin_port);
+  ::close(fd);  // bound but never listening: connections are refused
+  return port;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,55 @@
+// A real HTTP server on 127.0.0.1 at a free port, for tests of everything that
+// talks to a server. Handlers are cpp-httplib's; every request is recorded.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+struct RecordedRequest {
+  std::string method;
+  std::string path;  // without the query
+  std::string query;
+  httplib::Headers headers;
+  std::string body;
+  std::string header(const std::string& name) const;
+};
+
+class LocalHttpServer {
+ public:
+  LocalHttpServer();  // binds at once; start() after adding handlers
+  ~LocalHttpServer();
+  LocalHttpServer(const LocalHttpServer&) = delete;
+  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+
+  httplib::Server& server() { return server_; }
+  void start();
+  int port() const { return port_; }
+  // "http://127.0.0.1:<port><path>"; `host` may name another host for the same server.
+  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
+
+  std::vector<RecordedRequest> requests() const;
+  std::size_t requestCount() const;
+
+  // For slow handlers: waits up to `seconds`, ending early when the server stops.
+  void sleepUnlessStopped(double seconds);
+
+  // A port on 127.0.0.1 where nothing listens.
+  static int unusedPort();
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex m_;
+  std::vector<RecordedRequest> requests_;
+};
+
+}  // namespace testsupport
