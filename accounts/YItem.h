@@ -1,0 +1,25 @@
+// The items of the share panel: a shown title (what a choice is dispatched on)
+// and the bundle image name of its button.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct YItem {
+  std::string title;
+  std::string icon;
+  static YItem initWithTitle(std::string title, std::string icon) { return {std::move(title), std::move(icon)}; }
+  bool operator==(const YItem&) const = default;
+};
+
+// What decides which items a panel shows.
+struct SharePanelOptions {
+  bool weChat = false;   // a WeChat app id and WeChat installed
+  bool qq = false;       // a QQ app id and QQ installed
+  bool weibo = false;    // a Weibo app key
+  bool browser = false;  // the configuration switch JSControlOpenUrl
+  bool link = true;      // a link share (the browser and copy-link items only there)
+};
+
+// In order: "朋友圈", "微信好友", "QQ空间", "QQ好友", "微博", "系统分享", "浏览器打开", "复制链接".
+std::vector<YItem> sharePanelItems(const SharePanelOptions& options);
