@@ -1,16 +1,10 @@
 #include "accounts/UserManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/net/Url.h"
 
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 bool isIpAddress(const std::string& host) {
   if (host.find(':') != std::string::npos) return true;  // IPv6
@@ -20,7 +14,7 @@ bool isIpAddress(const std::string& host) {
 // Domain matching of cookies: a host-only cookie matches its host exactly; a
 // domain cookie (leading dot) also matches subdomains, never for IP addresses.
 bool domainMatches(const std::string& host, std::string domain) {
-  domain = lower(std::move(domain));
+  domain = plat::asciiLower(domain);
   if (domain.empty()) return false;
   if (domain.front() != '.') return host == domain;
   std::string bare = domain.substr(1);

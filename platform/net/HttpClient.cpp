@@ -16,11 +16,7 @@ namespace plat {
 
 namespace {
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
+std::string lower(std::string_view s) { return asciiLower(s); }
 
 std::string trim(std::string_view s) {
   std::size_t b = 0, e = s.size();

@@ -2,17 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 
 namespace plat {
 
 namespace {
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
   char* out = nullptr;
   if (curl_url_get(u, which, &out, flags) != CURLUE_OK || !out) return {};
@@ -32,8 +25,8 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
     return std::nullopt;
   }
   UrlParts p;
-  p.scheme = lower(part(u, CURLUPART_SCHEME));
-  p.host = lower(part(u, CURLUPART_HOST));
+  p.scheme = asciiLower(part(u, CURLUPART_SCHEME));
+  p.host = asciiLower(part(u, CURLUPART_HOST));
   if (p.host.size() > 2 && p.host.front() == '[' && p.host.back() == ']') {
     p.host.pop_back();
     p.host.erase(p.host.begin());
@@ -46,6 +39,13 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
   curl_url_cleanup(u);
   if (p.host.empty()) return std::nullopt;
   return p;
+}
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
 }
 
 std::string percentEncode(std::string_view text) {

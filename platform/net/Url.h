@@ -18,6 +18,9 @@ struct UrlParts {
 // Nothing when the text is not an absolute address with a host.
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// ASCII lower case (host names, header names, media types).
+std::string asciiLower(std::string_view text);
+
 // Percent-encodes everything but the unreserved characters A-Z a-z 0-9 - . _ ~
 std::string percentEncode(std::string_view text);
 
