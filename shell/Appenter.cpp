@@ -9,7 +9,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
+#include "shell/DataRequest.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
 
@@ -25,8 +27,27 @@ std::string keyText(std::string_view key) { return ConfigValue::enumText(GetPlis
 
 }  // namespace
 
+Appenter::Hooks Appenter::defaultHooks() {
+  Hooks h;
+  // The ad-block list: the maker's reply through the request helper, the list
+  // itself as plain text (called on the worker pool).
+  h.postForUrl = [](const std::string& url, JsonCallback success, std::function<void()> failure) {
+    DataRequest().PostForUrl(
+        url, plat::Value(), [success](const RequestOperation*, const plat::Value& reply) { success(reply); },
+        [failure](const RequestOperation*, const plat::HttpError&) { failure(); });
+  };
+  h.readTextAtUrl = [](const std::string& url) -> std::optional<std::string> {
+    plat::HttpRequest request;
+    request.url = url;
+    plat::HttpResult result = plat::HttpClient::perform(request);
+    if (result.error || result.response.status < 200 || result.response.status >= 300) return std::nullopt;
+    return result.response.body;
+  };
+  return h;
+}
+
 Appenter::Hooks& Appenter::hooks() {
-  static Hooks h;
+  static Hooks h = defaultHooks();
   return h;
 }
 

@@ -330,22 +330,8 @@ TEST_F(AppenterTest, AdBlockListRefreshesOnlyForANewVersion) {
   while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_TRUE(plat::BuildSettings::override("maker_base_url", "http://127.0.0.1:" + std::to_string(port)));
 
-  // The request and the download through a real HTTP client on the worker pool.
-  auto& h = Appenter::hooks();
-  h.postForUrl = [port](const std::string& url, Appenter::JsonCallback ok, std::function<void()> fail) {
-    plat::dispatchBackground([=] {
-      httplib::Client cli("127.0.0.1", port);
-      auto res = cli.Post(url.substr(url.find("/index.php")), "", "application/x-www-form-urlencoded");
-      std::optional<Value> reply = res ? Value::fromJson(res->body) : std::nullopt;
-      plat::dispatchMain([=] { reply ? ok(*reply) : fail(); });
-    });
-  };
-  h.readTextAtUrl = [port](const std::string& url) -> std::optional<std::string> {
-    httplib::Client cli("127.0.0.1", port);
-    auto res = cli.Get(url.substr(url.find("/list.txt")));
-    if (!res || res->status != 200) return std::nullopt;
-    return res->body;
-  };
+  // The request helper and the HTTP client of the app itself.
+  Appenter::hooks() = Appenter::defaultHooks();
   const std::string file = plat::AppFolders::documents() + "/easylistchina+easylist.txt";
   auto refresh = [&] {
     Appenter app(platform_);
