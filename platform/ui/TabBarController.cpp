@@ -64,6 +64,7 @@ void TabBarController::show(ViewController* vc) {
     if (c.get() == shown_) from = c;
     if (c.get() == vc) to = c;
   }
+  if (to) to->view();  // loaded before the calls begin
   bool visible = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
   if (visible) {
     if (from) from->beginAppearanceTransition(false, false);
