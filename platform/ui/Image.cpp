@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Bundle.h"
@@ -36,8 +35,39 @@ Image::Frame frameFromPixbuf(const GdkPixbuf* pb) {
   return f;
 }
 
+// The number of images in GIF data, from its block structure (the decoder
+// composites every frame into one reused buffer, so it cannot tell).
+std::size_t gifFrameCount(std::string_view d) {
+  auto byte = [&](std::size_t i) { return i < d.size() ? static_cast<unsigned char>(d[i]) : 0; };
+  if (d.size() < 13 || d.substr(0, 3) != "GIF") return 0;
+  std::size_t i = 13;
+  if (byte(10) & 0x80) i += 3u << ((byte(10) & 7) + 1);
+  auto skipSubBlocks = [&] {
+    while (i < d.size() && byte(i) != 0) i += byte(i) + 1;
+    ++i;
+  };
+  std::size_t frames = 0;
+  while (i < d.size()) {
+    unsigned char b = byte(i);
+    if (b == 0x21) {
+      i += 2;
+      skipSubBlocks();
+    } else if (b == 0x2c) {
+      ++frames;
+      unsigned char packed = byte(i + 9);
+      i += 10;
+      if (packed & 0x80) i += 3u << ((packed & 7) + 1);
+      ++i;  // LZW minimum code size
+      skipSubBlocks();
+    } else {
+      break;  // trailer or damage
+    }
+  }
+  return frames;
+}
+
 // All frames of an animation, in order, each with its display time.
-std::vector<Image::Frame> framesOf(GdkPixbufAnimation* anim) {
+std::vector<Image::Frame> framesOf(GdkPixbufAnimation* anim, std::size_t count) {
   std::vector<Image::Frame> frames;
   if (gdk_pixbuf_animation_is_static_image(anim)) {
     if (GdkPixbuf* pb = gdk_pixbuf_animation_get_static_image(anim)) frames.push_back(frameFromPixbuf(pb));
@@ -48,11 +78,9 @@ std::vector<Image::Frame> framesOf(GdkPixbufAnimation* anim) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GTimeVal t{0, 0};
   GdkPixbufAnimationIter* it = gdk_pixbuf_animation_get_iter(anim, &t);
-  std::set<const GdkPixbuf*> seen;
-  for (int i = 0; i < 2000; ++i) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(count, 1); ++i) {
     GdkPixbuf* pb = gdk_pixbuf_animation_iter_get_pixbuf(it);
-    if (!pb || seen.count(pb)) break;
-    seen.insert(pb);
+    if (!pb) break;
     Image::Frame f = frameFromPixbuf(pb);
     int delay = gdk_pixbuf_animation_iter_get_delay_time(it);
     f.duration = delay < 0 ? 0 : delay / 1000.0;
@@ -90,7 +118,7 @@ ImagePtr Image::fromData(std::string_view bytes, double scale) {
   if (error) g_error_free(error);
   ImagePtr result;
   GdkPixbufAnimation* anim = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
-  if (anim) result = fromFrames(framesOf(anim), scale);
+  if (anim) result = fromFrames(framesOf(anim, gifFrameCount(bytes)), scale);
   g_object_unref(loader);
   return result;
 }
