@@ -60,4 +60,9 @@ struct Transform {
   bool operator==(const Transform&) const = default;
 };
 
+enum class TextAlignment { Left, Center, Right };
+
+// How an image fills its view.
+enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center };
+
 }  // namespace plat

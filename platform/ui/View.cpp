@@ -1,16 +1,64 @@
 #include "platform/ui/View.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace plat {
 
 View::~View() {
   for (auto& v : subviews_) v->superview_ = nullptr;
+  for (auto& g : gestures_) g->view_ = nullptr;
 }
 
 void View::setFrame(Rect frame) {
-  if (frame.size != frame_.size) needsLayout_ = true;
+  Size old = frame_.size;
   frame_ = frame;
+  if (frame.size != old) {
+    needsLayout_ = true;
+    resizeSubviews(old);
+  }
+}
+
+void View::setBounds(Rect b) {
+  boundsOrigin_ = b.origin;
+  Point c = center();
+  setFrame(Rect(c.x - b.width() / 2, c.y - b.height() / 2, b.width(), b.height()));
+}
+
+// Each flexible part of a subview's mask takes an equal share of the change.
+void View::resizeSubviews(Size oldSize) {
+  struct Span {
+    double origin, size;
+  };
+  auto share = [](double delta, double origin, double size, bool flexBefore, bool flexSize, bool flexAfter) {
+    Span out{origin, size};
+    int parts = int(flexBefore) + int(flexSize) + int(flexAfter);
+    if (parts == 0) return out;
+    double d = delta / parts;
+    if (flexBefore) out.origin += d;
+    if (flexSize) out.size += d;
+    return out;
+  };
+  double dw = frame_.width() - oldSize.width, dh = frame_.height() - oldSize.height;
+  for (auto& v : std::vector<std::shared_ptr<View>>(subviews_)) {
+    unsigned m = v->autoresizing_;
+    if (m == AutoresizeNone) continue;
+    Rect f = v->frame_;
+    Span h = share(dw, f.x(), f.width(), m & AutoresizeFlexibleLeftMargin, m & AutoresizeFlexibleWidth,
+                   m & AutoresizeFlexibleRightMargin);
+    Span vv = share(dh, f.y(), f.height(), m & AutoresizeFlexibleTopMargin, m & AutoresizeFlexibleHeight,
+                    m & AutoresizeFlexibleBottomMargin);
+    v->setFrame(Rect(h.origin, vv.origin, std::max(0.0, h.size), std::max(0.0, vv.size)));
+  }
+}
+
+void View::sizeToFit() {
+  Size s = sizeThatFits({frame_.width(), frame_.height()});
+  setFrame(Rect(frame_.x(), frame_.y(), s.width, s.height));
 }
 
 void View::setCenter(Point c) {
@@ -25,25 +73,29 @@ void View::insertSubviewAt(std::shared_ptr<View> v, std::size_t index) {
   if (v->superview_) v->removeFromSuperview();
   v->superview_ = this;
   index = std::min(index, subviews_.size());
+  View* added = keep.get();
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
+  if (added->controller_) ViewController::viewMoved(*added->controller_, true);
 }
 
-void View::insertSubviewBelow(std::shared_ptr<View> v, const View* sibling) {
+// Inserts next to `sibling` (`after` false: below it). A view already here is
+// only reordered: it stays in the tree, so no appearance calls.
+void View::insertNextTo(std::shared_ptr<View> v, const View* sibling, bool after) {
   if (!v) return;
-  std::shared_ptr<View> keep = v;
-  if (keep->superview_ == this) keep->removeFromSuperview();
+  std::optional<ViewController::ManualAppearance> reorder;
+  if (v->superview_ == this) {
+    reorder.emplace();
+    v->removeFromSuperview();
+  }
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
-  insertSubviewAt(std::move(keep), it == subviews_.end() ? 0 : static_cast<std::size_t>(it - subviews_.begin()));
+  std::size_t index = it == subviews_.end() ? (after ? subviews_.size() : 0)
+                                            : static_cast<std::size_t>(it - subviews_.begin()) + (after ? 1 : 0);
+  insertSubviewAt(std::move(v), index);
 }
 
-void View::insertSubviewAbove(std::shared_ptr<View> v, const View* sibling) {
-  if (!v) return;
-  std::shared_ptr<View> keep = v;
-  if (keep->superview_ == this) keep->removeFromSuperview();
-  auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
-  insertSubviewAt(std::move(keep),
-                  it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1);
-}
+void View::insertSubviewBelow(std::shared_ptr<View> v, const View* sibling) { insertNextTo(std::move(v), sibling, false); }
+
+void View::insertSubviewAbove(std::shared_ptr<View> v, const View* sibling) { insertNextTo(std::move(v), sibling, true); }
 
 void View::bringSubviewToFront(const View* v) {
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == v; });
@@ -64,6 +116,7 @@ void View::sendSubviewToBack(const View* v) {
 void View::removeFromSuperview() {
   View* parent = superview_;
   if (!parent) return;
+  if (controller_) ViewController::viewMoved(*controller_, false);
   superview_ = nullptr;
   auto& list = parent->subviews_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& s) { return s.get() == this; });
@@ -80,6 +133,18 @@ View* View::viewWithTag(int tag) {
   return nullptr;
 }
 
+Window* View::window() const {
+  const View* v = this;
+  while (v->superview_) v = v->superview_;
+  return dynamic_cast<Window*>(const_cast<View*>(v));
+}
+
+ViewController* View::enclosingViewController() const {
+  for (const View* v = this; v; v = v->superview_)
+    if (v->controller_) return v->controller_;
+  return nullptr;
+}
+
 bool View::isDescendantOf(const View* other) const {
   for (const View* v = this; v; v = v->superview_)
     if (v == other) return true;
@@ -89,7 +154,9 @@ bool View::isDescendantOf(const View* other) const {
 void View::layoutIfNeeded() {
   if (needsLayout_) {
     needsLayout_ = false;
+    if (controller_) controller_->viewWillLayoutSubviews();
     layoutSubviews();
+    if (controller_) controller_->viewDidLayoutSubviews();
   }
   for (auto& v : std::vector<std::shared_ptr<View>>(subviews_)) v->layoutIfNeeded();
 }
@@ -103,13 +170,15 @@ Point toLocal(const View& v, Point p) {
   double cx = f.midX(), cy = f.midY();
   double x = (p.x - cx - t.tx) / (t.scaleX == 0 ? 1 : t.scaleX) + cx;
   double y = (p.y - cy - t.ty) / (t.scaleY == 0 ? 1 : t.scaleY) + cy;
-  return {x - f.x(), y - f.y()};
+  Rect b = v.bounds();
+  return {x - f.x() + b.x(), y - f.y() + b.y()};
 }
 Point toParent(const View& v, Point p) {
   Rect f = v.frame();
   Transform t = v.transform();
   double cx = f.midX(), cy = f.midY();
-  double x = p.x + f.x(), y = p.y + f.y();
+  Rect b = v.bounds();
+  double x = p.x - b.x() + f.x(), y = p.y - b.y() + f.y();
   return {(x - cx) * t.scaleX + cx + t.tx, (y - cy) * t.scaleY + cy + t.ty};
 }
 }  // namespace
@@ -145,11 +214,32 @@ View* View::hitTest(Point p) {
 }
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> g) {
-  if (g) gestures_.push_back(std::move(g));
+  if (!g) return;
+  if (g->view_ && g->view_ != this) g->view_->removeGestureRecognizer(g.get());
+  if (g->view_ == this) return;
+  g->view_ = this;
+  gestures_.push_back(std::move(g));
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* g) {
-  std::erase_if(gestures_, [&](auto& x) { return x.get() == g; });
+  std::erase_if(gestures_, [&](auto& x) {
+    if (x.get() != g) return false;
+    x->view_ = nullptr;
+    return true;
+  });
+}
+
+void View::touchesBegan(const Touch& t) {
+  if (superview_) superview_->touchesBegan(t);
+}
+void View::touchesMoved(const Touch& t) {
+  if (superview_) superview_->touchesMoved(t);
+}
+void View::touchesEnded(const Touch& t) {
+  if (superview_) superview_->touchesEnded(t);
+}
+void View::touchesCancelled(const Touch& t) {
+  if (superview_) superview_->touchesCancelled(t);
 }
 
 }  // namespace plat

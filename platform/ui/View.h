@@ -12,6 +12,22 @@
 namespace plat {
 
 class GestureRecognizer;
+class ViewController;
+class Window;
+struct Touch;
+
+// How a view follows its superview's size changes (the flexible parts absorb it).
+enum Autoresizing : unsigned {
+  AutoresizeNone = 0,
+  AutoresizeFlexibleLeftMargin = 1 << 0,
+  AutoresizeFlexibleWidth = 1 << 1,
+  AutoresizeFlexibleRightMargin = 1 << 2,
+  AutoresizeFlexibleTopMargin = 1 << 3,
+  AutoresizeFlexibleHeight = 1 << 4,
+  AutoresizeFlexibleBottomMargin = 1 << 5,
+  // Pinned to all four edges of the superview.
+  AutoresizeFill = AutoresizeFlexibleWidth | AutoresizeFlexibleHeight,
+};
 
 class View : public std::enable_shared_from_this<View> {
  public:
@@ -29,9 +45,15 @@ class View : public std::enable_shared_from_this<View> {
   // Geometry.
   Rect frame() const { return frame_; }
   virtual void setFrame(Rect frame);
-  Rect bounds() const { return Rect(0, 0, frame_.width(), frame_.height()); }
+  // Bounds: the view's own coordinates. Its origin is the scroll offset of a
+  // scroll view (subviews are drawn shifted by it), zero for other views.
+  Rect bounds() const { return Rect(boundsOrigin_.x, boundsOrigin_.y, frame_.width(), frame_.height()); }
+  // Keeps the centre, as the phone's views do.
+  void setBounds(Rect b);
   Point center() const { return {frame_.midX(), frame_.midY()}; }
   void setCenter(Point c);
+  unsigned autoresizingMask() const { return autoresizing_; }
+  void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
   Transform transform() const { return transform_; }
   void setTransform(Transform t) { transform_ = t; }
 
@@ -78,11 +100,22 @@ class View : public std::enable_shared_from_this<View> {
   void removeFromSuperview();
   View* viewWithTag(int tag);  // this view or a descendant
   bool isDescendantOf(const View* other) const;
+  // The window at the root of this view's tree, or none.
+  Window* window() const;
+  // The controller whose root view this is (the view's next responder), or none.
+  ViewController* viewController() const { return controller_; }
+  // The first controller up the view chain, starting at this view.
+  ViewController* enclosingViewController() const;
+  void setViewController(ViewController* c) { controller_ = c; }
 
   // Layout: layoutSubviews runs in the next layout pass after setNeedsLayout.
   void setNeedsLayout() { needsLayout_ = true; }
+  bool needsLayout() const { return needsLayout_; }
   void layoutIfNeeded();
   virtual void layoutSubviews() {}
+  // Measures the view's natural size for the given space (labels, buttons, images).
+  virtual Size sizeThatFits(Size space) const { return space; }
+  void sizeToFit();
 
   // Coordinates and hit testing (transforms, hidden views, alpha < 0.01 and
   // disabled interaction are honoured as on the phone).
@@ -96,10 +129,22 @@ class View : public std::enable_shared_from_this<View> {
   void removeGestureRecognizer(const GestureRecognizer* g);
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
 
+  // Touches delivered to the hit view (see TouchRouter). The default hands them
+  // on to the next responder: the superview.
+  virtual void touchesBegan(const Touch& t);
+  virtual void touchesMoved(const Touch& t);
+  virtual void touchesEnded(const Touch& t);
+  virtual void touchesCancelled(const Touch& t);
+
   // A kind name for drawing and debugging ("View", "Label", "Button", "WebView"...).
   virtual const char* kind() const { return "View"; }
 
+ protected:
+  void setBoundsOrigin(Point p) { boundsOrigin_ = p; }
+
  private:
+  void resizeSubviews(Size oldSize);
+  void insertNextTo(std::shared_ptr<View> v, const View* sibling, bool after);
   Rect frame_;
   Transform transform_;
   double alpha_ = 1;
@@ -113,7 +158,10 @@ class View : public std::enable_shared_from_this<View> {
   int tag_ = 0;
   bool interaction_ = true;
   bool needsLayout_ = true;
+  unsigned autoresizing_ = AutoresizeNone;
+  Point boundsOrigin_;
   View* superview_ = nullptr;
+  ViewController* controller_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
 };

@@ -1,0 +1,60 @@
+// An alert: title, message, optional text fields and actions (default, cancel,
+// destructive), presented by a controller over the window and drawn as plain
+// views. Tapping an action's button dismisses the alert, then runs the
+// action's handler. Two actions sit side by side (cancel on the left); more
+// are stacked (cancel last).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+
+namespace plat {
+
+enum class AlertActionStyle { Default, Cancel, Destructive };
+
+struct AlertAction {
+  std::string title;
+  AlertActionStyle style = AlertActionStyle::Default;
+  std::function<void(const AlertAction&)> handler;
+};
+
+class AlertController : public ViewController {
+ public:
+  AlertController(std::string title, std::string message);
+  static std::shared_ptr<AlertController> make(std::string title, std::string message) {
+    return std::make_shared<AlertController>(std::move(title), std::move(message));
+  }
+
+  const std::string& message() const { return message_; }
+  void addAction(AlertAction action);
+  const std::vector<AlertAction>& actions() const { return actions_; }
+  void addTextField(std::string placeholder = "", std::string text = "");
+  std::vector<TextField*> textFields() const;
+
+  // The button of the action with that title, once the view is loaded.
+  Button* buttonForAction(const std::string& title);
+  // What a tap on the action's button does.
+  void runAction(std::size_t index);
+
+  // Called with every alert as it is about to show (the headless backend
+  // records them).
+  static void setPresentationObserver(std::function<void(AlertController&)> observer);
+
+  void loadView() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  std::string message_;
+  std::vector<AlertAction> actions_;
+  std::vector<std::pair<std::string, std::string>> fieldSpecs_;
+  std::vector<std::shared_ptr<TextField>> fields_;
+  std::vector<std::pair<std::size_t, std::shared_ptr<Button>>> buttons_;
+  bool announced_ = false, acted_ = false;
+};
+
+}  // namespace plat

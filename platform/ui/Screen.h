@@ -1,0 +1,83 @@
+// The device screen: a profile (points, scale, pixel size of the current mode),
+// the interface orientation, the status bar and the brightness. Profiles are
+// chosen by name (the --device option).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/Geometry.h"
+
+namespace plat {
+
+// Values as the phone numbers them; masks are 1 << value.
+enum class Orientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+enum OrientationMask : unsigned {
+  OrientationMaskPortrait = 1 << 1,
+  OrientationMaskPortraitUpsideDown = 1 << 2,
+  OrientationMaskLandscapeRight = 1 << 3,
+  OrientationMaskLandscapeLeft = 1 << 4,
+  OrientationMaskLandscape = OrientationMaskLandscapeRight | OrientationMaskLandscapeLeft,
+  OrientationMaskAll = 30,
+  OrientationMaskAllButUpsideDown = 26,
+};
+inline unsigned maskOf(Orientation o) { return 1u << static_cast<unsigned>(o); }
+inline bool isLandscape(Orientation o) { return o == Orientation::LandscapeLeft || o == Orientation::LandscapeRight; }
+
+struct DeviceProfile {
+  std::string name;
+  Size points;     // portrait
+  double scale;    // pixels per point
+  Size pixels;     // the current mode's pixel size (portrait, as the phone reports it)
+  bool notch;      // status bar 44, home indicator
+};
+
+class Screen {
+ public:
+  // Posted through the NotificationCenter after the interface orientation
+  // changed; the object is the new orientation's value.
+  static constexpr const char* kOrientationDidChangeNotification = "StatusBarOrientationDidChange";
+
+  static Screen& main();
+  static const std::vector<DeviceProfile>& profiles();
+  static const DeviceProfile* profileNamed(std::string_view name);
+  // The default profile is "iphone8". False for an unknown name.
+  bool setProfile(std::string_view name);
+  const DeviceProfile& profile() const { return *profile_; }
+
+  // Points, origin 0, width and height swapped in landscape.
+  Rect bounds() const;
+  double scale() const { return profile_->scale; }
+  // The current display mode's pixel size; none when the screen reports no mode.
+  std::optional<Size> currentModePixelSize() const;
+  void setReportsMode(bool reports) { reportsMode_ = reports; }
+
+  Orientation orientation() const { return orientation_; }
+  // Turns the interface: windows take the new bounds and lay out, then the
+  // rotation notification is posted. Nothing when it is already so.
+  void setOrientation(Orientation o);
+
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
+  // The status bar's frame: 44 points high upright on a notch screen, 20 on
+  // others; none (height 0) when hidden or in landscape.
+  Rect statusBarFrame() const;
+  // Home-indicator inset at the bottom: 34 upright and 20 in landscape on a
+  // notch screen, else 0.
+  EdgeInsets safeAreaInsets() const;
+
+  double brightness() const { return brightness_; }
+  void setBrightness(double b);
+
+ private:
+  Screen();
+  const DeviceProfile* profile_;
+  Orientation orientation_ = Orientation::Portrait;
+  bool statusBarHidden_ = false;
+  bool reportsMode_ = true;
+  double brightness_ = 0.5;
+};
+
+}  // namespace plat

@@ -1,0 +1,98 @@
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+ScrollView::ScrollView() : ScrollView(Rect()) {}
+
+ScrollView::ScrollView(Rect frame) : View(frame) {
+  pan_ = GestureRecognizer::make<PanGestureRecognizer>(
+      [this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
+  // Only a view that can scroll takes the drag from the views around it.
+  pan_->shouldBegin = [this](GestureRecognizer&) {
+    Point lo = minimumOffset(), hi = maximumOffset();
+    return scrollEnabled_ && (hi.x > lo.x || hi.y > lo.y);
+  };
+  addGestureRecognizer(pan_);
+}
+
+void ScrollView::setScrollEnabled(bool e) {
+  scrollEnabled_ = e;
+  pan_->setEnabled(e);
+}
+
+Point ScrollView::minimumOffset() const { return {-inset_.left, -inset_.top}; }
+
+Point ScrollView::maximumOffset() const {
+  Rect b = bounds();
+  Point lo = minimumOffset();
+  return {std::max(lo.x, contentSize_.width + inset_.right - b.width()),
+          std::max(lo.y, contentSize_.height + inset_.bottom - b.height())};
+}
+
+Point ScrollView::clamp(Point p) const {
+  Point lo = minimumOffset(), hi = maximumOffset();
+  return {std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y)};
+}
+
+void ScrollView::setContentOffset(Point offset, bool) {
+  Point old = contentOffset();
+  setBoundsOrigin(offset);
+  if (offset != old && onScroll) onScroll(*this);
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+  Point t = pan.translationInView(this);
+  switch (pan.state()) {
+    case GestureState::Began:
+      deceleration_.invalidate();
+      decelerating_ = false;
+      dragging_ = true;
+      dragStart_ = contentOffset();
+      if (onWillBeginDragging) onWillBeginDragging(*this);
+      [[fallthrough]];
+    case GestureState::Changed: {
+      // Measured in this view: its own offset cancels out of the difference.
+      Point target{dragStart_.x - t.x, dragStart_.y - t.y};
+      Point lo = minimumOffset(), hi = maximumOffset();
+      if (hi.x <= lo.x) target.x = contentOffset().x;
+      if (hi.y <= lo.y) target.y = contentOffset().y;
+      setContentOffset(clamp(target));
+      break;
+    }
+    case GestureState::Ended:
+    case GestureState::Cancelled: {
+      dragging_ = false;
+      Point v = pan.velocityInView(nullptr);
+      Point target = contentOffset();
+      if (paging_) {
+        Rect b = bounds();
+        auto page = [](double off, double size, double vel) {
+          if (size <= 0) return off;
+          double p = off / size;
+          return (vel < -50 ? std::ceil(p) : vel > 50 ? std::floor(p) : std::round(p)) * size;
+        };
+        target = clamp({page(target.x, b.width(), v.x), page(target.y, b.height(), v.y)});
+      } else if (std::hypot(v.x, v.y) > 100) {
+        target = clamp({target.x - v.x * 0.3, target.y - v.y * 0.3});
+      }
+      bool decelerate = target != contentOffset();
+      if (onDidEndDragging) onDidEndDragging(*this, decelerate);
+      if (decelerate) {
+        decelerating_ = true;
+        deceleration_ = Timer::scheduled(0.3, false, [this, target] {
+          decelerating_ = false;
+          setContentOffset(target);
+          if (onDidEndDecelerating) onDidEndDecelerating(*this);
+        });
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace plat

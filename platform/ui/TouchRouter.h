@@ -1,0 +1,41 @@
+// Routes one pointer, in window (screen) points, to the view tree: the topmost
+// visible window that a point hits takes the touch; the gesture recognizers of
+// the hit view and its ancestors see it first, then the hit view itself
+// (controls such as buttons track it). A recognizer that recognizes fails the
+// others and, by default, cancels the touch in the view. A single tap
+// recognizer on an ancestor of a control leaves the tap to the control.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Touch.h"
+
+namespace plat {
+
+class TouchRouter {
+ public:
+  // The router the backends share (the desktop window and the headless input
+  // simulator).
+  static TouchRouter& shared();
+
+  void touch(TouchPhase phase, Point windowPoint, double time);
+  bool isTracking() const { return active_ != nullptr; }
+  // The view the current touch began on.
+  View* touchedView() const;
+
+ private:
+  struct Active {
+    Touch touch;
+    std::shared_ptr<View> view;
+    std::vector<GestureRecognizerPtr> gestures;
+    bool viewCancelled = false;
+  };
+  void begin(Point p, double time);
+  void finish(TouchPhase phase, Point p, double time);
+  bool arbitrate(GestureRecognizer& g);
+  std::unique_ptr<Active> active_;
+};
+
+}  // namespace plat

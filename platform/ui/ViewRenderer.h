@@ -1,0 +1,28 @@
+// Draws a view tree with cairo and pango, in points with the root at the origin
+// (the caller scales the context to pixels). A view of kind "WebView" gets only
+// its background: the desktop lays a real web widget over it.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+typedef struct _cairo cairo_t;
+
+namespace plat {
+
+class View;
+
+void drawViewTree(cairo_t* cr, View& root);
+// The tree drawn at `scale` pixels per point into a PNG file; false when the
+// tree is empty or the file cannot be written.
+bool writeViewTreePng(View& root, double scale, const std::string& path);
+// The tree drawn into an image of the root's size at `scale`.
+ImagePtr renderViewTree(View& root, double scale);
+
+// The size of text in the system font; maxWidth 0 means one unbroken line,
+// lines 0 means no limit.
+Size measureText(const std::string& text, double fontSize, bool bold, double maxWidth, int lines);
+
+}  // namespace plat
