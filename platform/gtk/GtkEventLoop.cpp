@@ -1,0 +1,128 @@
+#include "platform/gtk/GtkEventLoop.h"
+
+#include <cmath>
+
+namespace plat::gtk {
+
+struct GtkEventLoop::TimerEntry {
+  GtkEventLoop* loop;
+  TimerId id;
+  guint source = 0;
+  double interval;
+  Task task;
+};
+
+GtkEventLoop::GtkEventLoop() : context_(g_main_context_default()), mainThread_(std::this_thread::get_id()) {}
+
+GtkEventLoop::~GtkEventLoop() {
+  for (auto& [id, t] : timers_) {
+    g_source_remove(t->source);
+    delete t;
+  }
+}
+
+std::shared_ptr<GtkEventLoop> GtkEventLoop::install() {
+  auto loop = std::make_shared<GtkEventLoop>();
+  setMainLoop(loop);
+  return loop;
+}
+
+void GtkEventLoop::post(Task task) {
+  bool schedule = false;
+  {
+    std::lock_guard lock(m_);
+    tasks_.push_back(std::move(task));
+    if (!scheduled_) schedule = scheduled_ = true;
+  }
+  // One idle source drains the queue in order; it is attached from any thread.
+  if (schedule) {
+    GSource* s = g_idle_source_new();
+    g_source_set_priority(s, G_PRIORITY_DEFAULT);
+    g_source_set_callback(s, &GtkEventLoop::dispatchTasks, this, nullptr);
+    g_source_attach(s, context_);
+    g_source_unref(s);
+  }
+}
+
+gboolean GtkEventLoop::dispatchTasks(gpointer data) {
+  auto* self = static_cast<GtkEventLoop*>(data);
+  // Only the tasks queued so far: tasks they post run in a later iteration, so
+  // input and drawing are not starved.
+  std::deque<Task> batch;
+  {
+    std::lock_guard lock(self->m_);
+    batch.swap(self->tasks_);
+  }
+  for (auto& t : batch) t();
+  std::lock_guard lock(self->m_);
+  if (self->tasks_.empty()) {
+    self->scheduled_ = false;
+    return G_SOURCE_REMOVE;
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+TimerId GtkEventLoop::addTimer(double delay, double interval, Task task) {
+  auto* t = new TimerEntry{this, nextTimer_++, 0, interval, std::move(task)};
+  guint ms = static_cast<guint>(std::max(0.0, std::round(delay * 1000)));
+  t->source = g_timeout_add_full(G_PRIORITY_DEFAULT, ms, &GtkEventLoop::fireTimer, t, nullptr);
+  timers_[t->id] = t;
+  return t->id;
+}
+
+gboolean GtkEventLoop::fireTimer(gpointer data) {
+  auto* t = static_cast<TimerEntry*>(data);
+  GtkEventLoop* loop = t->loop;
+  TimerId id = t->id;
+  Task task = t->task;  // the task may cancel its own timer
+  if (t->interval <= 0) {
+    loop->timers_.erase(id);
+    delete t;
+    task();
+    return G_SOURCE_REMOVE;
+  }
+  // A repeating timer: the first firing used the delay; go on with the interval.
+  guint ms = static_cast<guint>(std::max(1.0, std::round(t->interval * 1000)));
+  t->source = g_timeout_add_full(G_PRIORITY_DEFAULT, ms, &GtkEventLoop::fireTimer, t, nullptr);
+  task();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkEventLoop::cancelTimer(TimerId id) {
+  auto it = timers_.find(id);
+  if (it == timers_.end()) return;
+  g_source_remove(it->second->source);
+  delete it->second;
+  timers_.erase(it);
+}
+
+double GtkEventLoop::now() const { return static_cast<double>(g_get_monotonic_time()) / 1e6; }
+
+bool GtkEventLoop::isMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+bool GtkEventLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds) {
+  double end = now() + timeoutSeconds;
+  while (!done()) {
+    if (now() >= end) return false;
+    // Wake at least every 50 ms to check the deadline.
+    GSource* wake = g_timeout_source_new(50);
+    g_source_set_callback(wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(wake, context_);
+    g_main_context_iteration(context_, TRUE);
+    g_source_destroy(wake);
+    g_source_unref(wake);
+  }
+  return true;
+}
+
+void GtkEventLoop::run() {
+  quit_ = false;
+  while (!quit_) g_main_context_iteration(context_, TRUE);
+}
+
+void GtkEventLoop::quit() {
+  quit_ = true;
+  g_main_context_wakeup(context_);
+}
+
+}  // namespace plat::gtk

@@ -1,0 +1,72 @@
+// The web backend of the desktop: WebKitGTK 6.0. All web views of the app share
+// one web context and one network session (cookies, caches and storage under
+// the app's data root), the app's URL schemes are registered on that context
+// as secure schemes, and the cookie store is the session's cookie manager.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/web/WebView.h"
+
+namespace plat::gtk {
+
+class GtkWebView;
+
+class GtkWebsiteDataStore : public WebsiteDataStore, public HTTPCookieStore {
+ public:
+  explicit GtkWebsiteDataStore(WebKitNetworkSession* session) : session_(session) {}
+  HTTPCookieStore& httpCookieStore() override { return *this; }
+  void getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) override;
+  void setCookie(const HTTPCookie& cookie, std::function<void()> completion) override;
+  void deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) override;
+  void fetchDataRecords(WebsiteDataTypes types, std::function<void(std::vector<WebsiteDataRecord>)> completion) override;
+  void removeData(WebsiteDataTypes types, const std::vector<WebsiteDataRecord>& records,
+                  std::function<void()> completion) override;
+  void removeDataModifiedSince(WebsiteDataTypes types, Date since, std::function<void()> completion) override;
+
+ private:
+  WebKitNetworkSession* session_;
+};
+
+class GtkWebBackend : public WebBackend {
+ public:
+  // Makes the backend for the app's data root (AppFolders) and installs it.
+  // `ephemeral` keeps everything in memory (tests).
+  static std::shared_ptr<GtkWebBackend> install(bool ephemeral = false);
+  static GtkWebBackend* current();
+  explicit GtkWebBackend(bool ephemeral);
+  ~GtkWebBackend() override;
+
+  std::shared_ptr<WebView> createWebView(Rect frame, const WebViewConfiguration& configuration) override;
+  WebsiteDataStore& defaultDataStore() override { return *store_; }
+
+  WebKitWebContext* context() const { return context_; }
+  WebKitNetworkSession* session() const { return session_; }
+  // The engine's own user agent.
+  const std::string& defaultUserAgent() const { return defaultUserAgent_; }
+
+  // Registers an app scheme once for the whole process (engine rule).
+  void ensureScheme(const std::string& scheme);
+  void registerView(WebKitWebView* widget, GtkWebView* view) { views_[widget] = view; }
+  void unregisterView(WebKitWebView* widget) { views_.erase(widget); }
+  GtkWebView* viewFor(WebKitWebView* widget) const;
+
+ private:
+  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
+  WebKitWebContext* context_ = nullptr;
+  WebKitNetworkSession* session_ = nullptr;
+  std::unique_ptr<GtkWebsiteDataStore> store_;
+  std::string defaultUserAgent_;
+  std::set<std::string> schemes_;
+  std::map<WebKitWebView*, GtkWebView*> views_;
+};
+
+// Converts an engine error to the web view's numbering.
+WebError webErrorFromGError(const GError* error, const std::string& failingUrl = {});
+
+}  // namespace plat::gtk

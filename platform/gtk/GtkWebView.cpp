@@ -1,0 +1,622 @@
+#include "platform/gtk/GtkWebView.h"
+
+#include <libsoup/soup.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/foundation/EventLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/gtk/GtkWebBackend.h"
+
+namespace plat::gtk {
+
+namespace {
+
+// The one real message handler; it lives only in the private world.
+constexpr const char* kChannel = "appshellBridge";
+constexpr const char* kEvent = "appshell-message";
+
+// Page world, every frame, document start: window.webkit.messageHandlers.NAME
+// .postMessage(m) hands m as JSON text to the private world through an event on
+// the frame's own document. The objects are frozen so a page cannot replace them.
+std::string pageShim(const std::vector<std::string>& names) {
+  Value list = Value::array();
+  for (const auto& n : names) list.push_back(n);
+  return std::string("(function(){var names=") + list.toJson() +
+         ";var doc=document,dispatch=EventTarget.prototype.dispatchEvent,CE=CustomEvent,str=JSON.stringify;"
+         "var handlers=Object.create(null);names.forEach(function(n){var h={};"
+         "Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);"
+         "dispatch.call(doc,new CE('" +
+         kEvent +
+         "',{detail:str([n,b===undefined?'null':b])}));}});handlers[n]=Object.freeze(h);});"
+         "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:Object.freeze(handlers)}),"
+         "writable:false,configurable:false});}catch(e){}})();";
+}
+
+// Private world, every frame, document start: forwards each message with the
+// frame's true origin and top flag, and reports the top frame's scrolling.
+std::string worldScript() {
+  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
+         ";document.addEventListener('" + kEvent +
+         "',function(e){var d=e.detail;if(typeof d!=='string')return;"
+         "post.postMessage({m:d,origin:location.origin,top:window===window.top,url:location.href});},true);"
+         "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
+         "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
+         "});},{passive:true});})();";
+}
+
+NavigationType navigationType(WebKitNavigationType t) {
+  switch (t) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return NavigationType::LinkActivated;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return NavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return NavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD: return NavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return NavigationType::FormResubmitted;
+    default: return NavigationType::Other;
+  }
+}
+
+HTTPHeaders headersFrom(SoupMessageHeaders* h) {
+  HTTPHeaders out;
+  if (!h) return out;
+  SoupMessageHeadersIter it;
+  soup_message_headers_iter_init(&it, h);
+  const char *name, *value;
+  while (soup_message_headers_iter_next(&it, &name, &value)) out.emplace_back(name, value);
+  return out;
+}
+
+BackForwardItem itemFrom(WebKitBackForwardListItem* i) {
+  BackForwardItem item;
+  item.url = webkit_back_forward_list_item_get_uri(i) ? webkit_back_forward_list_item_get_uri(i) : "";
+  item.initialUrl =
+      webkit_back_forward_list_item_get_original_uri(i) ? webkit_back_forward_list_item_get_original_uri(i) : "";
+  item.title = webkit_back_forward_list_item_get_title(i) ? webkit_back_forward_list_item_get_title(i) : "";
+  item.handle = std::shared_ptr<void>(g_object_ref(i), [](void* p) { g_object_unref(p); });
+  return item;
+}
+
+std::string formDecode(std::string_view in) {
+  std::string out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == '+') {
+      out += ' ';
+    } else if (in[i] == '%' && i + 2 < in.size() && std::isxdigit(static_cast<unsigned char>(in[i + 1])) &&
+               std::isxdigit(static_cast<unsigned char>(in[i + 2]))) {
+      out += static_cast<char>(std::stoi(std::string(in.substr(i + 1, 2)), nullptr, 16));
+      i += 2;
+    } else {
+      out += in[i];
+    }
+  }
+  return out;
+}
+
+template <typename F>
+struct Async {
+  std::weak_ptr<GtkWebView> view;
+  F f;
+};
+
+}  // namespace
+
+GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend)
+    : WebView(frame, configuration), backend_(backend) {
+  content_ = webkit_user_content_manager_new();
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_media_playback_requires_user_gesture(
+      settings, configuration.mediaTypesRequiringUserActionForPlayback != MediaTypeNone);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(), "network-session",
+                                      backend.session(), "user-content-manager", content_, "settings", settings,
+                                      nullptr));
+  g_object_ref_sink(web_);
+  g_object_unref(settings);
+  gtk_widget_set_size_request(GTK_WIDGET(web_), std::max(1, static_cast<int>(frame.width())),
+                              std::max(1, static_cast<int>(frame.height())));
+  backend_.registerView(web_, this);
+  webkit_user_content_manager_register_script_message_handler(content_, kChannel, kWorld);
+  installUserContent();
+}
+
+std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfiguration& configuration,
+                                             GtkWebBackend& backend) {
+  auto v = std::make_shared<GtkWebView>(frame, configuration, backend);
+  v->connectSignals();
+  return v;
+}
+
+GtkWebView::~GtkWebView() {
+  configuration().userContentController->removeObserver(contentObserver_);
+  if (scrollIdle_) g_source_remove(scrollIdle_);
+  g_signal_handlers_disconnect_by_data(web_, this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_), this);
+  g_signal_handlers_disconnect_by_data(content_, this);
+  webkit_web_view_stop_loading(web_);
+  backend_.unregisterView(web_);
+  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(web_))) {
+    if (GTK_IS_FIXED(parent))
+      gtk_fixed_remove(GTK_FIXED(parent), GTK_WIDGET(web_));
+    else
+      gtk_widget_unparent(GTK_WIDGET(web_));
+  }
+  g_object_unref(web_);
+  g_object_unref(content_);
+}
+
+std::weak_ptr<GtkWebView> GtkWebView::weakSelf() {
+  return std::static_pointer_cast<GtkWebView>(shared_from_this());
+}
+
+void GtkWebView::connectSignals() {
+  g_signal_connect(web_, "decide-policy", G_CALLBACK(&GtkWebView::onDecidePolicy), this);
+  g_signal_connect(web_, "load-changed", G_CALLBACK(&GtkWebView::onLoadChanged), this);
+  g_signal_connect(web_, "load-failed", G_CALLBACK(&GtkWebView::onLoadFailed), this);
+  g_signal_connect(web_, "create", G_CALLBACK(&GtkWebView::onCreate), this);
+  g_signal_connect(web_, "script-dialog", G_CALLBACK(&GtkWebView::onScriptDialog), this);
+  g_signal_connect(web_, "context-menu", G_CALLBACK(&GtkWebView::onContextMenu), this);
+  for (const char* p : {"notify::uri", "notify::title", "notify::estimated-load-progress", "notify::is-loading"})
+    g_signal_connect(web_, p, G_CALLBACK(&GtkWebView::onNotify), this);
+  g_signal_connect(webkit_web_view_get_back_forward_list(web_), "changed", G_CALLBACK(&GtkWebView::onHistoryChanged),
+                   this);
+  std::string signal = std::string("script-message-received::") + kChannel;
+  g_signal_connect(content_, signal.c_str(), G_CALLBACK(&GtkWebView::onBridgeMessage), this);
+  std::weak_ptr<GtkWebView> weak = weakSelf();
+  contentObserver_ = configuration().userContentController->addObserver([weak] {
+    if (auto self = weak.lock()) self->installUserContent();
+  });
+}
+
+void GtkWebView::installUserContent() {
+  webkit_user_content_manager_remove_all_scripts(content_);
+  auto add = [&](const std::string& source, WebKitUserContentInjectedFrames frames, WebKitUserScriptInjectionTime time,
+                 const char* world) {
+    WebKitUserScript* s = world ? webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr)
+                                : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content_, s);
+    webkit_user_script_unref(s);
+  };
+  // The bridge first, so that the app's own document-start scripts can post.
+  add(worldScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld);
+  add(pageShim(configuration().userContentController->handlerNames()), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
+  for (const auto& s : configuration().userContentController->userScripts())
+    add(s.source, s.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+        s.injectionTime == UserScriptInjectionTime::AtDocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
+                                                                    : WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+        nullptr);
+}
+
+// ---- loading ----
+
+void GtkWebView::load(const URLRequest& request) {
+  WebKitURIRequest* r = webkit_uri_request_new(request.url.c_str());
+  SoupMessageHeaders* h = webkit_uri_request_get_http_headers(r);
+  for (const auto& [name, value] : request.headers)
+    if (h) soup_message_headers_replace(h, name.c_str(), value.c_str());
+  if (request.method != "GET" && request.method != "HEAD") {
+    // The engine's load takes no method or body: a form-encoded body goes out
+    // through a page at the target address that posts itself as a form.
+    Value pairs = Value::array();
+    std::string_view body = request.body;
+    while (!body.empty()) {
+      std::size_t amp = body.find('&');
+      std::string_view part = body.substr(0, amp);
+      std::size_t eq = part.find('=');
+      Value pair = Value::array();
+      pair.push_back(formDecode(part.substr(0, eq)));
+      pair.push_back(eq == std::string_view::npos ? std::string() : formDecode(part.substr(eq + 1)));
+      if (!part.empty()) pairs.push_back(std::move(pair));
+      body = amp == std::string_view::npos ? std::string_view() : body.substr(amp + 1);
+    }
+    std::string html = "<!DOCTYPE html><body><form id=f></form><script>var f=document.getElementById('f');f.method=" +
+                       Value(request.method).toJson() + ";f.action=" + Value(request.url).toJson() + ";" +
+                       pairs.toJson() +
+                       ".forEach(function(p){var i=document.createElement('input');i.type='hidden';i.name=p[0];"
+                       "i.value=p[1];f.appendChild(i);});f.submit();</script>";
+    webkit_web_view_load_html(web_, html.c_str(), request.url.c_str());
+    g_object_unref(r);
+    return;
+  }
+  webkit_web_view_load_request(web_, r);
+  g_object_unref(r);
+}
+
+void GtkWebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
+  webkit_web_view_load_html(web_, html.c_str(), baseUrl.empty() ? nullptr : baseUrl.c_str());
+}
+
+void GtkWebView::reload() { webkit_web_view_reload(web_); }
+void GtkWebView::stopLoading() { webkit_web_view_stop_loading(web_); }
+bool GtkWebView::canGoBack() const { return webkit_web_view_can_go_back(web_); }
+bool GtkWebView::canGoForward() const { return webkit_web_view_can_go_forward(web_); }
+void GtkWebView::goBack() { webkit_web_view_go_back(web_); }
+void GtkWebView::goForward() { webkit_web_view_go_forward(web_); }
+
+BackForwardList GtkWebView::backForwardList() const {
+  BackForwardList list;
+  WebKitBackForwardList* l = webkit_web_view_get_back_forward_list(web_);
+  if (WebKitBackForwardListItem* c = webkit_back_forward_list_get_current_item(l)) list.currentItem = itemFrom(c);
+  // The engine numbers items relative to the current one: -1 is the previous.
+  guint back = g_list_length(webkit_back_forward_list_get_back_list(l));
+  for (int i = -static_cast<int>(back); i < 0; ++i)
+    if (auto* item = webkit_back_forward_list_get_nth_item(l, i)) list.backList.push_back(itemFrom(item));
+  for (int i = 1;; ++i) {
+    auto* item = webkit_back_forward_list_get_nth_item(l, i);
+    if (!item) break;
+    list.forwardList.push_back(itemFrom(item));
+  }
+  return list;
+}
+
+void GtkWebView::goToBackForwardItem(const BackForwardItem& item) {
+  if (!item.handle) return;
+  webkit_web_view_go_to_back_forward_list_item(web_, static_cast<WebKitBackForwardListItem*>(item.handle.get()));
+}
+
+std::string GtkWebView::url() const {
+  const char* u = webkit_web_view_get_uri(web_);
+  return u ? u : "";
+}
+
+std::string GtkWebView::title() const {
+  const char* t = webkit_web_view_get_title(web_);
+  return t ? t : "";
+}
+
+double GtkWebView::estimatedProgress() const { return webkit_web_view_get_estimated_load_progress(web_); }
+bool GtkWebView::isLoading() const { return webkit_web_view_is_loading(web_); }
+
+void GtkWebView::setCustomUserAgent(const std::string& userAgent) {
+  customUserAgent_ = userAgent;
+  WebKitSettings* s = webkit_web_view_get_settings(web_);
+  webkit_settings_set_user_agent(s, userAgent.empty() ? nullptr : userAgent.c_str());
+}
+
+std::string GtkWebView::defaultUserAgent() const { return backend_.defaultUserAgent(); }
+
+void GtkWebView::setAllowsBackForwardNavigationGestures(bool allows) {
+  WebView::setAllowsBackForwardNavigationGestures(allows);
+  webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(web_), allows);
+}
+
+// ---- scripts ----
+
+void GtkWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+  auto* a = new Async<ScriptCompletion>{weakSelf(), std::move(completion)};
+  webkit_web_view_evaluate_javascript(
+      web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* src, GAsyncResult* res, gpointer data) {
+        std::unique_ptr<Async<ScriptCompletion>> a(static_cast<Async<ScriptCompletion>*>(data));
+        GError* error = nullptr;
+        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(src), res, &error);
+        if (!a->f || a->view.expired()) {
+          if (error) g_error_free(error);
+          if (v) g_object_unref(v);
+          return;
+        }
+        if (error) {
+          std::string msg = error->message ? error->message : "";
+          int code = msg.find("Unsupported result type") != std::string::npos
+                         ? WebError::JavaScriptResultTypeIsUnsupported
+                         : WebError::JavaScriptExceptionOccurred;
+          g_error_free(error);
+          a->f(Value(), WebError::make(WebError::kWebViewDomain, code, msg));
+          return;
+        }
+        Value result;
+        if (v && !jsc_value_is_undefined(v) && !jsc_value_is_null(v)) {
+          char* json = jsc_value_to_json(v, 0);
+          if (json) {
+            if (auto parsed = Value::fromJson(json)) result = std::move(*parsed);
+            g_free(json);
+          }
+        }
+        if (v) g_object_unref(v);
+        a->f(std::move(result), std::nullopt);
+      },
+      a);
+}
+
+void GtkWebView::onBridgeMessage(WebKitUserContentManager*, JSCValue* value, gpointer self) {
+  static_cast<GtkWebView*>(self)->receiveBridgeMessage(value);
+}
+
+void GtkWebView::receiveBridgeMessage(JSCValue* value) {
+  char* json = jsc_value_to_json(value, 0);
+  if (!json) return;
+  auto envelope = Value::fromJson(json);
+  g_free(json);
+  if (!envelope) return;
+  if ((*envelope).contains("scroll")) {
+    const Value& s = (*envelope)["scroll"];
+    scrolled({s.at(0).asReal(), s.at(1).asReal()});
+    return;
+  }
+  // {m: "[name, bodyJSON]", origin, top, url}, all from the private world.
+  auto inner = Value::fromJson((*envelope)["m"].asString());
+  if (!inner || !inner->isArray() || inner->size() != 2) return;
+  ScriptMessage message;
+  message.name = inner->at(0).asString();
+  std::string error;
+  auto body = Value::fromJson(inner->at(1).asString(), &error);
+  if (!body) {
+    logf("script message to %s dropped: %s", message.name.c_str(), error.c_str());
+    return;
+  }
+  message.body = std::move(*body);
+  message.frame.mainFrame = (*envelope)["top"].asBool();
+  message.frame.origin = (*envelope)["origin"].asString();
+  message.frame.request = URLRequest((*envelope)["url"].asString());
+  auto keep = shared_from_this();  // a handler may drop this view
+  deliverScriptMessage(std::move(message));
+}
+
+// ---- scrolling ----
+
+void GtkWebView::scrolled(Point offset) {
+  offset_ = offset;
+  auto d = scrollDelegate();
+  // A burst of scrolling counts as one drag: it begins with the first event and
+  // ends 150 ms after the last.
+  if (!dragging_) {
+    dragging_ = true;
+    if (d) d->scrollViewWillBeginDragging(*this);
+  }
+  if (d) d->scrollViewDidScroll(*this);
+  if (scrollIdle_) g_source_remove(scrollIdle_);
+  scrollIdle_ = g_timeout_add(
+      150,
+      [](gpointer data) {
+        auto* self = static_cast<GtkWebView*>(data);
+        self->scrollIdle_ = 0;
+        self->dragging_ = false;
+        auto keep = self->shared_from_this();
+        if (auto d = self->scrollDelegate()) {
+          d->scrollViewDidEndDragging(*self, false);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkWebView::setContentOffset(Point offset) {
+  offset_ = offset;
+  char script[96];
+  std::snprintf(script, sizeof script, "window.scrollTo(%.1f,%.1f)", offset.x, offset.y);
+  webkit_web_view_evaluate_javascript(web_, script, -1, kWorld, nullptr, nullptr, nullptr, nullptr);
+}
+
+// ---- snapshot ----
+
+void GtkWebView::takeSnapshot(std::function<void(std::optional<Bytes>, std::optional<WebError>)> completion) {
+  using F = std::function<void(std::optional<Bytes>, std::optional<WebError>)>;
+  auto* a = new Async<F>{weakSelf(), std::move(completion)};
+  webkit_web_view_get_snapshot(
+      web_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* src, GAsyncResult* res, gpointer data) {
+        std::unique_ptr<Async<F>> a(static_cast<Async<F>*>(data));
+        GError* error = nullptr;
+        GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(src), res, &error);
+        if (!texture) {
+          WebError e = WebError::make(WebError::kWebViewDomain, WebError::Failed,
+                                      error && error->message ? error->message : "no snapshot");
+          if (error) g_error_free(error);
+          if (a->f) a->f(std::nullopt, e);
+          return;
+        }
+        GBytes* png = gdk_texture_save_to_png_bytes(texture);
+        gsize size = 0;
+        auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(png, &size));
+        Bytes out(p, p + size);
+        g_bytes_unref(png);
+        g_object_unref(texture);
+        if (a->f) a->f(std::move(out), std::nullopt);
+      },
+      a);
+}
+
+// ---- engine signals ----
+
+FrameInfo GtkWebView::mainFrameInfo() const {
+  FrameInfo f;
+  f.mainFrame = true;
+  f.request = URLRequest(url());
+  f.origin = urlOrigin(f.request.url);
+  return f;
+}
+
+NavigationAction GtkWebView::actionFrom(WebKitNavigationAction* na, bool newWindow) const {
+  NavigationAction a;
+  WebKitURIRequest* r = webkit_navigation_action_get_request(na);
+  a.request.url = webkit_uri_request_get_uri(r) ? webkit_uri_request_get_uri(r) : "";
+  if (const char* m = webkit_uri_request_get_http_method(r)) a.request.method = m;
+  a.request.headers = headersFrom(webkit_uri_request_get_http_headers(r));
+  if (!a.request.header("User-Agent"))
+    a.request.setHeader("User-Agent", customUserAgent_.empty() ? defaultUserAgent() : customUserAgent_);
+  a.type = navigationType(webkit_navigation_action_get_navigation_type(na));
+  a.sourceFrame = mainFrameInfo();
+  if (!newWindow) a.targetFrame = FrameInfo{true, a.request, urlOrigin(a.request.url)};
+  return a;
+}
+
+gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  g_object_ref(decision);
+  auto decide = onceDecision([decision](PolicyDecision d) {
+    if (d == PolicyDecision::Allow)
+      webkit_policy_decision_use(decision);
+    else
+      webkit_policy_decision_ignore(decision);
+    g_object_unref(decision);
+  });
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* rd = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    WebKitURIResponse* r = webkit_response_policy_decision_get_response(rd);
+    NavigationResponse resp;
+    resp.url = webkit_uri_response_get_uri(r) ? webkit_uri_response_get_uri(r) : "";
+    resp.statusCode = static_cast<int>(webkit_uri_response_get_status_code(r));
+    resp.mimeType = webkit_uri_response_get_mime_type(r) ? webkit_uri_response_get_mime_type(r) : "";
+    resp.headers = headersFrom(webkit_uri_response_get_http_headers(r));
+    resp.forMainFrame = webkit_response_policy_decision_is_main_frame_main_resource(rd);
+    resp.canShowMIMEType = webkit_response_policy_decision_is_mime_type_supported(rd);
+    self->decideResponse(resp, std::move(decide));
+    return TRUE;
+  }
+  auto* nd = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  self->decideAction(self->actionFrom(webkit_navigation_policy_decision_get_navigation_action(nd), newWindow),
+                     std::move(decide));
+  return TRUE;
+}
+
+void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  auto d = self->navigationDelegate();
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      self->failed_ = false;
+      self->offset_ = {};
+      if (d) d->didStartProvisionalNavigation(*self);
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      if (d) d->didCommitNavigation(*self);
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      // The engine also ends a failed load with "finished": that one was reported.
+      if (!self->failed_ && d) d->didFinishNavigation(*self);
+      break;
+    default:
+      break;
+  }
+}
+
+gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  self->failed_ = true;
+  WebError e = webErrorFromGError(error, uri ? uri : "");
+  if (auto d = self->navigationDelegate()) {
+    if (event == WEBKIT_LOAD_COMMITTED)
+      d->didFailNavigation(*self, e);
+    else
+      d->didFailProvisionalNavigation(*self, e);
+  }
+  return TRUE;  // no engine error page: the app shows its own
+}
+
+GtkWidget* GtkWebView::onCreate(WebKitWebView*, WebKitNavigationAction* na, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  auto d = self->uiDelegate();
+  if (!d) return nullptr;
+  NavigationAction action = self->actionFrom(na, true);
+  auto made = d->createWebView(*self, self->configuration(), action);
+  // The new view loads the request itself; the engine keeps no opener link.
+  if (made) made->load(action.request);
+  return nullptr;
+}
+
+gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  WebKitScriptDialogType type = webkit_script_dialog_get_dialog_type(dialog);
+  if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM) return FALSE;
+  auto d = self->uiDelegate();
+  // An answer given inside this signal needs no close; a later one closes the
+  // dialog, which resumes the page. A dialog dropped unanswered is closed too.
+  struct DialogState {
+    WebKitScriptDialog* dialog;
+    bool inSignal = true;
+    bool answered = false;
+    explicit DialogState(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+    void finish() {
+      if (answered) return;
+      answered = true;
+      if (!inSignal) webkit_script_dialog_close(dialog);
+    }
+    ~DialogState() {
+      finish();
+      webkit_script_dialog_unref(dialog);
+    }
+  };
+  auto done = std::make_shared<DialogState>(dialog);
+  std::string message = webkit_script_dialog_get_message(dialog) ? webkit_script_dialog_get_message(dialog) : "";
+  FrameInfo frame = self->mainFrameInfo();
+  switch (type) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT:
+      if (d)
+        d->runJavaScriptAlertPanel(*self, message, frame, [done] { done->finish(); });
+      break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
+      auto answer = [done](bool yes) {
+        if (done->answered) return;
+        webkit_script_dialog_confirm_set_confirmed(done->dialog, yes);
+        done->finish();
+      };
+      if (d)
+        d->runJavaScriptConfirmPanel(*self, message, frame, answer);
+      else
+        answer(false);
+      break;
+    }
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: {
+      std::string def = webkit_script_dialog_prompt_get_default_text(dialog)
+                            ? webkit_script_dialog_prompt_get_default_text(dialog)
+                            : "";
+      // Without a text the prompt answers null, as a cancelled one does.
+      auto answer = [done](std::optional<std::string> text) {
+        if (done->answered) return;
+        if (text) webkit_script_dialog_prompt_set_text(done->dialog, text->c_str());
+        done->finish();
+      };
+      if (d)
+        d->runJavaScriptTextInputPanel(*self, message, def, frame, answer);
+      break;
+    }
+    default:
+      break;
+  }
+  done->inSignal = false;
+  return TRUE;
+}
+
+gboolean GtkWebView::onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer data) {
+  return !static_cast<GtkWebView*>(data)->isContextMenuEnabled();
+}
+
+void GtkWebView::onNotify(GObject*, GParamSpec* spec, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  std::string name = g_param_spec_get_name(spec);
+  if (name == "uri")
+    self->notify(WebViewProperty::URL);
+  else if (name == "title")
+    self->notify(WebViewProperty::Title);
+  else if (name == "estimated-load-progress")
+    self->notify(WebViewProperty::EstimatedProgress);
+  else if (name == "is-loading")
+    self->notify(WebViewProperty::Loading);
+}
+
+void GtkWebView::onHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  bool back = self->canGoBack(), forward = self->canGoForward();
+  if (back != self->couldGoBack_) {
+    self->couldGoBack_ = back;
+    self->notify(WebViewProperty::CanGoBack);
+  }
+  if (forward != self->couldGoForward_) {
+    self->couldGoForward_ = forward;
+    self->notify(WebViewProperty::CanGoForward);
+  }
+}
+
+}  // namespace plat::gtk

@@ -1,0 +1,85 @@
+// A web view of the desktop backend: one real WebKitWebView. The window places
+// its widget over the view's frame. Script messages reach the app through a
+// private script world, so the origin and top-frame flag of the posting frame
+// are the frame's own and cannot be forged by a page.
+#pragma once
+
+#include <webkit/webkit.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/web/WebView.h"
+
+namespace plat::gtk {
+
+class GtkWebBackend;
+
+class GtkWebView : public WebView {
+ public:
+  GtkWebView(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend);
+  ~GtkWebView() override;
+  static std::shared_ptr<GtkWebView> make(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend);
+
+  void load(const URLRequest& request) override;
+  void loadHTMLString(const std::string& html, const std::string& baseUrl) override;
+  void reload() override;
+  void stopLoading() override;
+  bool canGoBack() const override;
+  bool canGoForward() const override;
+  void goBack() override;
+  void goForward() override;
+  BackForwardList backForwardList() const override;
+  void goToBackForwardItem(const BackForwardItem& item) override;
+  std::string url() const override;
+  std::string title() const override;
+  double estimatedProgress() const override;
+  bool isLoading() const override;
+  void evaluateJavaScript(const std::string& script, ScriptCompletion completion) override;
+  std::string customUserAgent() const override { return customUserAgent_; }
+  void setCustomUserAgent(const std::string& userAgent) override;
+  std::string defaultUserAgent() const override;
+  void takeSnapshot(std::function<void(std::optional<Bytes>, std::optional<WebError>)> completion) override;
+  Point contentOffset() const override { return offset_; }
+  void setContentOffset(Point offset) override;
+  void setAllowsBackForwardNavigationGestures(bool allows) override;
+
+  // The engine's widget (owned by this view).
+  GtkWidget* widget() const { return GTK_WIDGET(web_); }
+  WebKitWebView* webKitView() const { return web_; }
+
+  // The script world that carries messages; pages never see it.
+  static constexpr const char* kWorld = "appshell-bridge";
+
+ private:
+  void connectSignals();
+  void installUserContent();
+  FrameInfo mainFrameInfo() const;
+  NavigationAction actionFrom(WebKitNavigationAction* action, bool newWindow) const;
+  void receiveBridgeMessage(JSCValue* value);
+  void scrolled(Point offset);
+  std::weak_ptr<GtkWebView> weakSelf();
+
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer);
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer);
+  static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, WebKitHitTestResult*, gpointer);
+  static void onNotify(GObject*, GParamSpec*, gpointer);
+  static void onHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
+  static void onBridgeMessage(WebKitUserContentManager*, JSCValue*, gpointer);
+
+  GtkWebBackend& backend_;
+  WebKitWebView* web_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  int contentObserver_ = 0;
+  std::string customUserAgent_;
+  Point offset_;
+  bool failed_ = false;
+  bool couldGoBack_ = false, couldGoForward_ = false;
+  guint scrollIdle_ = 0;
+  bool dragging_ = false;
+};
+
+}  // namespace plat::gtk
