@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/web/WebView.h"
+
 BridgeDispatch::BridgeDispatch(BridgeState& state, FeatureOffAlertPresenter& alerts, SwitchReader switches)
     : state_(state), alerts_(alerts), switches_(switches ? std::move(switches) : SwitchReader(configurationSwitch)) {}
 
@@ -17,18 +19,23 @@ bool BridgeDispatch::hasAction(std::string_view methodName) const {
   return !name.empty() && actions_.find(name) != actions_.end();
 }
 
-bool BridgeDispatch::acceptsOrigin(const ScriptMessageOrigin& origin) {
-  if (origin.isMainFrame) return true;
+bool BridgeDispatch::acceptsFrame(const plat::FrameInfo& frame, std::string_view topOrigin) {
+  if (frame.mainFrame) return true;
   // An opaque origin ("null": sandboxed frames, data: documents) equals nothing.
-  if (origin.frameOrigin.empty() || origin.frameOrigin == "null") return false;
-  return origin.frameOrigin == origin.topOrigin;
+  if (frame.origin.empty() || frame.origin == "null") return false;
+  return frame.origin == topOrigin;
 }
 
-void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& body,
-                             const ScriptMessageOrigin& origin) {
+void BridgeDispatch::receive(const plat::ScriptMessage& message) {
+  const std::string topOrigin = message.webView ? plat::urlOrigin(message.webView->url()) : std::string();
+  receive(message.name, message.body, message.frame, topOrigin);
+}
+
+void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& body, const plat::FrameInfo& frame,
+                             std::string_view topOrigin) {
   if (!body.isDictionary()) return;
   if (handlerName == kBridgeHandler) {
-    if (!acceptsOrigin(origin)) return;
+    if (!acceptsFrame(frame, topOrigin)) return;
     dispatchBridgeMessage(body);
   } else if (handlerName == kVideoHandler) {
     // Videos of any frame are handed over: intercepting every page video is what

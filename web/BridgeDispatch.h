@@ -12,16 +12,11 @@
 #include <string_view>
 
 #include "platform/foundation/Value.h"
+#include "platform/web/UserContentController.h"
+#include "platform/web/WebTypes.h"
 #include "web/BridgeMethodTable.h"
 #include "web/BridgeState.h"
 #include "web/FeatureOffAlert.h"
-
-// Where a message came from, as the platform web view reports it with each message.
-struct ScriptMessageOrigin {
-  bool isMainFrame = true;
-  std::string frameOrigin;  // origin of the posting frame's document ("https://host:port")
-  std::string topOrigin;    // origin of the top frame's document
-};
 
 // One selected action: its table entry and the page's message (a dictionary).
 struct BridgeRequest {
@@ -57,8 +52,13 @@ class BridgeDispatch {
   // What the container does with a page video: called with its non-empty address.
   void setVideoHandler(std::function<void(const std::string& url)> handler) { video_ = std::move(handler); }
 
-  // One message from a script message handler. Main thread only.
-  void receive(std::string_view handlerName, const plat::Value& body, const ScriptMessageOrigin& origin);
+  // One message from a script message handler, with the posting frame as the web
+  // view reports it and the origin of the web view's top frame. Main thread only.
+  void receive(std::string_view handlerName, const plat::Value& body, const plat::FrameInfo& frame,
+               std::string_view topOrigin);
+  // The same for a message as the web view delivers it (the top origin is that of
+  // the web view's address).
+  void receive(const plat::ScriptMessage& message);
 
   // A switch test with its alert: true when the switch is on; false after showing
   // the alert of its form (nothing for a silent one). An unset switch passes.
@@ -67,7 +67,7 @@ class BridgeDispatch {
 
   // Bridge messages are taken from the top frame, or from a frame whose origin is
   // the top frame's; never from a frame of another (or an opaque) origin.
-  static bool acceptsOrigin(const ScriptMessageOrigin& origin);
+  static bool acceptsFrame(const plat::FrameInfo& frame, std::string_view topOrigin);
 
  private:
   void dispatchBridgeMessage(const plat::Value& message);

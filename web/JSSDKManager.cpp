@@ -1,7 +1,9 @@
 #include "web/JSSDKManager.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "web/BridgeDispatch.h"
 #include "web/ScriptText.h"
 
 namespace {
@@ -40,18 +42,35 @@ std::string JSSDKManager::getJCStr() { return resourceText("add_js_css"); }
 std::string_view JSSDKManager::bridgeFunctionScript() { return kBridgeFunction; }
 std::string_view JSSDKManager::pageShowHookScript() { return kPageShowHook; }
 
-std::vector<JSSDKManager::BridgeScript> JSSDKManager::bridgeScripts(bool interceptVideo) {
-  std::vector<BridgeScript> scripts;
-  auto add = [&](std::string source, Injection at) {
-    if (!source.empty()) scripts.push_back({std::move(source), at});
+std::vector<plat::UserScript> JSSDKManager::bridgeScripts(bool interceptVideo) {
+  using enum plat::UserScriptInjectionTime;
+  std::vector<plat::UserScript> scripts;
+  auto add = [&](std::string source, plat::UserScriptInjectionTime at) {
+    if (!source.empty()) scripts.push_back({std::move(source), at, /*forMainFrameOnly=*/false});
   };
-  add(getSDKStr(), Injection::DocumentStart);
-  add(std::string(kBridgeFunction), Injection::DocumentStart);
-  add(std::string(kBridgeFunction), Injection::DocumentEnd);
-  add(std::string(kPageShowHook), Injection::DocumentEnd);
-  if (interceptVideo) add(getVStr(), Injection::DocumentStart);
-  add(getJCStr(), Injection::DocumentStart);
+  add(getSDKStr(), AtDocumentStart);
+  add(std::string(kBridgeFunction), AtDocumentStart);
+  add(std::string(kBridgeFunction), AtDocumentEnd);
+  add(std::string(kPageShowHook), AtDocumentEnd);
+  if (interceptVideo) add(getVStr(), AtDocumentStart);
+  add(getJCStr(), AtDocumentStart);
   return scripts;
+}
+
+void JSSDKManager::loadJSSDK(plat::UserContentController& userContentController) {
+  for (plat::UserScript& script : bridgeScripts(BridgeDispatch::configurationSwitch("interceptVideo"))) {
+    userContentController.addUserScript(std::move(script));
+  }
+}
+
+void JSSDKManager::callBackWebView(const std::shared_ptr<plat::WebView>& webView, std::string jsMathodName,
+                                   std::optional<std::string> param) {
+  std::weak_ptr<plat::WebView> target = webView;
+  plat::dispatchMain([target, name = std::move(jsMathodName), text = std::move(param)] {
+    std::optional<std::string> script = pageCallbackScript(name, text);
+    if (!script) return;
+    if (auto view = target.lock()) view->evaluateJavaScript(*script, {});
+  });
 }
 
 std::optional<std::string> JSSDKManager::pageCallbackScript(std::string_view name,
