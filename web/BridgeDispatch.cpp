@@ -3,9 +3,7 @@
 #include <utility>
 
 #include "platform/web/WebView.h"
-
-BridgeDispatch::BridgeDispatch(BridgeState& state, FeatureOffAlertPresenter& alerts, SwitchReader switches)
-    : state_(state), alerts_(alerts), switches_(switches ? std::move(switches) : SwitchReader(configurationSwitch)) {}
+#include "shell/GetPlist.h"
 
 bool BridgeDispatch::registerAction(std::string_view methodName, BridgeAction action) {
   const std::string_view name = BridgeMethodTable::actionFor(methodName);
@@ -61,13 +59,8 @@ void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message) {
 
 bool BridgeDispatch::passesSwitch(const FeatureSwitch& sw, SwitchSource source) {
   if (!sw.isSet() || sw.form == AlertForm::None) return true;
-  const bool on = source == SwitchSource::BridgeState ? state_.isOpenOtherApp : switches_(sw.key);
+  const bool on = source == SwitchSource::BridgeState ? state_.isOpenOtherApp : GetPlist::isOn(sw.key);
   if (on) return true;
   if (sw.form != AlertForm::Silent) alerts_.show(FeatureOffAlert::forSwitch(sw));
-  return false;
-}
-
-bool BridgeDispatch::configurationSwitch(std::string_view /*key*/) {
-  // Until the configuration store reads keys, every switch reads as absent: off.
   return false;
 }

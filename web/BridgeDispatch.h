@@ -34,13 +34,9 @@ class BridgeDispatch {
   static constexpr std::string_view kVideoHandler = "VideoIsPlaying";
   static constexpr std::string_view kNewWindowsHandler = "ATagNewWindows";
 
-  // Reads a configuration key as a switch (absent is off).
-  using SwitchReader = std::function<bool(std::string_view key)>;
-  // The configuration store's switch reading, used when no reader is given.
-  static bool configurationSwitch(std::string_view key);
-
   // `state` and `alerts` belong to the container and outlive the dispatch.
-  BridgeDispatch(BridgeState& state, FeatureOffAlertPresenter& alerts, SwitchReader switches = configurationSwitch);
+  // Switches are read from the configuration store.
+  BridgeDispatch(BridgeState& state, FeatureOffAlertPresenter& alerts) : state_(state), alerts_(alerts) {}
 
   // Registers the action of a table entry; a name that two entries share
   // ("DownloadFile", "DownloadFileByPath") registers it for both. False (nothing
@@ -74,7 +70,6 @@ class BridgeDispatch {
 
   BridgeState& state_;
   FeatureOffAlertPresenter& alerts_;
-  SwitchReader switches_;
   std::map<std::string, BridgeAction, std::less<>> actions_;  // by action name
   std::function<void(const std::string&)> video_;
 };

@@ -3,7 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "web/BridgeDispatch.h"
+#include "shell/GetPlist.h"
 #include "web/ScriptText.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::vector<plat::UserScript> JSSDKManager::bridgeScripts(bool interceptVideo) {
 }
 
 void JSSDKManager::loadJSSDK(plat::UserContentController& userContentController) {
-  for (plat::UserScript& script : bridgeScripts(BridgeDispatch::configurationSwitch("interceptVideo"))) {
+  for (plat::UserScript& script : bridgeScripts(GetPlist::isOn("interceptVideo"))) {
     userContentController.addUserScript(std::move(script));
   }
 }

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/headless/HeadlessWebView.h"
-#include "tests/support/TestSupport.h"
+#include "tests/shell/ConfigFixture.h"
 #include "web/BridgeDispatch.h"
 #include "web/BridgeMethodTable.h"
 
@@ -20,10 +20,11 @@ class RecordingAlerts : public FeatureOffAlertPresenter {
   std::vector<FeatureOffAlert> shown;
 };
 
-class BridgeDispatchTest : public testsupport::AppTest {
+class BridgeDispatchTest : public ConfigTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
+    ConfigTest::SetUp();
+    setOn({});
     plat::headless::HeadlessWebBackend::install();
     plat::WebViewConfiguration config;
     for (std::string_view name : {BridgeDispatch::kBridgeHandler, BridgeDispatch::kVideoHandler,
@@ -52,16 +53,27 @@ class BridgeDispatchTest : public testsupport::AppTest {
     return m;
   }
 
-  std::set<std::string, std::less<>> on;
+  // A configuration in which exactly these switches are on (as the texts and
+  // numbers a real file holds), read afresh as in a new run.
+  void setOn(std::initializer_list<const char*> keys) {
+    plat::Value settings = plat::Value::dictionary();
+    int n = 0;
+    for (const char* key : keys) settings[key] = (n++ % 2) ? plat::Value(1) : plat::Value("1");
+    settings["is_login"] = "0";
+    settings["is_pay"] = false;
+    writeSetting(settings);
+    newRun();
+  }
+
   BridgeState state;
   RecordingAlerts alerts;
-  BridgeDispatch dispatch{state, alerts, [this](std::string_view key) { return on.contains(key); }};
+  BridgeDispatch dispatch{state, alerts};
   std::shared_ptr<plat::headless::HeadlessWebView> web;
   std::vector<std::string> ran;
 };
 
 TEST_F(BridgeDispatchTest, NamesMatchExactlyAndUnknownOnesDoNothing) {
-  on = {"is_share"};
+  setOn({"is_share"});
   for (const char* name : {"Share", "SHARE", "share ", "", "noSuchAction", "downloadfile"}) post(message(name));
   Value noName = Value::dictionary();
   noName["callbackMethod"] = "cb";
@@ -109,7 +121,7 @@ TEST_F(BridgeDispatchTest, SwitchedOffEntriesShowTheirAlertAndStop) {
   }
   EXPECT_TRUE(ran.empty());
 
-  on = {"is_share", "isjsDownloadFile", "is_ssid"};
+  setOn({"is_share", "isjsDownloadFile", "is_ssid"});
   alerts.shown.clear();
   post(message("share"));
   post(message("DownloadFileByPath"));
@@ -138,7 +150,7 @@ TEST_F(BridgeDispatchTest, OperationSwitchesAreLeftToTheAction) {
   dispatch.registerAction("openApp", [&](const BridgeRequest& r) {
     passed = dispatch.passesSwitch(r.row.operationSwitch, r.row.operationSource);
   });
-  on = {"isCheckAppInstalled", "isOpenOtherApp"};  // the configuration key does not count here
+  setOn({"isCheckAppInstalled", "isOpenOtherApp"});  // the configuration key does not count here
   alerts.shown.clear();
   post(message("openApp"));
   EXPECT_FALSE(passed);
@@ -158,7 +170,7 @@ TEST_F(BridgeDispatchTest, OnlyTheTopFrameAndFramesOfItsOriginAreHeard) {
   post(message("getBuild", "otherPort"), "https://site.example:8443", false);
   post(message("getBuild", "sandboxed"), "null", false);
   post(message("getBuild", "noOrigin"), "", false);
-  on = {"is_share"};
+  setOn({"is_share"});
   post(message("share", "adShare"), "https://ads.example", false);  // no alert either
   EXPECT_EQ(ran, (std::vector<std::string>{"getBuild:top", "getBuild:sameOrigin"}));
   EXPECT_TRUE(alerts.shown.empty());
@@ -193,7 +205,7 @@ TEST_F(BridgeDispatchTest, VideoAndNewWindowHandlers) {
 }
 
 TEST_F(BridgeDispatchTest, UnregisteredEntriesStopAfterTheirSwitchTest) {
-  BridgeDispatch bare{state, alerts, [](std::string_view) { return false; }};
+  BridgeDispatch bare{state, alerts};
   EXPECT_FALSE(bare.registerAction("noSuchAction", [](const BridgeRequest&) {}));
   EXPECT_FALSE(bare.hasAction("getBuild"));
   plat::FrameInfo top;
@@ -203,13 +215,13 @@ TEST_F(BridgeDispatchTest, UnregisteredEntriesStopAfterTheirSwitchTest) {
   EXPECT_EQ(alerts.shown[0].message, "没有开启支付功能");
 
   // One registration serves both download names; a later one replaces it.
-  BridgeDispatch allOn{state, alerts, [](std::string_view) { return true; }};
+  setOn({"isjsDownloadFile"});
   int first = 0, second = 0;
-  allOn.registerAction("DownloadFileByPath", [&](const BridgeRequest&) { ++first; });
-  EXPECT_TRUE(allOn.hasAction("DownloadFile"));
-  allOn.receive(BridgeDispatch::kBridgeHandler, message("DownloadFile"), top, "");
-  allOn.registerAction("DownloadFile", [&](const BridgeRequest&) { ++second; });
-  allOn.receive(BridgeDispatch::kBridgeHandler, message("DownloadFileByPath"), top, "");
+  bare.registerAction("DownloadFileByPath", [&](const BridgeRequest&) { ++first; });
+  EXPECT_TRUE(bare.hasAction("DownloadFile"));
+  bare.receive(BridgeDispatch::kBridgeHandler, message("DownloadFile"), top, "");
+  bare.registerAction("DownloadFile", [&](const BridgeRequest&) { ++second; });
+  bare.receive(BridgeDispatch::kBridgeHandler, message("DownloadFileByPath"), top, "");
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 1);
 }

@@ -6,22 +6,32 @@
 
 #include <thread>
 
-#include "platform/foundation/Bundle.h"
+#include <filesystem>
+
 #include "platform/headless/HeadlessWebView.h"
-#include "tests/support/TestSupport.h"
+#include "tests/shell/ConfigFixture.h"
 #include "web/JSSDKManager.h"
 
 namespace {
 
 using plat::UserScriptInjectionTime;
 
-class JSSDKManagerTest : public testsupport::AppTest {
+// A bundle with the app's page scripts and a configuration of our own.
+class JSSDKManagerTest : public ConfigTest {
  protected:
   void SetUp() override {
-    AppTest::SetUp();
+    ConfigTest::SetUp();
+    for (const char* name : {"plz.js", "video_play_messenger.js", "add_js_css.js"}) {
+      std::filesystem::copy_file(testsupport::sourceDir() + "/resources/" + name, bundle_ + "/" + name);
+    }
     plat::headless::HeadlessWebBackend::install();
-    ASSERT_TRUE(plat::Bundle::setMain(std::string(APPSHELL_BINARY_DIR) + "/bundle"));
     web = plat::headless::HeadlessWebView::make({0, 0, 320, 480});
+  }
+  void setInterceptVideo(plat::Value on) {
+    plat::Value settings = plat::Value::dictionary();
+    settings["interceptVideo"] = std::move(on);
+    writeSetting(settings);
+    newRun();
   }
   // The text inside the answer script, decoded as the page's engine would.
   static std::string argumentOf(const std::string& script, const std::string& name) {
@@ -65,22 +75,24 @@ TEST_F(JSSDKManagerTest, BridgeScriptsInTheirOrder) {
   EXPECT_EQ(flat(JSSDKManager::bridgeScripts(false)), withoutVideo);
   EXPECT_EQ(flat(JSSDKManager::bridgeScripts(true)), withVideo);
 
-  // With the video switch absent from the configuration, a controller gets the
-  // scripts without the video messenger, after whatever it already had.
-  auto controller = plat::UserContentController::create();
-  controller->addUserScript({"first();", UserScriptInjectionTime::AtDocumentEnd, false});
-  JSSDKManager::loadJSSDK(*controller);
-  Expected loaded = flat(controller->userScripts());
-  ASSERT_EQ(loaded.size(), 6u);
-  EXPECT_EQ(Expected(loaded.begin() + 1, loaded.end()), withoutVideo);
+  // A controller gets them after whatever it already had, with the video
+  // messenger as the configuration's switch says.
+  for (const plat::Value& sw : {plat::Value("0"), plat::Value("1"), plat::Value()}) {
+    setInterceptVideo(sw);
+    auto controller = plat::UserContentController::create();
+    controller->addUserScript({"first();", UserScriptInjectionTime::AtDocumentEnd, false});
+    JSSDKManager::loadJSSDK(*controller);
+    Expected loaded = flat(controller->userScripts());
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded[0].first, "first();");
+    EXPECT_EQ(Expected(loaded.begin() + 1, loaded.end()), sw == plat::Value("1") ? withVideo : withoutVideo);
+  }
 }
 
 TEST_F(JSSDKManagerTest, AMissingResourceGivesNoScript) {
-  testsupport::TempDir bundle;
-  testsupport::writeText(bundle.file("Info.plist"),
-                         plat::Value(plat::Value::Dictionary{{"CFBundleIdentifier", "test.bundle"}}).toXmlPlist());
-  testsupport::writeText(bundle.file("add_js_css.js"), "window.addNewStyle = function (t) {};");
-  ASSERT_TRUE(plat::Bundle::setMain(bundle.path()));
+  std::filesystem::remove(bundle_ + "/plz.js");
+  std::filesystem::remove(bundle_ + "/video_play_messenger.js");
+  testsupport::writeText(bundle_ + "/add_js_css.js", "window.addNewStyle = function (t) {};");
   EXPECT_EQ(JSSDKManager::getSDKStr(), "");
   const auto scripts = JSSDKManager::bridgeScripts(true);
   ASSERT_EQ(scripts.size(), 4u);  // no "plz", no video messenger
