@@ -14,6 +14,8 @@
 #include "shell/DataRequest.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
+#include "shell/KeyChainStore.h"
+#include "shell/ReadUrlScheme.h"
 
 namespace {
 
@@ -29,6 +31,9 @@ std::string keyText(std::string_view key) { return ConfigValue::enumText(GetPlis
 
 Appenter::Hooks Appenter::defaultHooks() {
   Hooks h;
+  h.saveFirstLoad = [] { KeyChainStore::saveFirstLoad(); };
+  h.weiboAppKey = [] { return ReadUrlScheme::getWBID().value_or(""); };
+  h.wechatAppId = [] { return ReadUrlScheme::getWXID().value_or(""); };
   // The ad-block list: the maker's reply through the request helper, the list
   // itself as plain text (called on the worker pool).
   h.postForUrl = [](const std::string& url, JsonCallback success, std::function<void()> failure) {

@@ -94,7 +94,8 @@ class Appenter {
 
   // Hooks of the whole process; filled before launching by the parts that own them.
   static Hooks& hooks();
-  // The hooks the app starts with: the ad-block refresh through the request helper.
+  // The hooks the app starts with: first-launch flag, the app ids of the URL
+  // types, the ad-block refresh through the request helper.
   static Hooks defaultHooks();
   // The one delegate of the run (nothing before one is made).
   static Appenter* shared();
