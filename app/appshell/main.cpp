@@ -1,1 +1,138 @@
-int main() { return 0; }
+// appshell: the shell on the desktop backend.
+//   appshell [--bundle DIR] [--data-dir DIR] [--device NAME]
+//            [--build-setting NAME=VALUE]... [--screenshot FILE]
+//            [--exit-after SECONDS] [--verbose]
+// A bad option, an unknown build setting or a missing bundle: one line on
+// stderr and exit code 2.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/appshell/DemoStart.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/gtk/GtkAppWindow.h"
+#include "platform/gtk/GtkEventLoop.h"
+#include "platform/gtk/GtkWebBackend.h"
+
+namespace {
+
+struct Options {
+  std::string bundle = APPSHELL_DEFAULT_BUNDLE;
+  std::string dataDir;
+  std::string device = "iphone8";
+  std::string screenshot;
+  std::optional<double> exitAfter;
+  bool verbose = false;
+};
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "appshell: %s\n", message.c_str());
+  return 2;
+}
+
+// Parses the command line; an error text when it is not valid.
+std::optional<std::string> parse(int argc, char** argv, Options& o) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+      inlineValue = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+    }
+    auto value = [&]() -> std::optional<std::string> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    if (arg == "--verbose" && !inlineValue) {
+      o.verbose = true;
+      continue;
+    }
+    if (arg != "--bundle" && arg != "--data-dir" && arg != "--device" && arg != "--build-setting" &&
+        arg != "--screenshot" && arg != "--exit-after")
+      return "unknown option " + args[i];
+    auto v = value();
+    if (!v || v->empty()) return arg + " needs a value";
+    if (arg == "--bundle") {
+      o.bundle = *v;
+    } else if (arg == "--data-dir") {
+      o.dataDir = *v;
+    } else if (arg == "--device") {
+      o.device = *v;
+    } else if (arg == "--screenshot") {
+      o.screenshot = *v;
+    } else if (arg == "--exit-after") {
+      char* end = nullptr;
+      double s = std::strtod(v->c_str(), &end);
+      if (!end || *end != '\0' || !(s > 0) || s > 86400) return "--exit-after needs a number of seconds, not " + *v;
+      o.exitAfter = s;
+    } else {  // --build-setting NAME=VALUE
+      auto eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) return "--build-setting needs NAME=VALUE, not " + *v;
+      std::string name = v->substr(0, eq);
+      if (!plat::BuildSettings::override(name, v->substr(eq + 1))) return "unknown build setting " + name;
+    }
+  }
+  if (!o.screenshot.empty() && !o.exitAfter) return "--screenshot needs --exit-after";
+  return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (auto error = parse(argc, argv, o)) return usageError(*error);
+  const appshell::DeviceProfile* device = appshell::deviceProfile(o.device);
+  if (!device) return usageError("unknown device " + o.device);
+  std::string bundleError;
+  if (!plat::Bundle::setMain(o.bundle, &bundleError)) return usageError("no bundle at " + o.bundle + ": " + bundleError);
+  plat::setLogVerbose(o.verbose);
+  if (o.dataDir.empty())
+    plat::AppFolders::setDefaultRootForIdentifier(plat::Bundle::main().identifier());
+  else
+    plat::AppFolders::setRoot(o.dataDir);
+
+  // A screenshot is taken at the profile's pixel size: render at its scale.
+  if (!o.screenshot.empty() && !std::getenv("GDK_SCALE"))
+    setenv("GDK_SCALE", std::to_string(static_cast<int>(device->scale)).c_str(), 1);
+  if (!gtk_init_check()) {
+    std::fprintf(stderr, "appshell: cannot open a display\n");
+    return 1;
+  }
+  auto loop = plat::gtk::GtkEventLoop::install();
+  auto backend = plat::gtk::GtkWebBackend::install();
+  plat::gtk::GtkAppWindow window(device->points, device->scale, plat::Bundle::main().displayName());
+  window.setCloseHandler([&] { loop->quit(); });
+
+  auto shell = appshell::startShell(window, *device);
+
+  int code = 0;
+  if (o.exitAfter) {
+    loop->addTimer(*o.exitAfter, 0, [&] {
+      if (o.screenshot.empty()) {
+        loop->quit();
+        return;
+      }
+      window.saveScreenshot(o.screenshot, [&](bool ok, std::string error) {
+        if (!ok) {
+          std::fprintf(stderr, "appshell: screenshot failed: %s\n", error.c_str());
+          code = 1;
+        }
+        loop->quit();
+      });
+    });
+  }
+  window.present();
+  loop->run();
+  shell.reset();
+  return code;
+}
