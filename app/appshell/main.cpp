@@ -50,7 +50,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
     auto value = [&]() -> std::optional<std::string> {
       if (inlineValue) return inlineValue;
-      if (i + 1 < args.size()) return args[++i];
+      if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
       return std::nullopt;
     };
     if (arg == "--verbose" && !inlineValue) {
