@@ -21,6 +21,7 @@
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
-  const appshell::DeviceProfile* device = appshell::deviceProfile(o.device);
-  if (!device) return usageError("unknown device " + o.device);
+  if (!plat::Screen::main().setProfile(o.device)) return usageError("unknown device " + o.device);
+  const plat::DeviceProfile& device = plat::Screen::main().profile();
   std::string bundleError;
   if (!plat::Bundle::setMain(o.bundle, &bundleError)) return usageError("no bundle at " + o.bundle + ": " + bundleError);
   plat::setLogVerbose(o.verbose);
@@ -103,17 +104,18 @@ int main(int argc, char** argv) {
 
   // A screenshot is taken at the profile's pixel size: render at its scale.
   if (!o.screenshot.empty() && !std::getenv("GDK_SCALE"))
-    setenv("GDK_SCALE", std::to_string(static_cast<int>(device->scale)).c_str(), 1);
+    setenv("GDK_SCALE", std::to_string(static_cast<int>(device.scale)).c_str(), 1);
   if (!gtk_init_check()) {
     std::fprintf(stderr, "appshell: cannot open a display\n");
     return 1;
   }
   auto loop = plat::gtk::GtkEventLoop::install();
   auto backend = plat::gtk::GtkWebBackend::install();
-  plat::gtk::GtkAppWindow window(device->points, device->scale, plat::Bundle::main().displayName());
+  plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   window.setCloseHandler([&] { loop->quit(); });
 
-  auto shell = appshell::startShell(window, *device);
+  // The one line that becomes the application delegate's run once it builds the root.
+  auto shell = appshell::startShell();
 
   int code = 0;
   if (o.exitAfter) {

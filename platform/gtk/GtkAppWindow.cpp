@@ -1,30 +1,18 @@
 #include "platform/gtk/GtkAppWindow.h"
 
 #include <cmath>
+#include <string_view>
 #include <cstring>
 #include <optional>
 
 #include "platform/gtk/GtkWebView.h"
+#include "platform/ui/TouchRouter.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 namespace plat::gtk {
 
 namespace {
-
-// The plain look used until a tree drawer is set: backgrounds only.
-void fillBackgrounds(cairo_t* cr, View& v) {
-  if (v.isHidden() || v.alpha() < 0.01) return;
-  cairo_save(cr);
-  Rect f = v.frame();
-  cairo_translate(cr, f.x(), f.y());
-  Color c = v.backgroundColor();
-  if (c.a > 0) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * v.alpha());
-    cairo_rectangle(cr, 0, 0, f.width(), f.height());
-    cairo_fill(cr);
-  }
-  for (auto& s : v.subviews()) fillBackgrounds(cr, *s);
-  cairo_restore(cr);
-}
 
 bool visibleInTree(const View& v) {
   for (const View* p = &v; p; p = p->superview())
@@ -36,6 +24,39 @@ const View* rootOf(const View& v) {
   const View* r = &v;
   while (r->superview()) r = r->superview();
   return r;
+}
+
+bool containsWebView(const View& v) {
+  if (std::string_view(v.kind()) == "WebView") return true;
+  for (auto& s : v.subviews())
+    if (containsWebView(*s)) return true;
+  return false;
+}
+
+// Paints, in tree order, every subtree that comes after a web view and holds
+// none itself: what lies above the web widgets.
+void drawAboveWebViews(cairo_t* cr, View& v, bool& seenWeb) {
+  if (v.isHidden() || v.alpha() < 0.01) return;
+  if (!containsWebView(v)) {
+    if (!seenWeb) return;
+    Point at = v.convertPointToView({v.bounds().x(), v.bounds().y()}, nullptr);
+    cairo_save(cr);
+    cairo_translate(cr, at.x - v.bounds().x(), at.y - v.bounds().y());
+    drawViewTree(cr, v);
+    cairo_restore(cr);
+    return;
+  }
+  if (std::string_view(v.kind()) == "WebView") {
+    seenWeb = true;
+    return;
+  }
+  for (auto& s : v.subviews()) drawAboveWebViews(cr, *s, seenWeb);
+}
+
+std::vector<std::shared_ptr<Window>> shownWindows() {
+  auto all = Window::allWindows();
+  std::erase_if(all, [](const auto& w) { return w->isHidden(); });
+  return all;
 }
 
 }  // namespace
@@ -56,6 +77,10 @@ GtkAppWindow::GtkAppWindow(Size points, double scale, const std::string& title) 
   gtk_overlay_set_child(GTK_OVERLAY(overlay_), canvas_);
   fixed_ = gtk_fixed_new();
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), fixed_);
+  above_ = gtk_drawing_area_new();
+  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(above_), &GtkAppWindow::onDrawAbove, this, nullptr);
+  gtk_widget_set_can_target(above_, FALSE);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), above_);
   gtk_window_set_child(GTK_WINDOW(window_), overlay_);
 
   GtkEventController* input = gtk_event_controller_legacy_new();
@@ -91,11 +116,22 @@ gboolean GtkAppWindow::onTick(gpointer self) {
   return G_SOURCE_CONTINUE;
 }
 
-bool GtkAppWindow::inShownTree(const View& v) const {
-  if (!roots_) return false;
+bool GtkAppWindow::inShownWindow(const View& v) const {
   const View* root = rootOf(v);
-  for (const auto& r : roots_())
-    if (r.get() == root) return true;
+  for (const auto& w : shownWindows())
+    if (w.get() == root) return true;
+  return false;
+}
+
+bool GtkAppWindow::nativeAt(Point p) const {
+  auto windows = shownWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    View* hit = (*it)->hitTest((*it)->convertPointFromView(p, nullptr));
+    if (!hit) continue;
+    for (View* v = hit; v; v = v->superview())
+      if (std::string_view(v->kind()) == "WebView") return false;
+    return true;
+  }
   return false;
 }
 
@@ -104,7 +140,7 @@ void GtkAppWindow::sync() {
     auto* g = dynamic_cast<GtkWebView*>(w);
     if (!g) continue;
     GtkWidget* widget = g->widget();
-    bool shown = inShownTree(*g) && visibleInTree(*g);
+    bool shown = inShownWindow(*g) && visibleInTree(*g);
     if (!shown) {
       if (gtk_widget_get_parent(widget) == fixed_) gtk_widget_set_visible(widget, FALSE);
       continue;
@@ -125,50 +161,57 @@ void GtkAppWindow::sync() {
     gtk_widget_set_visible(widget, TRUE);
   }
   gtk_widget_queue_draw(canvas_);
+  gtk_widget_queue_draw(above_);
 }
 
-void GtkAppWindow::onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
-  auto* self = static_cast<GtkAppWindow*>(data);
+void GtkAppWindow::onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  if (!self->roots_) return;
-  for (const auto& root : self->roots_()) {
-    if (!root || root->isHidden()) continue;
+  for (const auto& w : shownWindows()) {
     cairo_save(cr);
-    if (self->draw_)
-      self->draw_(cr, *root);
-    else
-      fillBackgrounds(cr, *root);
+    Rect f = w->frame();
+    cairo_translate(cr, f.x(), f.y());
+    drawViewTree(cr, *w);
+    cairo_restore(cr);
+  }
+}
+
+void GtkAppWindow::onDrawAbove(GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
+  bool seenWeb = false;
+  for (const auto& w : shownWindows()) {
+    cairo_save(cr);
+    Rect f = w->frame();
+    cairo_translate(cr, f.x(), f.y());
+    drawAboveWebViews(cr, *w, seenWeb);
     cairo_restore(cr);
   }
 }
 
 gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkAppWindow*>(data);
-  if (!self->pointer_) return GDK_EVENT_PROPAGATE;
   GdkEventType type = gdk_event_get_event_type(event);
-  PointerPhase phase;
+  TouchPhase phase;
   switch (type) {
     case GDK_BUTTON_PRESS:
       if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return GDK_EVENT_PROPAGATE;
       [[fallthrough]];
     case GDK_TOUCH_BEGIN:
-      phase = PointerPhase::Began;
+      phase = TouchPhase::Began;
       break;
     case GDK_MOTION_NOTIFY:
       if (!(gdk_event_get_modifier_state(event) & GDK_BUTTON1_MASK)) return GDK_EVENT_PROPAGATE;
       [[fallthrough]];
     case GDK_TOUCH_UPDATE:
-      phase = PointerPhase::Moved;
+      phase = TouchPhase::Moved;
       break;
     case GDK_BUTTON_RELEASE:
       if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return GDK_EVENT_PROPAGATE;
       [[fallthrough]];
     case GDK_TOUCH_END:
-      phase = PointerPhase::Ended;
+      phase = TouchPhase::Ended;
       break;
     case GDK_TOUCH_CANCEL:
-      phase = PointerPhase::Cancelled;
+      phase = TouchPhase::Cancelled;
       break;
     default:
       return GDK_EVENT_PROPAGATE;
@@ -176,9 +219,9 @@ gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpoin
   double x = 0, y = 0;
   gdk_event_get_position(event, &x, &y);
   double time = static_cast<double>(gdk_event_get_time(event)) / 1000.0;
-  bool native = self->pointer_(phase, {x, y}, time);
-  // The whole touch goes where it began.
-  if (phase == PointerPhase::Began) self->pointerToNative_ = native;
+  // The whole touch goes where it began: to the views only, or also to the page.
+  if (phase == TouchPhase::Began) self->pointerToNative_ = self->nativeAt({x, y});
+  TouchRouter::shared().touch(phase, {x, y}, time);
   return self->pointerToNative_ ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
 }
 
@@ -202,11 +245,10 @@ void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bo
   onDraw(nullptr, cr, w, h, this);
   cairo_destroy(cr);
   std::vector<GtkWebView*> webs;
-  if (roots_)
-    for (const auto& r : roots_())
-      if (r && !r->isHidden()) collectWebViews(*r, webs);
+  for (const auto& win : shownWindows()) collectWebViews(*win, webs);
 
   struct Job {
+    GtkAppWindow* window;
     cairo_surface_t* surface;
     std::string path;
     double scale;
@@ -241,6 +283,8 @@ void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bo
         }
         cairo_surface_destroy(page);
       }
+      cairo_scale(cr, scale, scale);
+      onDrawAbove(nullptr, cr, 0, 0, window);
       cairo_destroy(cr);
       bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
       cairo_surface_destroy(surface);
@@ -248,6 +292,7 @@ void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bo
     }
   };
   auto job = std::make_shared<Job>();
+  job->window = this;
   job->surface = surface;
   job->path = path;
   job->scale = scale_;

@@ -1,8 +1,11 @@
 // The desktop window: one undecorated GTK window of the screen profile's size in
-// points. A drawing area paints the app's view trees; each live web view's real
-// widget lies over its view's frame, hidden while the view is hidden or in no
-// tree; pointer input goes to the view trees first. The window can be saved as
-// a PNG of the profile's pixel size, web pages included.
+// points showing every app window (plat::Window::allWindows, back to front). A
+// drawing area paints the view trees; each live web view's real widget lies over
+// its view's frame, hidden while the view is hidden or in no window; native views
+// that lie above a web view in the tree are painted again on a layer over the
+// web widgets. Pointer input goes to the TouchRouter; a touch that begins on a
+// web view also reaches the page. The window can be saved as a PNG of the
+// profile's pixel size, web pages included.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -16,8 +19,6 @@
 
 namespace plat::gtk {
 
-enum class PointerPhase { Began, Moved, Ended, Cancelled };
-
 class GtkAppWindow {
  public:
   GtkAppWindow(Size points, double scale, const std::string& title);
@@ -25,15 +26,6 @@ class GtkAppWindow {
   GtkAppWindow(const GtkAppWindow&) = delete;
   GtkAppWindow& operator=(const GtkAppWindow&) = delete;
 
-  // The view trees to show, back to front (the app's windows).
-  void setRoots(std::function<std::vector<std::shared_ptr<View>>()> roots) { roots_ = std::move(roots); }
-  // Draws one tree in points; without one each view's background is filled.
-  void setTreeDrawer(std::function<void(cairo_t*, View&)> draw) { draw_ = std::move(draw); }
-  // Pointer input in window points; answer true to keep the event from the web
-  // widgets (the touch belongs to a native view).
-  void setPointerHandler(std::function<bool(PointerPhase, Point, double time)> handler) {
-    pointer_ = std::move(handler);
-  }
   // Called when the user closes the window.
   void setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
 
@@ -50,9 +42,12 @@ class GtkAppWindow {
 
  private:
   static void onDraw(GtkDrawingArea*, cairo_t*, int, int, gpointer);
+  static void onDrawAbove(GtkDrawingArea*, cairo_t*, int, int, gpointer);
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
   static gboolean onTick(gpointer);
-  bool inShownTree(const View& v) const;
+  bool inShownWindow(const View& v) const;
+  // True when the touch at `p` belongs to a native view, not to a web page.
+  bool nativeAt(Point p) const;
 
   Size points_;
   double scale_;
@@ -60,10 +55,8 @@ class GtkAppWindow {
   GtkWidget* overlay_ = nullptr;
   GtkWidget* canvas_ = nullptr;
   GtkWidget* fixed_ = nullptr;
+  GtkWidget* above_ = nullptr;
   guint tick_ = 0;
-  std::function<std::vector<std::shared_ptr<View>>()> roots_;
-  std::function<void(cairo_t*, View&)> draw_;
-  std::function<bool(PointerPhase, Point, double)> pointer_;
   std::function<void()> close_;
   bool pointerToNative_ = false;
 };

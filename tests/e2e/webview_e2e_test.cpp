@@ -211,7 +211,9 @@ TEST_F(GtkWebTest, ACookieSetNativelyIsSeenByThePageAndThePagesCookiesByTheApp) 
   bool deleted = false;
   cookies.deleteCookie({"sid", "abc 1", "127.0.0.1", "/", Date{4102444800}, false, false}, [&] { deleted = true; });
   ASSERT_TRUE(waitFor([&] { return deleted; }));
-  EXPECT_EQ(evaluate(*web, "document.cookie").asString().find("sid="), std::string::npos);
+  // The page's process learns of the removal shortly after the store did.
+  EXPECT_TRUE(waitFor(
+      [&] { return evaluate(*web, "document.cookie").asString().find("sid=") == std::string::npos; }, 5));
 }
 
 struct Panels : WebUIDelegate {
