@@ -164,27 +164,28 @@ void GtkAppWindow::sync() {
   gtk_widget_queue_draw(above_);
 }
 
+namespace {
+// Runs `draw` for each shown window, in window points.
+template <typename F>
+void eachShownWindow(cairo_t* cr, F draw) {
+  for (const auto& w : shownWindows()) {
+    cairo_save(cr);
+    cairo_translate(cr, w->frame().x(), w->frame().y());
+    draw(*w);
+    cairo_restore(cr);
+  }
+}
+}  // namespace
+
 void GtkAppWindow::onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
-  for (const auto& w : shownWindows()) {
-    cairo_save(cr);
-    Rect f = w->frame();
-    cairo_translate(cr, f.x(), f.y());
-    drawViewTree(cr, *w);
-    cairo_restore(cr);
-  }
+  eachShownWindow(cr, [cr](Window& w) { drawViewTree(cr, w); });
 }
 
 void GtkAppWindow::onDrawAbove(GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
   bool seenWeb = false;
-  for (const auto& w : shownWindows()) {
-    cairo_save(cr);
-    Rect f = w->frame();
-    cairo_translate(cr, f.x(), f.y());
-    drawAboveWebViews(cr, *w, seenWeb);
-    cairo_restore(cr);
-  }
+  eachShownWindow(cr, [cr, &seenWeb](Window& w) { drawAboveWebViews(cr, w, seenWeb); });
 }
 
 gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
