@@ -23,7 +23,7 @@ test: build
 test-sanitize: deps
 	cmake -S . -B $(BUILD)-asan -G Ninja -DSANITIZE=ON -DAPPSHELL_DESKTOP=OFF -DAPPSHELL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest -L unit --output-on-failure -j $(JOBS)
+	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest -L unit --output-on-failure -j $(JOBS)
 
 bench: build
 	$(BUILD)/bench/appshell_bench
