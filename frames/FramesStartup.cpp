@@ -1,0 +1,67 @@
+#include "frames/FramesStartup.h"
+
+#include "frames/LeftViewController.h"
+#include "frames/PrimitiveTool.h"
+#include "frames/SliderViewController.h"
+
+namespace {
+
+plat::WindowPtr& windowSlot() {
+  static plat::WindowPtr w;
+  return w;
+}
+
+plat::ViewControllerPtr plainMainController(const MainControllerPlan&) {
+  auto vc = plat::ViewController::make();
+  vc->view()->setBackgroundColor(plat::Color::white());
+  return vc;
+}
+
+}  // namespace
+
+void FramesStartup::install(MainControllerFactory makeMain) {
+  auto& h = Appenter::hooks();
+  h.registerNativePattern = [](const std::string& text) { PrimitiveTool::shareInstance().registerPattern(text); };
+  h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {
+    buildWindowAndRoot(plan, makeMain);
+  };
+}
+
+void FramesStartup::buildWindowAndRoot(const RootPlan& plan, const MainControllerFactory& makeMain) {
+  plat::WindowPtr window = plat::Window::make();
+  window->setBackgroundColor(plat::Color::white());
+  windowSlot() = window;
+
+  auto slider = SliderViewController::sharedSliderController();
+  auto left = plat::ViewController::make<LeftViewController>();
+  slider->setLeftVC(left);
+  slider->setCanShowLeft(plan.geometry.canShowLeft);
+  slider->setMainVC(makeMain ? makeMain(plan.main) : plainMainController(plan.main));
+
+  slider->applyGeometry(plan.geometry);
+  left->setStyle(plan.geometry.leftStyle);
+  left->setContenViewWidth(plan.geometry.contenViewWidth);
+
+  // The menu's restyling while it slides: its content view moves and scales, and
+  // in style 1 its background dims.
+  const SideMenuGeometry g = plan.geometry;
+  std::weak_ptr<LeftViewController> weakLeft = left;
+  slider->setChangeLeftView([weakLeft, g](double scale, double offset) {
+    auto menu = weakLeft.lock();
+    if (!menu) return;
+    LeftViewChange c = Appenter::leftViewChange(g, scale, offset);
+    if (c.backgroundAlpha) menu->view()->setBackgroundColor(plat::Color::black().withAlpha(*c.backgroundAlpha));
+    menu->contentView()->setTransform(c.transform);
+    menu->setContentViewX(c.ContentViewX);
+  });
+
+  window->setRootViewController(slider);
+  window->makeKeyAndVisible();
+}
+
+const plat::WindowPtr& FramesStartup::window() { return windowSlot(); }
+
+void FramesStartup::reset() {
+  if (auto& w = windowSlot()) w->setRootViewController(nullptr);
+  windowSlot().reset();
+}
