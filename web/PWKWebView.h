@@ -1,0 +1,272 @@
+// The web container: a plain view that a page controller places in its layout.
+// It owns a stack of web views (`webArray`): the first one, built on first
+// access of myWebView() (which the construction does), and windows stacked over
+// it when a page opens a new window. The top of the stack is always myWebView();
+// the page controller, the bridge and the bars act on it. The container is the
+// navigation, UI and scroll delegate and the script message handler of every web
+// view it makes, and reports to its host through PWKWebViewDelegate and
+// PWKJSDelegate. Everything runs on the main thread.
+//
+// Nothing here keeps the container alive: web views, handlers, observers and
+// animations hold it weakly, so a closed page's container and web views go away.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/web/WebView.h"
+#include "web/BridgeDispatch.h"
+#include "web/BridgeState.h"
+#include "web/FeatureOffAlert.h"
+#include "web/PWKJSDelegate.h"
+#include "web/PWKProgressBar.h"
+#include "web/PWKWebViewDelegate.h"
+
+class PWKWebView;
+
+// One stacked web view; `title` is the host's title at the moment a newer window
+// covered it (none on the top entry, and none when the host gave no title).
+struct WebWindowEntry {
+  std::shared_ptr<plat::WebView> webView;
+  std::optional<std::string> title;
+};
+
+// Work of other parts of the app that every container runs at fixed points.
+// An unset hook does nothing.
+struct PWKWebViewHooks {
+  // Sets the user agent of the container's top web view (once per web view,
+  // when the container is built and after each stacked window is made). Unset:
+  // the engine's own user agent.
+  std::function<void(PWKWebView&)> creatUserAgent;
+  // Adds the image-tap script to a new web view's content controller (before
+  // the bridge scripts), and handles the messages of that script ("browseImg").
+  std::function<void(plat::UserContentController&)> registImgBrowse;
+  std::function<void(PWKWebView&, const plat::ScriptMessage&)> browseImg;
+  // A long press on a page (after the press has lasted a second).
+  std::function<void(PWKWebView&, plat::LongPressGestureRecognizer&)> handleLongPress;
+  // The notification "payResult" reached the container.
+  std::function<void(PWKWebView&, const plat::Notification&)> payResult;
+  // Registers the bridge actions on a new container's dispatch.
+  std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
+  // The camera permission: true when authorised or not yet asked.
+  std::function<bool()> cameraAuthorized;
+  // Saves an image to the photo album.
+  std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
+};
+
+class PWKWebView : public plat::View,
+                   public plat::WebNavigationDelegate,
+                   public plat::WebUIDelegate,
+                   public plat::WebScrollDelegate,
+                   public plat::ScriptMessageHandler,
+                   public FeatureOffAlertPresenter {
+ public:
+  // The message handler names every web view gets, in their order.
+  static constexpr std::string_view kBrowseImgHandler = "browseImg";
+  static constexpr double kWindowSlideDuration = 0.3;
+  static constexpr double kLongPressDuration = 1.0;
+
+  // A container with its first web view built (the user agent rule runs at once;
+  // the container loads nothing by itself: its host loads the start page).
+  static std::shared_ptr<PWKWebView> make(plat::Rect frame);
+  explicit PWKWebView(plat::Rect frame);  // use make()
+  ~PWKWebView() override;
+
+  static PWKWebViewHooks& hooks();
+  // The one process pool of the app, shared by every container web view so that
+  // they share cookies and caches.
+  static std::shared_ptr<plat::WebProcessPool> sharedProcessPool();
+
+  // The top web view; the first call builds the first one.
+  const std::shared_ptr<plat::WebView>& myWebView();
+  const std::vector<WebWindowEntry>& webArray() const { return webArray_; }
+
+  // Window stack.
+  // Stacks a new window and loads `url` in it, sliding it in from the right.
+  // Only http and https addresses are loaded: anything else opens no window.
+  void openNewWindowWithUrl(const std::string& url);
+  // Closes the top stacked window (nothing without one); `refresh` reloads the
+  // one that becomes the top.
+  void closeWindowWithRefresh(bool refresh);
+  // Back in the top web view, else closes the top window.
+  void webviewBack();
+  // Closes every stacked window and loads `url` in the first web view.
+  void backtToHome(const std::string& url);
+  // The top web view goes to the first page of its history.
+  void webViewGoBackHome();
+  // A close or go-home animation is running; stack requests wait for its end.
+  bool isAnimatingWindows() const { return windowAnimation_; }
+
+  // Selects a tab of the host's tab bar; pops the host's stack to its root when
+  // the host is not a tab's first page.
+  void jumpTabNum(int index);
+  // The host is the only controller of its navigation stack.
+  bool isTabItemVC() const;
+  // The first view controller up the view chain from the container's superview.
+  plat::ViewController* viewController() const;
+  void reload();
+
+  // Small operations.
+  // A text-only overlay on the container, hidden after 3 s.
+  void showMessage(const std::string& text);
+  // Camera permission; denied shows the configured alert and answers false.
+  bool checkAuthStatus();
+  static bool isExistenceNetwork();
+  // "NotReachable", "WiFi" or "2G,3G,4G网络".
+  static std::optional<std::string> resultExistenceNetwork();
+  // Percent escapes removed, the bytes read as GB18030; none when they do not decode.
+  static std::optional<std::string> stringFromGBK(std::string_view text);
+  // Pretty-printed JSON text (callers strip the line breaks before sending it).
+  static std::string dataTOjsonString(const plat::Value& object);
+  // None for no text or bad JSON; top-level nulls become "".
+  static std::optional<plat::Value> dictionaryWithJsonString(const std::optional<std::string>& text);
+  static std::optional<plat::Value> arrayWithJsonString(const std::optional<std::string>& text);
+  // The app's windows drawn into one image of the screen's size, also saved to
+  // the photo album.
+  plat::ImagePtr screenshot();
+  void saveScreenshotToPhotosAlbum() { screenshot(); }
+  // Sends "1" to the page function `name`.
+  void returnToJSVersion(const std::string& name);
+
+  // The user agent rule for the top web view.
+  void creatUserAgent();
+  // Page presets: whether one matched `url` (and is now preloadDic).
+  bool handleDataFromUrl(const std::string& url);
+  void resetLastPage(plat::WebView& webView);
+
+  // Host.
+  void setDelegate(std::weak_ptr<PWKWebViewDelegate> d) { delegate_ = std::move(d); }
+  std::shared_ptr<PWKWebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setJsDelegate(std::weak_ptr<PWKJSDelegate> d) { jsDelegate_ = std::move(d); }
+  std::shared_ptr<PWKJSDelegate> jsDelegate() const { return jsDelegate_.lock(); }
+  // The host as a view controller (it presents the container's alerts).
+  plat::ViewController* delegateController() const;
+
+  // The bridge.
+  BridgeDispatch& dispatch() { return dispatch_; }
+  BridgeState& bridgeState() { return bridge_; }
+
+  // Fields (plain stores).
+  bool canRefresh() const { return bridge_.canRefresh; }
+  void setCanRefresh(bool v) { bridge_.canRefresh = v; }
+  bool refState() const { return bridge_.refState; }
+  void setRefState(bool v) { bridge_.refState = v; }
+  bool changeRefresh() const { return bridge_.changeRefresh; }
+  void setChangeRefresh(bool v) { bridge_.changeRefresh = v; }
+  bool changeNavBarColor() const { return bridge_.changeNavBarColor; }
+  void setChangeNavBarColor(bool v) { bridge_.changeNavBarColor = v; }
+  const std::string& tabbarColorString() const { return bridge_.tabbarColorString; }
+  const std::string& navbarColorString() const { return bridge_.navbarColorString; }
+  double navAlpha() const { return bridge_.navAlpha; }
+  void setNavAlpha(double v) { bridge_.navAlpha = v; }
+  bool isOpenOtherApp() const { return bridge_.isOpenOtherApp; }
+  void setIsOpenOtherApp(bool v) { bridge_.isOpenOtherApp = v; }
+  PWKProgressBar* progressView() const { return progressView_.get(); }
+  double hiddenHudPro() const { return hiddenHudPro_; }
+  double hiddeLunchImgPro() const { return hiddeLunchImgPro_; }
+  bool isTabbarForeverHidden() const { return isTabbarForeverHidden_; }
+  void setIsTabbarForeverHidden(bool v) { isTabbarForeverHidden_ = v; }
+  bool isNavbarForeverHidden() const { return isNavbarForeverHidden_; }
+  void setIsNavbarForeverHidden(bool v) { isNavbarForeverHidden_ = v; }
+  bool isNewWindows() const { return isNewWindows_; }
+  void setIsNewWindows(bool v) { isNewWindows_ = v; }
+  bool isPopupPrompt() const { return isPopupPrompt_; }
+  void setIsPopupPrompt(bool v) { isPopupPrompt_ = v; }
+  double startY() const { return startY_; }
+  void setStartY(double v) { startY_ = v; }
+  const std::string& currentUrlStr() const { return currentUrlStr_; }
+  void setCurrentUrlStr(std::string v) { currentUrlStr_ = std::move(v); }
+  const std::string& beforeNavlineColor() const { return beforeNavlineColor_; }
+  void setBeforeNavlineColor(std::string v) { beforeNavlineColor_ = std::move(v); }
+  const std::optional<plat::Value>& preloadDic() const { return preloadDic_; }
+  void setPreloadDic(std::optional<plat::Value> v) { preloadDic_ = std::move(v); }
+  bool loadFail() const { return loadFail_; }
+  void setLoadFail(bool v) { loadFail_ = v; }
+  int errorCode() const { return errorCode_; }
+  void setErrorCode(int v) { errorCode_ = v; }
+
+  // The web views' delegates.
+  void decidePolicyForNavigationAction(plat::WebView& webView, const plat::NavigationAction& action,
+                                       plat::DecisionHandler decide) override;
+  void didStartProvisionalNavigation(plat::WebView& webView) override;
+  void didFinishNavigation(plat::WebView& webView) override;
+  void didFailNavigation(plat::WebView& webView, const plat::WebError& error) override;
+  void didFailProvisionalNavigation(plat::WebView& webView, const plat::WebError& error) override;
+  std::shared_ptr<plat::WebView> createWebView(plat::WebView& webView, const plat::WebViewConfiguration& configuration,
+                                               const plat::NavigationAction& action) override;
+  void scrollViewWillBeginDragging(plat::WebView& webView) override;
+  void scrollViewDidEndDragging(plat::WebView& webView, bool willDecelerate) override;
+  void scrollViewDidEndDecelerating(plat::WebView& webView) override;
+  void scrollViewDidScroll(plat::WebView& webView) override;
+  void didReceiveScriptMessage(const plat::ScriptMessage& message) override;
+  void show(const FeatureOffAlert& alert) override;
+
+  // The page-start handling, also run for the web view that becomes the top
+  // when windows close or go home.
+  void pageStarted(plat::WebView& webView);
+
+  const char* kind() const override { return "PWKWebView"; }
+
+ private:
+  std::shared_ptr<PWKWebView> self() { return std::static_pointer_cast<PWKWebView>(shared_from_this()); }
+  // The configuration and content controller of a new web view.
+  plat::WebViewConfiguration makeConfiguration(bool stackedWindow);
+  void fillUserContentController(plat::UserContentController& ucc);
+  // Delegates, observation and gestures of a new web view.
+  void adoptWebView(const std::shared_ptr<plat::WebView>& webView);
+  void observe(WebWindowEntry& entry);
+  void stopObserving(plat::WebView& webView);
+  void addLongPressIfConfigured(plat::WebView& webView);
+  void placeProgressBar(plat::WebView& webView);
+  void buildFirstWebView();
+  void layoutHost();
+  // Runs a stack request now, or after the running close/go-home animation.
+  void whenWindowsSettled(std::function<void()> request);
+  void windowsSettled();
+  // Removes the last entry (observation, view and entry).
+  void dropTopEntry();
+
+  // Property changes of a stacked web view.
+  void progressChanged(plat::WebView& webView);
+  void urlChanged(plat::WebView& webView);
+  void statusBarOrientationChange();
+  void presentAlert(const std::shared_ptr<plat::ViewController>& alert, bool standalone);
+
+  BridgeState bridge_;
+  BridgeDispatch dispatch_{bridge_, *this};
+  std::shared_ptr<PWKProgressBar> progressView_;
+  double hiddenHudPro_ = 0;
+  double hiddeLunchImgPro_ = 0;
+  bool isTabbarForeverHidden_ = false;
+  bool isNavbarForeverHidden_ = false;
+  bool isNewWindows_ = false;
+  bool isPopupPrompt_ = false;
+  double startY_ = -10;
+  std::shared_ptr<plat::WebView> myWebView_;
+  std::weak_ptr<PWKWebViewDelegate> delegate_;
+  std::weak_ptr<PWKJSDelegate> jsDelegate_;
+  std::string currentUrlStr_;
+  std::string beforeNavlineColor_;
+  std::optional<plat::Value> preloadDic_;
+  std::vector<WebWindowEntry> webArray_;
+  bool loadFail_ = false;
+  int errorCode_ = 0;
+
+  std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
+  std::shared_ptr<plat::PanGestureRecognizer> closingPan_;
+  bool windowAnimation_ = false;
+  std::deque<std::function<void()>> pendingRequests_;
+  // Standalone alerts each get a window of their own while they show.
+  std::vector<std::shared_ptr<plat::View>> alertWindows_;
+};

@@ -1,0 +1,215 @@
+// The container's small operations: the message overlay, alerts, the camera
+// and network checks, text and JSON helpers, the screenshot.
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/EventLoop.h"
+#include "platform/net/NetworkMonitor.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewRenderer.h"
+#include "platform/ui/Window.h"
+#include "shell/DictionaryExtras.h"
+#include "shell/GetPlist.h"
+#include "web/JSSDKManager.h"
+#include "web/PWKWebView.h"
+
+namespace {
+constexpr double kMessageSeconds = 3;
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The controller that presents over everything its root shows.
+plat::ViewController* topmostPresenter(plat::ViewController* root) {
+  plat::ViewController* vc = root;
+  while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+  return vc;
+}
+}  // namespace
+
+void PWKWebView::showMessage(const std::string& text) {
+  auto label = plat::View::make<plat::Label>();
+  label->setText(text);
+  label->setFont(15);
+  label->setTextColor(plat::Color::white());
+  label->setTextAlignment(plat::TextAlignment::Center);
+  label->setNumberOfLines(0);
+  label->setBackgroundColor(plat::Color{0, 0, 0, 0.8});
+  label->setCornerRadius(6);
+  const double maxWidth = std::max(0.0, bounds().width() - 80);
+  plat::Size s = plat::measureText(text, 15, false, maxWidth, 0);
+  const double w = s.width + 30, h = s.height + 30;
+  label->setFrame(plat::Rect((bounds().width() - w) / 2, (bounds().height() - h) / 2, w, h));
+  label->setAutoresizingMask(plat::AutoresizeFlexibleLeftMargin | plat::AutoresizeFlexibleRightMargin |
+                             plat::AutoresizeFlexibleTopMargin | plat::AutoresizeFlexibleBottomMargin);
+  addSubview(label);
+  std::weak_ptr<plat::Label> weak = label;
+  plat::dispatchAfter(kMessageSeconds, [weak] {
+    if (auto l = weak.lock()) l->removeFromSuperview();
+  });
+}
+
+void PWKWebView::presentAlert(const std::shared_ptr<plat::ViewController>& alert, bool standalone) {
+  if (standalone) {
+    // A system alert stands by itself: it gets a window above the app's.
+    auto window = plat::Window::make();
+    window->setWindowLevel(plat::Window::LevelAlert);
+    window->setRootViewController(plat::ViewController::make());
+    window->setHidden(false);
+    alertWindows_.push_back(window);
+    window->rootViewController()->presentViewController(alert, true);
+    return;
+  }
+  plat::Window* w = window();
+  plat::ViewController* root = w ? w->rootViewController() : nullptr;
+  if (!root) return;
+  topmostPresenter(root)->presentViewController(alert, true);
+}
+
+void PWKWebView::show(const FeatureOffAlert& featureOff) {
+  auto alert = plat::AlertController::make(featureOff.title, featureOff.message);
+  const bool standalone = featureOff.form == AlertForm::Standalone;
+  std::weak_ptr<PWKWebView> weak = self();
+  std::weak_ptr<plat::AlertController> weakAlert = alert;
+  alert->addAction({featureOff.button, plat::AlertActionStyle::Cancel, [weak, weakAlert](const plat::AlertAction&) {
+                      auto c = weak.lock();
+                      auto a = weakAlert.lock();
+                      if (!c || !a) return;
+                      // The alert's own window goes once the alert is dismissed.
+                      std::erase_if(c->alertWindows_, [&](const std::shared_ptr<plat::View>& w) {
+                        auto* win = static_cast<plat::Window*>(w.get());
+                        return win->rootViewController() && !win->rootViewController()->presentedViewController();
+                      });
+                    }});
+  presentAlert(alert, standalone);
+}
+
+bool PWKWebView::checkAuthStatus() {
+  const bool authorized = hooks().cameraAuthorized ? hooks().cameraAuthorized() : true;
+  if (authorized) return true;
+  auto text = [](const char* key) { return GetPlist::enumText(key); };
+  auto alert = plat::AlertController::make(text("cameraappname"), text("cameramessage"));
+  alert->addAction({text("cameramessageyeah"), plat::AlertActionStyle::Default, {}});
+  if (plat::ViewController* host = delegateController(); host && host->view()->window())
+    topmostPresenter(host)->presentViewController(alert, true);
+  else
+    presentAlert(alert, false);
+  return false;
+}
+
+bool PWKWebView::isExistenceNetwork() {
+  plat::NetworkMonitor& monitor = plat::NetworkMonitor::shared();
+  return monitor.status() != plat::NetworkStatus::NotReachable &&
+         monitor.isHostReachable(plat::BuildSettings::get("reachability_host"));
+}
+
+std::optional<std::string> PWKWebView::resultExistenceNetwork() {
+  plat::NetworkMonitor& monitor = plat::NetworkMonitor::shared();
+  if (!monitor.isHostReachable(plat::BuildSettings::get("reachability_host"))) return "NotReachable";
+  switch (monitor.status()) {
+    case plat::NetworkStatus::NotReachable:
+      return "NotReachable";
+    case plat::NetworkStatus::ViaWiFi:
+      return "WiFi";
+    case plat::NetworkStatus::ViaCellular:
+      return "2G,3G,4G网络";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> PWKWebView::stringFromGBK(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%') {
+      if (i + 2 >= text.size() || hexDigit(text[i + 1]) < 0 || hexDigit(text[i + 2]) < 0) return std::nullopt;
+      bytes.push_back(static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2])));
+      i += 2;
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  iconv_t cd = iconv_open("UTF-8", "GB18030");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out(bytes.size() * 4 + 4, '\0');
+  char* in = bytes.data();
+  std::size_t inLeft = bytes.size();
+  char* o = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string PWKWebView::dataTOjsonString(const plat::Value& object) {
+  const std::string compact = object.toJson();
+  nlohmann::json json = nlohmann::json::parse(compact, nullptr, /*allow_exceptions=*/false);
+  if (json.is_discarded()) return compact;
+  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<plat::Value> PWKWebView::arrayWithJsonString(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return plat::Value::fromJson(*text);
+}
+
+std::optional<plat::Value> PWKWebView::dictionaryWithJsonString(const std::optional<std::string>& text) {
+  std::optional<plat::Value> v = arrayWithJsonString(text);
+  if (!v) return std::nullopt;
+  return DictionaryExtras::deleteNull(*v);
+}
+
+plat::ImagePtr PWKWebView::screenshot() {
+  plat::Screen& screen = plat::Screen::main();
+  const plat::Rect b = screen.bounds();
+  const double scale = screen.scale();
+  const int width = static_cast<int>(b.width() * scale), height = static_cast<int>(b.height() * scale);
+  plat::Image::Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  // Each window drawn in turn, back to front, over what lies below it.
+  for (const auto& w : plat::Window::allWindows()) {
+    if (w->isHidden()) continue;
+    plat::ImagePtr layer = plat::renderViewTree(*w, scale);
+    if (!layer || layer->frameCount() == 0) continue;
+    const plat::Image::Frame& f = layer->frame(0);
+    const int ox = static_cast<int>(w->frame().x() * scale), oy = static_cast<int>(w->frame().y() * scale);
+    for (int y = 0; y < f.height; ++y) {
+      for (int x = 0; x < f.width; ++x) {
+        const int dx = x + ox, dy = y + oy;
+        if (dx < 0 || dy < 0 || dx >= width || dy >= height) continue;
+        const std::uint32_t src = f.pixels[static_cast<std::size_t>(y) * f.width + x];
+        std::uint32_t& dst = frame.pixels[static_cast<std::size_t>(dy) * width + dx];
+        const std::uint32_t a = src >> 24;
+        if (a == 255) {
+          dst = src;
+          continue;
+        }
+        // Premultiplied "over".
+        std::uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const std::uint32_t s = (src >> shift) & 0xff, d = (dst >> shift) & 0xff;
+          result |= std::min<std::uint32_t>(255, s + d * (255 - a) / 255) << shift;
+        }
+        dst = result;
+      }
+    }
+  }
+  plat::ImagePtr image = plat::Image::fromFrames({std::move(frame)}, scale);
+  if (auto& save = hooks().saveImageToPhotosAlbum) save(image);
+  return image;
+}
+
+void PWKWebView::returnToJSVersion(const std::string& name) { JSSDKManager::callBackWebView(myWebView(), name, "1"); }
