@@ -69,8 +69,7 @@ class PWKWebView : public plat::View,
                    public plat::WebNavigationDelegate,
                    public plat::WebUIDelegate,
                    public plat::WebScrollDelegate,
-                   public plat::ScriptMessageHandler,
-                   public FeatureOffAlertPresenter {
+                   public plat::ScriptMessageHandler {
  public:
   // The message handler names every web view gets, in their order.
   static constexpr std::string_view kBrowseImgHandler = "browseImg";
@@ -210,7 +209,6 @@ class PWKWebView : public plat::View,
   void scrollViewDidEndDecelerating(plat::WebView& webView) override;
   void scrollViewDidScroll(plat::WebView& webView) override;
   void didReceiveScriptMessage(const plat::ScriptMessage& message) override;
-  void show(const FeatureOffAlert& alert) override;
 
   // The page-start handling, also run for the web view that becomes the top
   // when windows close or go home.
@@ -241,10 +239,11 @@ class PWKWebView : public plat::View,
   void progressChanged(plat::WebView& webView);
   void urlChanged(plat::WebView& webView);
   void statusBarOrientationChange();
-  void presentAlert(const std::shared_ptr<plat::ViewController>& alert, bool standalone);
 
   BridgeState bridge_;
-  BridgeDispatch dispatch_{bridge_, *this};
+  // Switched-off actions' alerts: standalone, or presented in the container's window.
+  PlatformFeatureOffAlertPresenter alerts_{[this]() -> plat::View* { return this; }};
+  BridgeDispatch dispatch_{bridge_, alerts_};
   std::shared_ptr<PWKProgressBar> progressView_;
   double hiddenHudPro_ = 0;
   double hiddeLunchImgPro_ = 0;
@@ -267,6 +266,4 @@ class PWKWebView : public plat::View,
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;
   bool windowAnimation_ = false;
   std::deque<std::function<void()>> pendingRequests_;
-  // Standalone alerts each get a window of their own while they show.
-  std::vector<std::shared_ptr<plat::View>> alertWindows_;
 };

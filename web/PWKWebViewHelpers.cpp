@@ -59,51 +59,17 @@ void PWKWebView::showMessage(const std::string& text) {
   });
 }
 
-void PWKWebView::presentAlert(const std::shared_ptr<plat::ViewController>& alert, bool standalone) {
-  if (standalone) {
-    // A system alert stands by itself: it gets a window above the app's.
-    auto window = plat::Window::make();
-    window->setWindowLevel(plat::Window::LevelAlert);
-    window->setRootViewController(plat::ViewController::make());
-    window->setHidden(false);
-    alertWindows_.push_back(window);
-    window->rootViewController()->presentViewController(alert, true);
-    return;
-  }
-  plat::Window* w = window();
-  plat::ViewController* root = w ? w->rootViewController() : nullptr;
-  if (!root) return;
-  topmostPresenter(root)->presentViewController(alert, true);
-}
-
-void PWKWebView::show(const FeatureOffAlert& featureOff) {
-  auto alert = plat::AlertController::make(featureOff.title, featureOff.message);
-  const bool standalone = featureOff.form == AlertForm::Standalone;
-  std::weak_ptr<PWKWebView> weak = self();
-  std::weak_ptr<plat::AlertController> weakAlert = alert;
-  alert->addAction({featureOff.button, plat::AlertActionStyle::Cancel, [weak, weakAlert](const plat::AlertAction&) {
-                      auto c = weak.lock();
-                      auto a = weakAlert.lock();
-                      if (!c || !a) return;
-                      // The alert's own window goes once the alert is dismissed.
-                      std::erase_if(c->alertWindows_, [&](const std::shared_ptr<plat::View>& w) {
-                        auto* win = static_cast<plat::Window*>(w.get());
-                        return win->rootViewController() && !win->rootViewController()->presentedViewController();
-                      });
-                    }});
-  presentAlert(alert, standalone);
-}
-
 bool PWKWebView::checkAuthStatus() {
   const bool authorized = hooks().cameraAuthorized ? hooks().cameraAuthorized() : true;
   if (authorized) return true;
   auto text = [](const char* key) { return GetPlist::enumText(key); };
   auto alert = plat::AlertController::make(text("cameraappname"), text("cameramessage"));
   alert->addAction({text("cameramessageyeah"), plat::AlertActionStyle::Default, {}});
-  if (plat::ViewController* host = delegateController(); host && host->view()->window())
-    topmostPresenter(host)->presentViewController(alert, true);
-  else
-    presentAlert(alert, false);
+  // Presented by the host, or else by the root of the container's window.
+  plat::ViewController* presenter = delegateController();
+  if (!presenter || !presenter->isViewLoaded() || !presenter->view()->window())
+    presenter = window() ? window()->rootViewController() : nullptr;
+  if (presenter) topmostPresenter(presenter)->presentViewController(alert, true);
   return false;
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/appshell/DemoStart.h"
+#include "frames/WindowAndRoot.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -22,6 +22,7 @@
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
+#include "shell/ApplicationMain.h"
 
 namespace {
 
@@ -114,8 +115,10 @@ int main(int argc, char** argv) {
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   window.setCloseHandler([&] { loop->quit(); });
 
-  // The one line that becomes the application delegate's run once it builds the root.
-  auto shell = appshell::startShell();
+  // The application delegate builds the app window and its root.
+  WindowAndRoot::install();
+  auto platform = std::make_shared<AppenterPlatform>();
+  platform->setScreenSizeForDevice(device.points);
 
   int code = 0;
   if (o.exitAfter) {
@@ -133,8 +136,11 @@ int main(int argc, char** argv) {
       });
     });
   }
-  window.present();
-  loop->run();
-  shell.reset();
-  return code;
+  const int result = ApplicationMain(plat::Value::dictionary(), [&] {
+    window.present();
+    loop->run();
+    return code;
+  }, platform);
+  WindowAndRoot::close();
+  return result;
 }
