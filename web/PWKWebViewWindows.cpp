@@ -64,9 +64,10 @@ void PWKWebView::openNewWindowWithUrl(const std::string& url) {
     me->layoutHost();
     webView->load(plat::URLRequest(url));
     me->addLongPressIfConfigured(*webView);
-    plat::animate(kWindowSlideDuration, [weak, webView] {
+    plat::animate(kWindowSlideDuration, [weak, slid = std::weak_ptr<plat::WebView>(webView)] {
       auto c = weak.lock();
-      if (!c) return;
+      auto webView = slid.lock();
+      if (!c || !webView) return;
       webView->setFrame(c->bounds());
       webView->setAutoresizingMask(plat::AutoresizeFill);
       c->layoutHost();
@@ -92,23 +93,25 @@ void PWKWebView::closeWindowWithRefresh(bool refresh) {
     auto me = weak.lock();
     if (!me || me->webArray_.size() < 2 || me->myWebView()->tag() == 0) return;
     me->isNewWindows_ = false;
-    WebWindowEntry lower = me->webArray_[me->webArray_.size() - 2];
+    const WebWindowEntry& lower = me->webArray_[me->webArray_.size() - 2];
     me->pageStarted(*lower.webView);
+    std::optional<std::string> lowerTitle = lower.title;
     me->windowAnimation_ = true;
-    std::shared_ptr<plat::WebView> top = me->myWebView_;
+    std::weak_ptr<plat::WebView> closing = me->myWebView_;
     plat::animate(
         kWindowSlideDuration,
-        [weak, top] {
+        [weak, closing] {
           auto c = weak.lock();
-          if (!c) return;
+          auto top = closing.lock();
+          if (!c || !top) return;
           plat::Rect f = top->frame();
           top->setFrame(plat::Rect(c->bounds().width(), f.y(), f.width(), f.height()));
           c->layoutHost();
         },
-        [weak, lower, refresh](bool) {
+        [weak, lowerTitle, refresh](bool) {
           auto c = weak.lock();
           if (!c) return;
-          if (auto host = c->delegate()) host->setVCTitle(lower.title);
+          if (auto host = c->delegate()) host->setVCTitle(lowerTitle);
           c->dropTopEntry();
           if (refresh) c->myWebView_->reload();
           c->windowsSettled();
@@ -135,9 +138,8 @@ void PWKWebView::backtToHome(const std::string& url) {
       me->myWebView_->load(plat::URLRequest(url));
       return;
     }
-    WebWindowEntry first = me->webArray_.front();
-    me->pageStarted(*first.webView);
-    if (auto host = me->delegate()) host->setVCTitle(first.title);
+    me->pageStarted(*me->webArray_.front().webView);
+    if (auto host = me->delegate()) host->setVCTitle(me->webArray_.front().title);
     // The windows between the first and the top go at once; the top slides out.
     while (me->webArray_.size() > 2) {
       auto middle = me->webArray_.begin() + 1;
@@ -146,12 +148,13 @@ void PWKWebView::backtToHome(const std::string& url) {
       me->webArray_.erase(middle);
     }
     me->windowAnimation_ = true;
-    std::shared_ptr<plat::WebView> top = me->myWebView_;
+    std::weak_ptr<plat::WebView> closing = me->myWebView_;
     plat::animate(
         kWindowSlideDuration,
-        [weak, top] {
+        [weak, closing] {
           auto c = weak.lock();
-          if (!c) return;
+          auto top = closing.lock();
+          if (!c || !top) return;
           plat::Rect f = top->frame();
           top->setFrame(plat::Rect(c->bounds().width(), f.y(), f.width(), f.height()));
           c->layoutHost();

@@ -1,0 +1,71 @@
+// A web container on the headless backend with a real encrypted configuration,
+// the bundle's page scripts, and a host that records what the container told it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessWebView.h"
+#include "tests/shell/ConfigFixture.h"
+#include "web/PWKWebView.h"
+
+// A host that implements only what a test asks of it.
+struct RecordingHost : PWKWebViewDelegate, PWKJSDelegate {
+  std::vector<std::string> events;
+  std::optional<std::string> title;  // what webViewTitle answers
+  bool answersTitle = true;
+  std::optional<bool> shouldStart;  // none: the host lacks the decision
+  std::vector<std::optional<std::string>> restoredTitles;
+
+  bool respondsToShouldStartLoad() const override { return shouldStart.has_value(); }
+  bool webViewShouldStartLoadWithRequest(PWKWebView&, const plat::URLRequest& r) override {
+    events.push_back("shouldStart " + r.url);
+    return *shouldStart;
+  }
+  void webViewDidStartLoad(PWKWebView&) override { events.push_back("start"); }
+  void webViewDidFinishLoad(PWKWebView&) override { events.push_back("finish"); }
+  void webViewDidFailLoad(PWKWebView&, const plat::WebError& e) override {
+    events.push_back("fail " + std::to_string(e.code));
+  }
+  void webViewLoading(PWKWebView&) override { events.push_back("loading"); }
+  std::optional<std::string> webViewTitle() override {
+    return answersTitle ? title : PWKWebViewDelegate::webViewTitle();
+  }
+  void setVCTitle(const std::optional<std::string>& t) override { restoredTitles.push_back(t); }
+};
+
+class PWKWebViewTest : public ConfigTest {
+ protected:
+  void SetUp() override {
+    ConfigTest::SetUp();
+    backend = plat::headless::HeadlessWebBackend::install();
+    for (const char* script : {"plz.js", "video_play_messenger.js", "add_js_css.js"})
+      std::filesystem::copy_file(testsupport::sourceDir() + "/resources/" + script, bundle_ + "/" + script);
+    configure(plat::Value::dictionary());
+  }
+  void TearDown() override {
+    PWKWebView::hooks() = {};
+    ConfigTest::TearDown();
+  }
+  void configure(const plat::Value& settings) {
+    writeSetting(settings);
+    newRun();
+  }
+  std::shared_ptr<PWKWebView> makeContainer() {
+    auto c = PWKWebView::make(plat::Rect(0, 64, 375, 603));
+    c->setDelegate(host);
+    c->setJsDelegate(host);
+    return c;
+  }
+  static plat::headless::HeadlessWebView& headless(const std::shared_ptr<plat::WebView>& w) {
+    return static_cast<plat::headless::HeadlessWebView&>(*w);
+  }
+  // Lets the running slide animations end.
+  void settle() { loop_->advance(PWKWebView::kWindowSlideDuration + 0.01); }
+
+  std::shared_ptr<plat::headless::HeadlessWebBackend> backend;
+  std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
+};
