@@ -73,6 +73,8 @@ TEST(Appshell, ScreenshotShowsTheConfiguredPageAtTheProfilesPixelSize) {
   std::filesystem::copy_file(std::string(APPSHELL_BUNDLE) + "/Info.plist", bundle + "/Info.plist");
   plat::Value config = plat::Value::dictionary();
   config["MainUrl"] = "http://127.0.0.1:" + std::to_string(port) + "/";
+  // An opaque status-bar strip (no colour of its own) above the page.
+  config["NavBarAlpha"] = "1";
   auto encrypted = GetPlist::encrypt(config.toXmlPlist(), 0, plat::BuildSettings::get("setting_key"));
   ASSERT_TRUE(encrypted);
   testsupport::writeText(bundle + "/Setting.txt", *encrypted);
