@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "frames/WindowAndRoot.h"
+#include "frames/FramesStartup.h"
+#include "frames/MainPageFactory.h"
+#include "frames/SliderViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
   window.setCloseHandler([&] { loop->quit(); });
 
   // The application delegate builds the app window and its root.
-  WindowAndRoot::install();
+  MainPageFactory::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
 
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
     loop->run();
     return code;
   }, platform);
-  WindowAndRoot::close();
+  // The pages and their web views go while the backend that made them is there.
+  FramesStartup::reset();
+  SliderViewController::resetShared();
   return result;
 }

@@ -5,7 +5,9 @@
 
 #include "frames/NotchScreen.h"
 #include "frames/ViewController.h"
-#include "frames/WindowAndRoot.h"
+#include "frames/FramesStartup.h"
+#include "frames/MainPageFactory.h"
+#include "frames/SliderViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/headless/InputSimulator.h"
@@ -370,26 +372,28 @@ TEST_F(PageTest, TheWindowStepShowsTheStartPageInANavigationController) {
   s["is_nav_menu"] = "1";
   configure(s);
   Appenter::Hooks saved = Appenter::hooks();
-  WindowAndRoot::install();
+  MainPageFactory::install();
   {
     Appenter appenter;
     appenter.setLeftView();
   }
   Appenter::hooks() = saved;
-  const auto& w = WindowAndRoot::window();
+  const auto& w = FramesStartup::window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isKeyWindow());
-  auto* nav = dynamic_cast<plat::NavigationController*>(w->rootViewController());
+  loop_->runUntilIdle();
+  auto* nav = dynamic_cast<plat::NavigationController*>(SliderViewController::sharedSliderController()->MainVC().get());
   ASSERT_TRUE(nav);
   EXPECT_TRUE(nav->isNavigationBarHidden());
   auto* page = dynamic_cast<ViewController*>(nav->topViewController());
   ASSERT_TRUE(page);
+  EXPECT_TRUE(page->view()->window() == w.get()) << "the page shows in the app window";
   EXPECT_EQ(page->beginUrl(), "https://site.example/start");
   EXPECT_EQ(page->navView()->backgroundColor(), ColorExtras::colorWithHexColourText(Value("2E7D32"), 1));
   EXPECT_EQ(page->titleColor(), ColorExtras::colorWithHexColourText(Value("FFFFFF"), 1));
   EXPECT_EQ(web(*page).loads().at(0).request.url, "https://site.example/start");
-  WindowAndRoot::close();
-  EXPECT_FALSE(WindowAndRoot::window());
+  FramesStartup::reset();
+  SliderViewController::resetShared();
 }
 
 }  // namespace
