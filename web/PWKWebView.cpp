@@ -54,6 +54,9 @@ std::shared_ptr<PWKWebView> PWKWebView::make(plat::Rect frame) {
   // The pan that drags a stacked window off (its begin rule and moves belong to
   // the swipe handling); the container is its delegate.
   container->closingPan_ = plat::GestureRecognizer::make<plat::PanGestureRecognizer>();
+  // The drag itself is not carried out yet: until it is, the pan never begins
+  // and never takes a drag from the page.
+  container->closingPan_->shouldBegin = [](plat::GestureRecognizer&) { return false; };
   container->addGestureRecognizer(container->closingPan_);
   return container;
 }

@@ -232,6 +232,9 @@ class PWKWebView : public plat::View,
   // Runs a stack request now, or after the running close/go-home animation.
   void whenWindowsSettled(std::function<void()> request);
   void windowsSettled();
+  // The top web view slides out to the right; `done` runs at the end, then the
+  // requests that waited for it.
+  void slideOutTop(std::function<void(PWKWebView&)> done);
   // Removes the last entry (observation, view and entry).
   void dropTopEntry();
 

@@ -88,6 +88,28 @@ void PWKWebView::dropTopEntry() {
   placeProgressBar(*myWebView_);
 }
 
+void PWKWebView::slideOutTop(std::function<void(PWKWebView&)> done) {
+  windowAnimation_ = true;
+  std::weak_ptr<PWKWebView> weak = self();
+  std::weak_ptr<plat::WebView> closing = myWebView_;
+  plat::animate(
+      kWindowSlideDuration,
+      [weak, closing] {
+        auto c = weak.lock();
+        auto top = closing.lock();
+        if (!c || !top) return;
+        plat::Rect f = top->frame();
+        top->setFrame(plat::Rect(c->bounds().width(), f.y(), f.width(), f.height()));
+        c->layoutHost();
+      },
+      [weak, done = std::move(done)](bool) {
+        auto c = weak.lock();
+        if (!c) return;
+        done(*c);
+        c->windowsSettled();
+      });
+}
+
 void PWKWebView::closeWindowWithRefresh(bool refresh) {
   whenWindowsSettled([weak = std::weak_ptr<PWKWebView>(self()), refresh] {
     auto me = weak.lock();
@@ -96,26 +118,11 @@ void PWKWebView::closeWindowWithRefresh(bool refresh) {
     const WebWindowEntry& lower = me->webArray_[me->webArray_.size() - 2];
     me->pageStarted(*lower.webView);
     std::optional<std::string> lowerTitle = lower.title;
-    me->windowAnimation_ = true;
-    std::weak_ptr<plat::WebView> closing = me->myWebView_;
-    plat::animate(
-        kWindowSlideDuration,
-        [weak, closing] {
-          auto c = weak.lock();
-          auto top = closing.lock();
-          if (!c || !top) return;
-          plat::Rect f = top->frame();
-          top->setFrame(plat::Rect(c->bounds().width(), f.y(), f.width(), f.height()));
-          c->layoutHost();
-        },
-        [weak, lowerTitle, refresh](bool) {
-          auto c = weak.lock();
-          if (!c) return;
-          if (auto host = c->delegate()) host->setVCTitle(lowerTitle);
-          c->dropTopEntry();
-          if (refresh) c->myWebView_->reload();
-          c->windowsSettled();
-        });
+    me->slideOutTop([lowerTitle, refresh](PWKWebView& c) {
+      if (auto host = c.delegate()) host->setVCTitle(lowerTitle);
+      c.dropTopEntry();
+      if (refresh) c.myWebView_->reload();
+    });
   });
 }
 
@@ -147,25 +154,10 @@ void PWKWebView::backtToHome(const std::string& url) {
       middle->webView->removeFromSuperview();
       me->webArray_.erase(middle);
     }
-    me->windowAnimation_ = true;
-    std::weak_ptr<plat::WebView> closing = me->myWebView_;
-    plat::animate(
-        kWindowSlideDuration,
-        [weak, closing] {
-          auto c = weak.lock();
-          auto top = closing.lock();
-          if (!c || !top) return;
-          plat::Rect f = top->frame();
-          top->setFrame(plat::Rect(c->bounds().width(), f.y(), f.width(), f.height()));
-          c->layoutHost();
-        },
-        [weak, url](bool) {
-          auto c = weak.lock();
-          if (!c) return;
-          c->dropTopEntry();
-          c->myWebView_->load(plat::URLRequest(url));
-          c->windowsSettled();
-        });
+    me->slideOutTop([url](PWKWebView& c) {
+      c.dropTopEntry();
+      c.myWebView_->load(plat::URLRequest(url));
+    });
   });
 }
 
