@@ -1,5 +1,4 @@
-// Load events, navigation decisions, progress, scrolling and presets of the
-// container's web views, as far as the container reports them to its host.
+// Navigation decisions and load events of the container's web views.
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "shell/GetPlist.h"
@@ -75,50 +74,4 @@ std::shared_ptr<plat::WebView> PWKWebView::createWebView(plat::WebView& webView,
   // A link that asks for a new browsing window opens in the same web view.
   if (!action.targetIsMainFrame()) webView.load(action.request);
   return nullptr;
-}
-
-void PWKWebView::progressChanged(plat::WebView& webView) {
-  if (myWebView_ && myWebView_->estimatedProgress() > 0 && !loadFail_) setHidden(false);
-  if (auto host = delegate()) host->webViewLoading(*this);
-  if (&webView != myWebView_.get()) return;
-  const double p = webView.estimatedProgress();
-  progressView_->setAlpha(1);
-  progressView_->setProgress(p);
-  if (p >= 1) {
-    std::weak_ptr<PWKProgressBar> bar = progressView_;
-    plat::animate(
-        0.3, 0.3, [bar] { if (auto b = bar.lock()) b->setAlpha(0); },
-        [bar](bool) { if (auto b = bar.lock()) b->setProgress(0); });
-  }
-}
-
-void PWKWebView::urlChanged(plat::WebView&) { preloadDic_.reset(); }
-
-bool PWKWebView::handleDataFromUrl(const std::string&) {
-  preloadDic_.reset();
-  return false;
-}
-
-void PWKWebView::resetLastPage(plat::WebView&) { preloadDic_.reset(); }
-
-void PWKWebView::statusBarOrientationChange() {}
-
-void PWKWebView::scrollViewWillBeginDragging(plat::WebView& webView) {
-  if (auto host = delegate()) host->webViewWillBeginDragging(*this);
-  startY_ = webView.contentOffset().y;
-}
-
-void PWKWebView::scrollViewDidEndDragging(plat::WebView&, bool willDecelerate) {
-  if (auto host = delegate()) host->webViewDidEndDragging(*this, willDecelerate);
-}
-
-void PWKWebView::scrollViewDidEndDecelerating(plat::WebView&) {
-  if (auto host = delegate()) host->webViewDidEndDecelerating(*this);
-}
-
-void PWKWebView::scrollViewDidScroll(plat::WebView& webView) {
-  // Without refresh the page cannot be pulled down past its top.
-  if (!bridge_.canRefresh && webView.contentOffset().y < 0)
-    webView.setContentOffset(plat::Point{webView.contentOffset().x, 0});
-  if (auto host = delegate()) host->webViewDidScroll(*this);
 }
