@@ -63,6 +63,9 @@ struct PWKWebViewHooks {
   std::function<bool()> cameraAuthorized;
   // Saves an image to the photo album.
   std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
+
+  // Bridge rows: routes http and https through the local resource replacement (true) or stops it.
+  std::function<void(bool route)> routeLocalResources;
 };
 
 class PWKWebView : public plat::View,

@@ -21,10 +21,12 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/gtk/GtkAppWindow.h"
+#include "platform/gtk/GtkDevice.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
 #include "shell/ApplicationMain.h"
+#include "web/BridgeActions.h"
 
 namespace {
 
@@ -114,11 +116,13 @@ int main(int argc, char** argv) {
   }
   auto loop = plat::gtk::GtkEventLoop::install();
   auto backend = plat::gtk::GtkWebBackend::install();
+  plat::gtk::installDevice();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   window.setCloseHandler([&] { loop->quit(); });
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
+  BridgeActions::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
 

@@ -1,5 +1,7 @@
 #include <mutex>
 
+#include "platform/device/Device.h"
+#include "platform/foundation/EventLoop.h"
 #include "platform/sdk/SdkClients.h"
 
 namespace plat::sdk {
@@ -20,11 +22,82 @@ void SimulatedAdNetworkClient::registerApp(const std::string& appId, Completion 
 
 void SimulatedPushClient::registerForRemoteNotifications(unsigned types) {
   recorder.record({"registerForRemoteNotifications", std::to_string(types)});
+  // The simulated user allows what the app asks for.
+  Device::current().setAllowedNotificationTypes(types);
 }
 
 void SimulatedPushClient::setup(const Value& launchOptions, const std::string& appKey, const std::string& channel,
                                 bool production, const std::string& advertisingId) {
   recorder.record({"setup", launchOptions.toJson(), appKey, channel, production ? "1" : "0", advertisingId});
+  std::lock_guard lock(m_);
+  if (!appKey.empty() && registrationID_.empty()) registrationID_ = "1a0018970a" + std::to_string(appKey.size());
+}
+
+namespace {
+std::string joinedTags(const std::set<std::string>& tags) {
+  std::string out;
+  for (const auto& t : tags) out += (out.empty() ? "" : ",") + t;
+  return out;
+}
+bool anyEmpty(const std::set<std::string>& tags) { return tags.count(std::string()) > 0; }
+}  // namespace
+
+void SimulatedPushClient::addTags(const std::set<std::string>& tags, TagsCompletion completion, long seq) {
+  recorder.record({"addTags", joinedTags(tags), std::to_string(seq)});
+  long code = kInvalidValue;
+  if (!anyEmpty(tags)) {
+    std::lock_guard lock(m_);
+    tags_.insert(tags.begin(), tags.end());
+    code = 0;
+  }
+  if (completion) plat::dispatchMain([completion, code, tags, seq] { completion(code, tags, seq); });
+}
+
+void SimulatedPushClient::setTags(const std::set<std::string>& tags, TagsCompletion completion, long seq) {
+  recorder.record({"setTags", joinedTags(tags), std::to_string(seq)});
+  long code = kInvalidValue;
+  if (!anyEmpty(tags)) {
+    std::lock_guard lock(m_);
+    tags_ = tags;
+    code = 0;
+  }
+  if (completion) plat::dispatchMain([completion, code, tags, seq] { completion(code, tags, seq); });
+}
+
+void SimulatedPushClient::setAlias(const std::string& alias, AliasCompletion completion, long seq) {
+  recorder.record({"setAlias", alias, std::to_string(seq)});
+  long code = kInvalidValue;
+  if (!alias.empty()) {
+    std::lock_guard lock(m_);
+    alias_ = alias;
+    code = 0;
+  }
+  if (completion) plat::dispatchMain([completion, code, alias, seq] { completion(code, alias, seq); });
+}
+
+void SimulatedPushClient::registrationID(std::function<void(long, const std::string&)> completion) {
+  recorder.record({"registrationID"});
+  std::string id;
+  {
+    std::lock_guard lock(m_);
+    id = registrationID_;
+  }
+  if (completion) plat::dispatchMain([completion, id] { completion(0, id); });
+}
+
+std::set<std::string> SimulatedPushClient::tags() const {
+  std::lock_guard lock(m_);
+  return tags_;
+}
+
+std::string SimulatedPushClient::alias() const {
+  std::lock_guard lock(m_);
+  return alias_;
+}
+
+void SimulatedPushClient::setRegistrationID(std::string id) {
+  std::lock_guard lock(m_);
+  registrationID_ = std::move(id);
 }
 
 void SimulatedCloudSpeechClient::speak(const std::string& text) {

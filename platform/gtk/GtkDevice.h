@@ -1,0 +1,26 @@
+// The desktop's counterparts of the device parts the shell uses: the system
+// clipboard (GdkClipboard of the default display) and keeping the screen on
+// (the GTK application's idle inhibition; without a GTK application object the
+// device keeps only its flag).
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/device/Clipboard.h"
+
+namespace plat::gtk {
+
+class GtkClipboard : public plat::Clipboard {
+ public:
+  void setText(const std::string& text) override;
+  // Read asynchronously from whichever process owns the selection; the
+  // completion runs on the GLib main context.
+  void readText(std::function<void(std::optional<std::string>)> completion) override;
+};
+
+// Installs the clipboard and the idle inhibitor. Call after gtk_init.
+void installDevice();
+
+}  // namespace plat::gtk

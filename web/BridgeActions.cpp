@@ -1,0 +1,43 @@
+#include "web/BridgeActions.h"
+
+#include "shell/ConfigValue.h"
+#include "web/JSSDKManager.h"
+#include "web/PWKWebView.h"
+
+void BridgeActions::install() { PWKWebView::hooks().registerBridgeActions = &BridgeActions::registerAll; }
+
+void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch) {
+  registerFrameRows(container, dispatch);
+  registerContainerRows(container, dispatch);
+  registerShellRows(container, dispatch);
+}
+
+bool BridgeActions::flag(const plat::Value& message, std::string_view key) {
+  return ConfigValue::isOn(message[key]);
+}
+
+std::int64_t BridgeActions::integer(const plat::Value& message, std::string_view key) {
+  return ConfigValue::integer(message[key]);
+}
+
+double BridgeActions::real(const plat::Value& message, std::string_view key) {
+  return ConfigValue::real(message[key]);
+}
+
+std::optional<std::string> BridgeActions::text(const plat::Value& message, std::string_view key) {
+  const plat::Value& v = message[key];
+  if (!v.isString() && !v.isNumber() && !v.isBool()) return std::nullopt;
+  return ConfigValue::enumText(v);
+}
+
+void BridgeActions::answer(PWKWebView& container, const BridgeRequest& request, std::optional<std::string> text) {
+  answer(container, request.callbackMethod(), std::move(text));
+}
+
+void BridgeActions::answer(PWKWebView& container, const std::string& callback, std::optional<std::string> text) {
+  JSSDKManager::callBackWebView(container.myWebView(), callback, std::move(text));
+}
+
+bool BridgeActions::delegateTakesCommands(PWKWebView& container) {
+  return dynamic_cast<PWKJSDelegate*>(container.delegate().get()) != nullptr;
+}

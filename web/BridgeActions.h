@@ -1,0 +1,43 @@
+// The bridge actions of the app's frames, the web container and the shell: each
+// registers on a container's dispatch under its method name. The dispatch has
+// already tested the row's switch; an action reads its parameters from the
+// message, does its work and answers through the result path.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+#include "web/BridgeDispatch.h"
+
+class PWKWebView;
+class PWKJSDelegate;
+
+class BridgeActions {
+ public:
+  // Registers every row below on each new container (the container hook).
+  static void install();
+  static void registerAll(PWKWebView& container, BridgeDispatch& dispatch);
+
+  // By role.
+  static void registerFrameRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerContainerRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerShellRows(PWKWebView& container, BridgeDispatch& dispatch);
+
+  // Message values, read by the bridge's rules.
+  static bool flag(const plat::Value& message, std::string_view key);
+  static std::int64_t integer(const plat::Value& message, std::string_view key);
+  static double real(const plat::Value& message, std::string_view key);
+  // A text or number as text; anything else (absent included) as no text.
+  static std::optional<std::string> text(const plat::Value& message, std::string_view key);
+
+  // Sends `answer` to the message's callback in the container's top web view.
+  static void answer(PWKWebView& container, const BridgeRequest& request, std::optional<std::string> answer);
+  static void answer(PWKWebView& container, const std::string& callback, std::optional<std::string> answer);
+
+  // The host, when the container's delegate is one that takes bridge commands
+  // (the presence tests are made on the delegate; the calls go to jsDelegate).
+  static bool delegateTakesCommands(PWKWebView& container);
+};
