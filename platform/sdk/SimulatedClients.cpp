@@ -36,7 +36,11 @@ void SimulatedPushClient::setup(const Value& launchOptions, const std::string& a
 namespace {
 std::string joinedTags(const std::set<std::string>& tags) {
   std::string out;
-  for (const auto& t : tags) out += (out.empty() ? "" : ",") + t;
+  bool first = true;
+  for (const auto& t : tags) {
+    out += (first ? "" : ",") + t;
+    first = false;
+  }
   return out;
 }
 bool anyEmpty(const std::set<std::string>& tags) { return tags.count(std::string()) > 0; }
