@@ -21,6 +21,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/gtk/GtkAppWindow.h"
+#include "platform/gtk/GtkExternalUrl.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   }
   auto loop = plat::gtk::GtkEventLoop::install();
   auto backend = plat::gtk::GtkWebBackend::install();
+  plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   window.setCloseHandler([&] { loop->quit(); });
 
