@@ -162,12 +162,16 @@ void ViewController::openURLWithBrowser() {
     showPlainAlert("提示", "没有开启浏览器打开地址功能");
     return;
   }
-  std::string type = GetPlist::enumText("BrowserType");
-  if (type.empty()) type = "0";
-  if (type != "0" && type != "1" && type != "2" && type != "3") return;
+  const std::string type = GetPlist::enumText("BrowserType");
+  int chosen = -1;  // empty is the system browser; "0" to "3" choose; anything else opens nothing
+  if (type.empty())
+    chosen = 0;
+  else if (type.size() == 1 && type[0] >= '0' && type[0] <= '3')
+    chosen = type[0] - '0';
+  if (chosen < 0) return;
   BrowserType browser;
   browser.setUrl(myWebView_->myWebView()->url());
-  browser.dealWithBrowserBType(type[0] - '0');
+  browser.dealWithBrowserBType(chosen);
 }
 
 void ViewController::showCloseAppConfirmation() {
