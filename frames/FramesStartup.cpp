@@ -2,7 +2,9 @@
 
 #include "frames/LeftViewController.h"
 #include "frames/PrimitiveTool.h"
+#include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
+#include "platform/ui/ExternalUrl.h"
 
 namespace {
 
@@ -25,6 +27,10 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {
     buildWindowAndRoot(plan, makeMain);
   };
+  // The root container's secondary page and outside browser.
+  auto& slider = SliderViewController::hooks();
+  if (!slider.makeSecondaryPage) slider.makeSecondaryPage = QRCodeResultController::fromPlan;
+  if (!slider.openExternalUrl) slider.openExternalUrl = [](const std::string& url) { plat::openExternalUrl(url); };
 }
 
 void FramesStartup::buildWindowAndRoot(const RootPlan& plan, const MainControllerFactory& makeMain) {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "accounts/ShareMsg.h"
 #include "frames/CustomNavBar.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
@@ -29,10 +30,18 @@
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewDelegate.h"
 
+class ViewController;
+
 // Work of other parts of the app that the page controller runs; unset does nothing.
 struct ViewControllerHooks {
   // Clears the app's caches (when the build number changed and local resources are on).
   std::function<void()> cleanCache;
+
+  // Function codes: the red-packet request (code "13"), network watching
+  // ("999"), and ending the app after the close confirmation (unset: exit 0).
+  std::function<void(ViewController&)> getHongBao;
+  std::function<void(ViewController&)> startNetworkWatching;
+  std::function<void()> exitApp;
 };
 
 class ViewController : public plat::ViewController,
@@ -170,6 +179,24 @@ class ViewController : public plat::ViewController,
   plat::Value leftNavBarFunArray = plat::Value::array();
   plat::Value rightNavBarFunArray = plat::Value::array();
 
+  // Function codes' actions.
+  void share();
+  void getshareMsg(std::function<void(const ShareMsg&)> completion);
+  void gotoBarCode();
+  void gotoAbout();
+  void cleanCache();
+  void myMixedTask();
+  static void cleanTrash();
+  void reloadHomePage();
+  void openURLWithBrowser();
+  void showCloseAppConfirmation();
+  void goToQRVCWithURL(const std::string& url);
+  void pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title);
+  // Index of the page's navigation wrapper among the tab bar's controllers (0 without one).
+  std::size_t tabPosition() const;
+  // The cache-cleaning overlay while it shows.
+  plat::View* cleaningOverlay() const { return cleaningOverlay_.get(); }
+
   // The failure page's script handler and script panels.
   void didReceiveScriptMessage(const plat::ScriptMessage& message) override;
 
@@ -241,6 +268,12 @@ class ViewController : public plat::ViewController,
   std::shared_ptr<plat::WebView> errorWebView_;
   std::shared_ptr<plat::TableView> leftNavBarTable_, rightNavBarTable_;
   std::shared_ptr<plat::View> navBarFunCBGView_;
+
+  // Function codes.
+  std::shared_ptr<plat::View> cleaningOverlay_;
+  std::weak_ptr<plat::Label> cleaningText_;
+  void runInCurrentWebView(const std::string& script);
+  void showPlainAlert(const std::string& title, const std::string& message);
 
   double navHight_ = 64;
   double webViewTop_ = 0;

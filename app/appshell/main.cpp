@@ -22,6 +22,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkDevice.h"
+#include "platform/gtk/GtkExternalUrl.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   auto loop = plat::gtk::GtkEventLoop::install();
   auto backend = plat::gtk::GtkWebBackend::install();
   plat::gtk::installDevice();
+  plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   window.setCloseHandler([&] { loop->quit(); });
 

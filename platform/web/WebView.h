@@ -132,6 +132,9 @@ class WebView : public View {
   virtual void setContentOffset(Point offset) = 0;
   EdgeInsets contentInset() const { return contentInset_; }
   virtual void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
+  // Height of the page's content in points, as the backend last measured it (0 unknown).
+  double contentHeight() const { return contentHeight_; }
+  void setContentHeight(double height) { contentHeight_ = height; }
   bool showsVerticalScrollIndicator() const { return verticalIndicator_; }
   virtual void setShowsVerticalScrollIndicator(bool shows) { verticalIndicator_ = shows; }
 
@@ -177,6 +180,7 @@ class WebView : public View {
   std::vector<std::pair<int, PropertyObserver>> observers_;
   int nextObserver_ = 1;
   EdgeInsets contentInset_;
+  double contentHeight_ = 0;  // content height
   bool verticalIndicator_ = true;
   bool backForwardGestures_ = false;
   bool contextMenu_ = true;

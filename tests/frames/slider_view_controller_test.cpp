@@ -350,8 +350,7 @@ TEST_F(SliderTest, SecondaryPagePlanFollowsTheBarSettings) {
 
 TEST_F(SliderTest, SecondaryPageIsPresentedFullScreen) {
   auto slider = start(leftMenuSettings("0"));
-  slider->goToQRVCWithURL("https://site.test/terms");  // no page yet: nothing
-  EXPECT_EQ(slider->presentedViewController(), nullptr);
+  EXPECT_TRUE(SliderViewController::hooks().makeSecondaryPage) << "start-up installs the secondary page";
 
   std::string shown;
   SliderViewController::hooks().makeSecondaryPage = [&](const SecondaryPagePlan& p) {

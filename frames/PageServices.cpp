@@ -1,0 +1,46 @@
+#include "frames/PageServices.h"
+
+#include "platform/foundation/Log.h"
+#include "shell/GetPlist.h"
+#include "web/FeatureOffAlert.h"
+#include "web/PWKWebView.h"
+
+namespace {
+void showOff(const char* message) {
+  FeatureOffAlert alert;
+  alert.form = AlertForm::Standalone;
+  alert.message = message;
+  PlatformFeatureOffAlertPresenter([]() -> plat::View* { return nullptr; }).show(alert);
+}
+}  // namespace
+
+PageServices& PageServices::shared() {
+  static PageServices s;
+  return s;
+}
+
+void PageServices::jsScanQRCodeWithCallback(PWKWebView& container, const std::string& callbackName) {
+  if (!GetPlist::isOn("is_qcode")) {
+    showOff("没有开启扫码功能");
+    return;
+  }
+  if (!container.checkAuthStatus()) return;
+  if (!shared().presentScanner) {
+    plat::log("PageServices: no code scanner in this build");
+    return;
+  }
+  shared().presentScanner(container, GetPlist::enumText("qrCallbackType"), callbackName);
+}
+
+void PageServices::jsShareMsg(PWKWebView& container, ShareMsg message) {
+  if (!GetPlist::isOn("is_share")) {
+    showOff("没有开启分享功能");
+    return;
+  }
+  if (message.targetUrl.empty()) message.targetUrl = container.myWebView()->url();
+  if (!shared().presentSharePanel) {
+    plat::log("PageServices: no share panel in this build");
+    return;
+  }
+  shared().presentSharePanel(container, message);
+}

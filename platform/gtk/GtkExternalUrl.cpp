@@ -1,0 +1,33 @@
+#include "platform/gtk/GtkExternalUrl.h"
+
+#include <gio/gio.h>
+
+#include <string>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/ExternalUrl.h"
+
+namespace plat::gtk {
+namespace {
+void launched(GObject*, GAsyncResult* result, gpointer data) {
+  auto* completion = static_cast<ExternalUrlCompletion*>(data);
+  GError* error = nullptr;
+  const bool ok = g_app_info_launch_default_for_uri_finish(result, &error);
+  if (error) {
+    logf("openExternalUrl: %s", error->message);
+    g_error_free(error);
+  }
+  if (*completion) (*completion)(ok);
+  delete completion;
+}
+}  // namespace
+
+void installExternalUrlOpener() {
+  setExternalUrlOpener([](const std::string& url, ExternalUrlCompletion completion) {
+    // GIO takes any scheme it has a handler for; an unknown one fails in the callback.
+    g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, launched,
+                                            new ExternalUrlCompletion(std::move(completion)));
+  });
+}
+
+}  // namespace plat::gtk

@@ -1,0 +1,41 @@
+#include "platform/ui/ExternalUrl.h"
+
+#include <mutex>
+
+#include "platform/foundation/EventLoop.h"
+#include "platform/foundation/Log.h"
+
+namespace plat {
+namespace {
+std::mutex& openerMutex() {
+  static std::mutex m;
+  return m;
+}
+ExternalUrlOpener& opener() {
+  static ExternalUrlOpener o;
+  return o;
+}
+}  // namespace
+
+void setExternalUrlOpener(ExternalUrlOpener o) {
+  std::lock_guard<std::mutex> lock(openerMutex());
+  opener() = std::move(o);
+}
+
+void openExternalUrl(const std::string& url, ExternalUrlCompletion completion) {
+  ExternalUrlOpener o;
+  {
+    std::lock_guard<std::mutex> lock(openerMutex());
+    o = opener();
+  }
+  if (!o) {
+    log("openExternalUrl: no desktop opener installed");
+    if (completion) dispatchMain([completion] { completion(false); });
+    return;
+  }
+  o(url, [completion](bool opened) {
+    if (completion) dispatchMain([completion, opened] { completion(opened); });
+  });
+}
+
+}  // namespace plat
