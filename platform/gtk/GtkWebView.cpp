@@ -36,7 +36,10 @@ std::string pageShim(const std::vector<std::string>& names) {
 }
 
 // Private world, every frame, document start: forwards each message with the
-// frame's true origin and top flag, and reports the top frame's scrolling.
+// frame's true origin and top flag, and reports the top frame's scrolling and
+// its document's height. Both are coalesced to one message per frame; the
+// height goes out only when it changed (a resize observer on the root and the
+// body sees the document grow or shrink, the window's resize sees reflows).
 std::string worldScript() {
   return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
          ";document.addEventListener('" + kEvent +
@@ -44,8 +47,20 @@ std::string worldScript() {
          "post.postMessage({m:d,origin:location.origin,top:window===window.top,url:location.href});},true);"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
          "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
-         "});},{passive:true});})();";
+         "});},{passive:true});"
+         "var lastH=-1,hDue=false;function measure(){hDue=false;var r=document.documentElement;if(!r)return;"
+         "var h=r.scrollHeight;if(h===lastH)return;lastH=h;post.postMessage({height:h});}"
+         "function soon(){if(hDue)return;hDue=true;requestAnimationFrame(measure);}"
+         "var ro=typeof ResizeObserver==='function'?new ResizeObserver(soon):null;"
+         "function watch(){if(!ro)return;if(document.documentElement)ro.observe(document.documentElement);"
+         "if(document.body)ro.observe(document.body);}watch();"
+         "document.addEventListener('DOMContentLoaded',function(){watch();soon();});"
+         "window.addEventListener('load',soon);window.addEventListener('resize',soon,{passive:true});"
+         "window.addEventListener('pageshow',function(){lastH=-1;soon();});})();";
 }
+
+// The same measure, run in the private world after a load commits and finishes.
+constexpr const char* kMeasureHeight = "document.documentElement?document.documentElement.scrollHeight:0";
 
 NavigationType navigationType(WebKitNavigationType t) {
   switch (t) {
@@ -336,6 +351,10 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
     scrolled({s.at(0).asReal(), s.at(1).asReal()});
     return;
   }
+  if ((*envelope).contains("height")) {
+    measured((*envelope)["height"].asReal());
+    return;
+  }
   // {m: "[name, bodyJSON]", origin, top, url}, all from the private world.
   auto inner = Value::fromJson((*envelope)["m"].asString());
   if (!inner || !inner->isArray() || inner->size() != 2) return;
@@ -381,6 +400,34 @@ void GtkWebView::scrolled(Point offset) {
         return G_SOURCE_REMOVE;
       },
       this);
+}
+
+// ---- content height ----
+
+void GtkWebView::measured(double height) {
+  if (height >= 0) setContentHeight(height);
+}
+
+void GtkWebView::measureContentHeight() {
+  // A measure started for an earlier document must not overwrite a later one.
+  struct Measure {
+    std::weak_ptr<GtkWebView> view;
+    unsigned document;
+  };
+  auto* m = new Measure{weakSelf(), document_};
+  webkit_web_view_evaluate_javascript(
+      web_, kMeasureHeight, -1, kWorld, nullptr, nullptr,
+      [](GObject* src, GAsyncResult* res, gpointer data) {
+        std::unique_ptr<Measure> m(static_cast<Measure*>(data));
+        GError* error = nullptr;
+        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(src), res, &error);
+        if (error) g_error_free(error);
+        auto self = m->view.lock();
+        if (v && self && self->document_ == m->document && jsc_value_is_number(v))
+          self->measured(jsc_value_to_double(v));
+        if (v) g_object_unref(v);
+      },
+      m);
 }
 
 void GtkWebView::setContentOffset(Point offset) {
@@ -486,9 +533,14 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       if (d) d->didStartProvisionalNavigation(*self);
       break;
     case WEBKIT_LOAD_COMMITTED:
+      // A new document: the old height no longer holds until it is measured.
+      ++self->document_;
+      self->setContentHeight(0);
+      self->measureContentHeight();
       if (d) d->didCommitNavigation(*self);
       break;
     case WEBKIT_LOAD_FINISHED:
+      self->measureContentHeight();
       // The engine also ends a failed load with "finished": that one was reported.
       if (!self->failed_ && d) d->didFinishNavigation(*self);
       break;

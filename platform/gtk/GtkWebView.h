@@ -58,6 +58,9 @@ class GtkWebView : public WebView {
   NavigationAction actionFrom(WebKitNavigationAction* action, bool newWindow) const;
   void receiveBridgeMessage(JSCValue* value);
   void scrolled(Point offset);
+  // The page's content height: reported by the private world, measured on load.
+  void measured(double height);
+  void measureContentHeight();
   std::weak_ptr<GtkWebView> weakSelf();
 
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
@@ -80,6 +83,7 @@ class GtkWebView : public WebView {
   bool couldGoBack_ = false, couldGoForward_ = false;
   guint scrollIdle_ = 0;
   bool dragging_ = false;
+  unsigned document_ = 0;  // counts committed documents, to drop stale measures
 };
 
 }  // namespace plat::gtk
