@@ -43,7 +43,7 @@ std::string worldScript() {
          "',function(e){var d=e.detail;if(typeof d!=='string')return;"
          "post.postMessage({m:d,origin:location.origin,top:window===window.top,url:location.href});},true);"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
-         "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
+         "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY,document.documentElement.scrollHeight]});"
          "});},{passive:true});})();";
 }
 
@@ -333,6 +333,7 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
   if (!envelope) return;
   if ((*envelope).contains("scroll")) {
     const Value& s = (*envelope)["scroll"];
+    if (s.size() >= 3) setContentHeight(s.at(2).asReal());
     scrolled({s.at(0).asReal(), s.at(1).asReal()});
     return;
   }
