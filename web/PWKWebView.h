@@ -162,6 +162,9 @@ class PWKWebView : public plat::View,
   // Page presets: whether one matched `url` (and is now preloadDic).
   bool handleDataFromUrl(const std::string& url);
   void resetLastPage(plat::WebView& webView);
+  // "tabbarcolor" as presets post it: no object, user info {"color", "alpha" as
+  // "%f", "forever": "0"}.
+  static void postTabbarColor(const plat::Value& color, double tabAlpha);
 
   // Host.
   void setDelegate(std::weak_ptr<PWKWebViewDelegate> d) { delegate_ = std::move(d); }

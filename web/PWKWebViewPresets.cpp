@@ -22,17 +22,6 @@ const plat::Value* matchedPreset(const std::string& address, bool last) {
 
 bool isText(const plat::Value& v, std::string_view text) { return ConfigValue::isEqual(v, text); }
 
-// "tabbarcolor" as presets send it: no object; user info only.
-void postTabbarColor(const plat::Value& color, double tabAlpha) {
-  char alpha[64];
-  std::snprintf(alpha, sizeof alpha, "%f", tabAlpha);
-  plat::Value info = plat::Value::dictionary();
-  info["color"] = color;
-  info["alpha"] = std::string(alpha);
-  info["forever"] = "0";
-  plat::NotificationCenter::defaultCenter().post("tabbarcolor", plat::Value(), info);
-}
-
 double tabAlphaOf(PWKWebView& c) {
   auto& hook = PWKWebView::hooks().tabAlpha;
   return hook ? hook(c) : 0;
@@ -43,7 +32,29 @@ std::optional<plat::Color> presetColor(const plat::Value& preset, const char* ke
   return ColorExtras::colorWithHexString_alpha(preset[key], alpha);
 }
 
+// The preset's bar line and bar colours, each sent when it gives a colour.
+void sendNavColours(const plat::Value& p, BridgeState& bridge, std::string& beforeNavlineColor, PWKJSDelegate* host) {
+  if (presetColor(p, "before_Navbar_LineColor", bridge.navAlpha)) {
+    beforeNavlineColor = ConfigValue::enumText(p["before_Navbar_LineColor"]);
+    if (host) host->jsChangeBeforeLineNavcolor(beforeNavlineColor, bridge.navAlpha);
+  }
+  if (auto c = presetColor(p, "NavbarColor", bridge.navAlpha)) {
+    bridge.navbarColorString = ConfigValue::enumText(p["NavbarColor"]);
+    if (host) host->jsChangeNabbarColor(*c, false);
+  }
+}
+
 }  // namespace
+
+void PWKWebView::postTabbarColor(const plat::Value& color, double tabAlpha) {
+  char alpha[64];
+  std::snprintf(alpha, sizeof alpha, "%f", tabAlpha);
+  plat::Value info = plat::Value::dictionary();
+  info["color"] = color;
+  info["alpha"] = std::string(alpha);
+  info["forever"] = "0";
+  plat::NotificationCenter::defaultCenter().post("tabbarcolor", plat::Value(), info);
+}
 
 void PWKWebView::urlChanged(plat::WebView& webView) {
   preloadDic_.reset();
@@ -66,7 +77,7 @@ bool PWKWebView::handleDataFromUrl(const std::string& url) {
   if (GetPlist::isOn("is_bottom_menu")) {
     if (isText(p["TabBarShow"], "1")) {
       if (host) host->jsHiddenTabbar(false);
-      postTabbarColor(p["TabbarColor"], tabAlphaOf(*this));
+      PWKWebView::postTabbarColor(p["TabbarColor"], tabAlphaOf(*this));
       bridge_.tabbarColorString = ConfigValue::enumText(p["TabbarColor"]);
     } else if (isText(p["TabBarShow"], "0")) {
       if (host) host->jsHiddenTabbar(true);
@@ -75,14 +86,7 @@ bool PWKWebView::handleDataFromUrl(const std::string& url) {
   if (!GetPlist::isOn("is_nav_menu")) {
     if (isText(p["NavBarShow"], "1")) {
       if (host) host->jsHiddenNavBar(false);
-      if (presetColor(p, "before_Navbar_LineColor", bridge_.navAlpha)) {
-        beforeNavlineColor_ = ConfigValue::enumText(p["before_Navbar_LineColor"]);
-        if (host) host->jsChangeBeforeLineNavcolor(beforeNavlineColor_, bridge_.navAlpha);
-      }
-      if (auto c = presetColor(p, "NavbarColor", bridge_.navAlpha)) {
-        bridge_.navbarColorString = ConfigValue::enumText(p["NavbarColor"]);
-        if (host) host->jsChangeNabbarColor(*c, false);
-      }
+      sendNavColours(p, bridge_, beforeNavlineColor_, host.get());
     } else if (isText(p["NavBarShow"], "0")) {
       if (host) host->jsHiddenNavBar(true);
     }
@@ -105,14 +109,7 @@ void PWKWebView::resetLastPage(plat::WebView& webView) {
     bridge_.changeRefresh = true;
     if (GetPlist::isOn("is_nav_menu")) {
       if (isText(p["NavBarShow"], "1")) {
-        if (presetColor(p, "before_Navbar_LineColor", bridge_.navAlpha)) {
-          beforeNavlineColor_ = ConfigValue::enumText(p["before_Navbar_LineColor"]);
-          if (host) host->jsChangeBeforeLineNavcolor(beforeNavlineColor_, bridge_.navAlpha);
-        }
-        if (auto c = presetColor(p, "NavbarColor", bridge_.navAlpha)) {
-          bridge_.navbarColorString = ConfigValue::enumText(p["NavbarColor"]);
-          if (host) host->jsChangeNabbarColor(*c, false);
-        }
+        sendNavColours(p, bridge_, beforeNavlineColor_, host.get());
         if (host) host->jsHiddenNavBar(false);
       } else if (isText(p["NavBarShow"], "0")) {
         if (host) host->jsHiddenNavBar(true);
@@ -120,7 +117,7 @@ void PWKWebView::resetLastPage(plat::WebView& webView) {
     }
     if (GetPlist::isOn("is_bottom_menu")) {
       if (isText(p["TabBarShow"], "1")) {
-        postTabbarColor(p["TabbarColor"], tabAlphaOf(*this));
+        PWKWebView::postTabbarColor(p["TabbarColor"], tabAlphaOf(*this));
         bridge_.tabbarColorString = ConfigValue::enumText(p["TabbarColor"]);
         if (host) host->jsHiddenTabbar(false);
       } else if (isText(p["TabBarShow"], "0")) {
