@@ -289,7 +289,7 @@ class ScrollHideTest : public ContainerHostTest {
   }
   void contentTaller(double by) {
     plat::WebView& w = web(*page);
-    web(*page).setContentSize({375, w.frame().height() + by});
+    web(*page).setContentHeight(w.frame().height() + by);
   }
 };
 
