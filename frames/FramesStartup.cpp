@@ -4,6 +4,7 @@
 #include "frames/PrimitiveTool.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
+#include "frames/ViewController.h"
 #include "platform/ui/ExternalUrl.h"
 
 namespace {
@@ -22,6 +23,7 @@ plat::ViewControllerPtr plainMainController(const MainControllerPlan&) {
 }  // namespace
 
 void FramesStartup::install(MainControllerFactory makeMain) {
+  ViewController::installContainerHooks();
   auto& h = Appenter::hooks();
   h.registerNativePattern = [](const std::string& text) { PrimitiveTool::shareInstance().registerPattern(text); };
   h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {

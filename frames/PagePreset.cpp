@@ -1,13 +1,11 @@
 #include "frames/PagePreset.h"
 
-#include <cstdio>
-
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
 #include "shell/RegularExpression.h"
+#include "web/PWKWebView.h"
 
 plat::Value PagePreset::readPreloadSetting() {
   plat::Value list = plat::Value::array();
@@ -76,11 +74,5 @@ PagePreset::FrameDefaults PagePreset::frameDefaults(bool showNavBar, bool showTa
 }
 
 void PagePreset::postTabbarColor(const plat::Value& colorText, double tabAlpha) {
-  char alpha[64];
-  std::snprintf(alpha, sizeof alpha, "%f", tabAlpha);
-  plat::Value info = plat::Value::dictionary();
-  info["color"] = colorText;
-  info["alpha"] = std::string(alpha);
-  info["forever"] = "0";
-  plat::NotificationCenter::defaultCenter().post("tabbarcolor", plat::Value(), info);
+  PWKWebView::postTabbarColor(colorText, tabAlpha);
 }

@@ -200,6 +200,52 @@ class ViewController : public plat::ViewController,
   // The failure page's script handler and script panels.
   void didReceiveScriptMessage(const plat::ScriptMessage& message) override;
 
+  // Host of the container: load events, titles, scroll-hiding of the bars and
+  // the page's commands on the bars, the tab bar and the side menu.
+  static constexpr double kBarSlideDuration = 0.5;  // per 44 points of bar height
+  // The frames' answers to the container's page-preset questions.
+  static void installContainerHooks();
+  void webViewDidStartLoad(PWKWebView& webView) override;
+  void webViewDidFinishLoad(PWKWebView& webView) override;
+  void webViewDidFailLoad(PWKWebView& webView, const plat::WebError& error) override;
+  void webViewLoading(PWKWebView& webView) override;
+  void webViewDidScroll(PWKWebView& webView) override;
+  void webViewDidEndDragging(PWKWebView& webView, bool willDecelerate) override;
+  void webViewDidEndDecelerating(PWKWebView& webView) override;
+  void webViewWillBeginDragging(PWKWebView& webView) override;
+  std::optional<std::string> webViewTitle() override;
+  void setVCTitle(const std::optional<std::string>& title) override;
+  bool respondsToHiddenTabbar() const override { return true; }
+  bool respondsToHiddenNavBar() const override { return true; }
+  void jsHiddenTabbar(bool hidden) override;
+  void jsHiddenTabbarNonParametric() override;
+  void jsHiddenNavBar(bool hidden) override;
+  void jsHiddenNavBarNonParametric() override;
+  void jsShowLeftView(bool show) override;
+  void jsCtrlNavLeftBtnFun(const std::string& function, const std::string& btnImageUrl, bool forever) override;
+  void jsCtrlNavRightBtnFun(const std::string& function, const std::string& btnImageUrl, bool forever) override;
+  void jsChangeNabbarColor(plat::Color color, bool forever) override;
+  void jsChangeTabbarBtnTitle(const TabbarButtonChange& change) override;
+  void jscontrolTabbarForeverHidden() override;
+  void jscontrolNavbarForeverHidden() override;
+  void jsChangeNavbarAlpha(plat::Color color, double alpha) override;
+  void jsChangeTabbarAlpha(double alpha) override;
+  void jsChangeNavbarString(const std::string& title, std::optional<plat::Color> color) override;
+  void jsChangeBeforeLineNavcolor(const std::string& color, double alpha) override;
+  void jsSlideHideTab(bool flag) override { scorllHiddenTabbar = flag; }
+  void jsSlideHideNav(bool flag) override { scorllHiddenNavbar = flag; }
+  void jsControlNavLeftBtnFunction(const std::string& code) { setLeftBtnStrFunction(code); }
+  void runJavaScriptAlertPanel(plat::WebView& webView, const std::string& message, const plat::FrameInfo& frame,
+                               std::function<void()> completion) override;
+  bool isHaveNet();
+  // The full bar height H of the scroll-hiding rules.
+  double fullBarHeight() const;
+  // The title a page shows by the page title rule (none: leave it).
+  std::string pageTitle(bool loading);
+  // The failure page's two scripts for an error.
+  static std::string errorTitleScript(const plat::WebError& error);
+  static std::string errorCodeScript(const plat::WebError& error);
+
  private:
   std::weak_ptr<ViewController> weakSelf();
   void layoutScene();
@@ -241,6 +287,14 @@ class ViewController : public plat::ViewController,
   void loadLocalStartPage();
   std::optional<std::string> readLoadFail();
   void loadSavedCookies();
+
+  // Container host helpers.
+  void presetButton(bool left, const plat::Value& preset);
+  void restoreConfiguredButtons();
+  void setBarButton(bool left, const std::string& code, const std::string& imageUrl, bool forever);
+  void animateBar(double duration, double navHight, double webViewTop);
+  bool landscape() const;
+  int buttonImageGeneration_[2] = {0, 0};  // left, right: the newest image request
 
   std::string beginUrl_;
   bool loadUrl_ = false;

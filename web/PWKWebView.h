@@ -66,6 +66,22 @@ struct PWKWebViewHooks {
 
   // Bridge rows: routes http and https through the local resource replacement (true) or stops it.
   std::function<void(bool route)> routeLocalResources;
+
+  // Page presets and frame defaults: the root container's page-wide state and
+  // the tab bar, reached through the frames. Unset: no presets, no fixed
+  // orientation, bars hidden by default, no tab bar to restore.
+  // The preset of the list that matches the whole address: the first one, or
+  // with `last` the last one; null for none.
+  std::function<const plat::Value*(const std::string& address, bool last)> pagePreset;
+  std::function<bool()> hasPresets;
+  std::function<std::optional<std::string>()> foreverOrientation;
+  std::function<bool()> showNavBar;
+  std::function<bool()> showTabBar;
+  std::function<void(int orientation)> setScreenOrientation;
+  // The tab bar controller's lasting alpha (0 without a tab bar).
+  std::function<double(PWKWebView&)> tabAlpha;
+  // Puts the tab bar's lasting alpha and colour back after a page-only change.
+  std::function<void(PWKWebView&)> restoreTabBar;
 };
 
 class PWKWebView : public plat::View,
@@ -146,6 +162,9 @@ class PWKWebView : public plat::View,
   // Page presets: whether one matched `url` (and is now preloadDic).
   bool handleDataFromUrl(const std::string& url);
   void resetLastPage(plat::WebView& webView);
+  // "tabbarcolor" as presets post it: no object, user info {"color", "alpha" as
+  // "%f", "forever": "0"}.
+  static void postTabbarColor(const plat::Value& color, double tabAlpha);
 
   // Host.
   void setDelegate(std::weak_ptr<PWKWebViewDelegate> d) { delegate_ = std::move(d); }
