@@ -148,7 +148,7 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
   // The local copy of the page is loaded in place of the page, once.
   if (decideLocalPage(webView, action)) return cancel();
 
-  if (action.type == plat::NavigationType::LinkActivated && GetPlist::isOn("open_new_window") && isWebPage(link)) {
+  if (action.type == plat::NavigationType::LinkActivated && GetPlist::isOn("open_new_window")) {
     openNewWindowWithUrl(link);
     return cancel();
   }

@@ -20,6 +20,7 @@ void launched(GObject*, GAsyncResult* result, gpointer data) {
   if (*completion) (*completion)(ok);
   delete completion;
 }
+
 // The phone's dialler prompt; desktop handlers know telephone numbers as "tel:".
 std::string desktopForm(const std::string& url) {
   constexpr std::string_view kPrompt = "telprompt://";
