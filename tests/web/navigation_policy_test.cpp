@@ -51,7 +51,7 @@ class NavigationPolicyTest : public PWKWebViewTest {
     opener = plat::headless::ExternalUrlRecorder::install();
   }
   void TearDown() override {
-    plat::setExternalUrlOpener(nullptr);
+    plat::setExternalUrlOpener({});
     PWKWebViewTest::TearDown();
   }
   // The address of a file under LocalResource, with what follows its name ("?x=1").
@@ -314,7 +314,7 @@ TEST_F(NavigationPolicyTest, NativeLinksSelectTheirTabOrPushTheirPage) {
 TEST_F(NavigationPolicyTest, SchemeRoutingIsOffForAPostUntilTheNextFinish) {
   configure(settingsOf({{"isReadResource", "1"}}));
   std::vector<bool> routing;
-  PWKWebView::hooks().registerScheme = [&](bool on) { routing.push_back(on); };
+  PWKWebView::hooks().routeLocalResources = [&](bool on) { routing.push_back(on); };
   host->shouldStart = true;
   auto c = makeContainer();
   auto& page = headless(c->myWebView());
