@@ -165,11 +165,12 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
   if (decideOutsideApp(address)) return cancel();
 
   if (isWebPage(address) || address.starts_with("file:///")) return allow(link);
-  // An address for another app; a frame's own (about:blank and the like) is only cancelled.
-  if (action.targetIsMainFrame() || !action.targetFrame)
+  // An address for another app; a frame's own (about:blank and the like) and an
+  // address without a scheme are only cancelled.
+  if ((action.targetIsMainFrame() || !action.targetFrame) && !plat::urlScheme(address).empty())
     openOutside(address);
   else
-    plat::logf("PWKWebView: frame address %s not loaded", address.c_str());
+    plat::logf("PWKWebView: %s not loaded", address.substr(0, 200).c_str());
   return cancel();
 }
 

@@ -264,8 +264,10 @@ TEST_F(NavigationPolicyTest, BadAddressesAreDecidedOnceWithoutLoadingTwice) {
     page.clickLink(url);
     loop_->runUntilIdle();
     ASSERT_EQ(page.decisions().size(), 1u);
-    EXPECT_LE(page.loads().size(), 0u);
+    EXPECT_TRUE(page.loads().empty());
     EXPECT_LE(opener->opened().size(), 1u);
+    // Nothing without a scheme goes to another app.
+    for (const auto& opened : opener->opened()) EXPECT_FALSE(plat::urlScheme(opened).empty()) << opened;
   }
 }
 
