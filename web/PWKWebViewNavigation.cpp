@@ -175,6 +175,8 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
 }
 
 bool PWKWebView::decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action) {
+  // A frame's page is not put in place of the whole page.
+  if (action.targetFrame && !action.targetFrame->mainFrame) return false;
   const std::string& address = action.request.url;
   std::optional<plat::UrlParts> parts = plat::parseUrl(address);
   if (!parts || parts->host.empty()) return false;

@@ -157,6 +157,8 @@ TEST_F(NavigationPolicyTest, EachNavigationIsDecidedOnceWithItsEffect) {
       {"local copy loaded once instead", {{"isReadResource", "1"}}, true, "https://site.example/",
        "https://site.example/shop/index.html", NavigationType::LinkActivated, "GET", true, PolicyDecision::Cancel, {},
        {"@shop.html"}, 1},
+      {"no local copy for a frame", {{"isReadResource", "1"}}, true, "https://site.example/",
+       "https://site.example/shop/index.html", NavigationType::Other, "GET", false, PolicyDecision::Allow, {}, {}, 1},
       {"local copy needs the whole tail", {{"isReadResource", "1"}}, true, "https://site.example/",
        "https://site.example/shop/index.html?a=1", NavigationType::LinkActivated, "GET", true, PolicyDecision::Allow,
        {}, {}, 1},
