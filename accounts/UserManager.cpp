@@ -64,15 +64,17 @@ std::string UserManager::cookieString() const {
   return join(all);
 }
 
-std::string UserManager::cookieStringForUrl(std::string_view url) const {
+bool UserManager::cookieMatchesUrl(const LoginCookie& cookie, std::string_view url) {
   auto parts = plat::parseUrl(url);
-  if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return {};
+  if (!parts || (parts->scheme != "http" && parts->scheme != "https")) return false;
+  if (cookie.secure && parts->scheme != "https") return false;
+  return domainMatches(parts->host, cookie.domain) && pathMatches(parts->path, cookie.path);
+}
+
+std::string UserManager::cookieStringForUrl(std::string_view url) const {
   std::lock_guard lock(m_);
   std::vector<const LoginCookie*> matching;
-  for (const auto& c : cookies_) {
-    if (c.secure && parts->scheme != "https") continue;
-    if (!domainMatches(parts->host, c.domain) || !pathMatches(parts->path, c.path)) continue;
-    matching.push_back(&c);
-  }
+  for (const auto& c : cookies_)
+    if (cookieMatchesUrl(c, url)) matching.push_back(&c);
   return join(matching);
 }

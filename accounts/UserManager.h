@@ -32,6 +32,8 @@ class UserManager {
   // The same text made only of the cookies that a request to `url` may carry
   // (domain, path and secure flag match); empty for any other host.
   std::string cookieStringForUrl(std::string_view url) const;
+  // Whether a request to `url` carries the cookie (domain, path and secure flag match).
+  static bool cookieMatchesUrl(const LoginCookie& cookie, std::string_view url);
 
  private:
   UserManager() = default;

@@ -13,6 +13,8 @@ set(APPSHELL_BUILD_SETTINGS
   "adv_jump_url|https://maker.example/adv|Address opened by the API advertisement"
   "weibo_debug|0|1 turns on the Weibo client's debug mode"
   "http_timeout|60|Seconds an HTTP request may take in all when it sets no time-out of its own"
+  "login_finished_url|https://auth.maker.example/api/appd/logind|Address the login page ends on: the page controller pops it"
+  "qq_chat_web_host|wpa.qq.com|Web host of QQ chat links, opened in the QQ app"
 )
 
 set(_entries "")

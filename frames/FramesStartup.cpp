@@ -1,6 +1,7 @@
 #include "frames/FramesStartup.h"
 
 #include "frames/LeftViewController.h"
+#include "frames/NativePageRouting.h"
 #include "frames/PrimitiveTool.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
@@ -24,6 +25,7 @@ plat::ViewControllerPtr plainMainController(const MainControllerPlan&) {
 
 void FramesStartup::install(MainControllerFactory makeMain) {
   ViewController::installContainerHooks();
+  NativePageRouting::install();
   auto& h = Appenter::hooks();
   h.registerNativePattern = [](const std::string& text) { PrimitiveTool::shareInstance().registerPattern(text); };
   h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {

@@ -246,6 +246,10 @@ class ViewController : public plat::ViewController,
   static std::string errorTitleScript(const plat::WebError& error);
   static std::string errorCodeScript(const plat::WebError& error);
 
+  // The container's navigations (ViewControllerNavigation.cpp).
+  bool respondsToShouldStartLoad() const override;
+  bool webViewShouldStartLoadWithRequest(PWKWebView& webView, const plat::URLRequest& request) override;
+
  private:
   std::weak_ptr<ViewController> weakSelf();
   void layoutScene();

@@ -42,12 +42,9 @@ void BridgeActions::registerContainerRows(PWKWebView& container, BridgeDispatch&
                    [c](const BridgeRequest& r) { c->openNewWindowWithUrl(text(r.message, "url").value_or("")); });
   d.registerAction("CloseTopWindow", [c](const BridgeRequest&) { c->closeWindowWithRefresh(false); });
   d.registerAction("CloseTopWindowRefresh", [c](const BridgeRequest&) { c->closeWindowWithRefresh(true); });
-  d.registerAction("UNReplacementResource", [](const BridgeRequest&) {
-    if (auto& route = PWKWebView::hooks().routeLocalResources) route(false);
-  });
-  d.registerAction("ReplacementResource", [](const BridgeRequest&) {
-    if (auto& route = PWKWebView::hooks().routeLocalResources) route(true);
-  });
+  // Through the container, so that its next navigation knows the routing's state.
+  d.registerAction("UNReplacementResource", [c](const BridgeRequest&) { c->wkUNRegisterScheme(); });
+  d.registerAction("ReplacementResource", [c](const BridgeRequest&) { c->wkRegisterScheme(); });
   d.registerAction("ControlOpenApp", [c](const BridgeRequest& r) {
     if (GetPlist::isEqual(r.row.configText, "3")) return;
     c->setIsOpenOtherApp(flag(r.message, "type"));

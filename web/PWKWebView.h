@@ -82,6 +82,22 @@ struct PWKWebViewHooks {
   std::function<double(PWKWebView&)> tabAlpha;
   // Puts the tab bar's lasting alpha and colour back after a page-only change.
   std::function<void(PWKWebView&)> restoreTabBar;
+
+  // Navigation and load handling (the frames, the style files, the version check).
+  // Takes over a link that is a native page (selects its tab or pushes the
+  // page) and answers true; false for an ordinary web link.
+  std::function<bool(PWKWebView&, const std::string& link)> openNativePage;
+  // The remote style sheet and script, and the app's script libraries; none when absent.
+  std::function<std::optional<std::string>()> getCSS;
+  std::function<std::optional<std::string>()> getJS;
+  std::function<std::optional<std::string>()> getResourcesStr;
+  // The version and style check, and the cookie sync, after each load.
+  std::function<void(PWKWebView&)> checkVersion;
+  std::function<void(PWKWebView&)> syncCookies;
+  // Sets up the carrier one-click login client with its app id and secret.
+  std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
+  // The web view where a payment app's return loads its address.
+  std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
 };
 
 class PWKWebView : public plat::View,
@@ -236,6 +252,33 @@ class PWKWebView : public plat::View,
   // when windows close or go home.
   void pageStarted(plat::WebView& webView);
 
+  // Navigation policy, responses and script panels.
+  void decidePolicyForNavigationResponse(plat::WebView& webView, const plat::NavigationResponse& response,
+                                         plat::DecisionHandler decide) override;
+  void runJavaScriptAlertPanel(plat::WebView& webView, const std::string& message, const plat::FrameInfo& frame,
+                               std::function<void()> completion) override;
+  void runJavaScriptConfirmPanel(plat::WebView& webView, const std::string& message, const plat::FrameInfo& frame,
+                                 std::function<void(bool)> completion) override;
+  void runJavaScriptTextInputPanel(plat::WebView& webView, const std::string& prompt, const std::string& defaultText,
+                                   const plat::FrameInfo& frame,
+                                   std::function<void(std::optional<std::string>)> completion) override;
+  // The local page map "/LocalResource/replace.txt" as keys and values in the same
+  // order; none when local resources are off, the file is missing or no JSON object.
+  struct LocalResourceLists {
+    std::vector<std::string> keys, values;
+  };
+  static std::optional<LocalResourceLists> readFile();
+  // Scheme routing through the app's URL protocol: on and off, and on or off only
+  // when local resources are on and the routing is not already so.
+  void wkRegisterScheme();
+  void wkUNRegisterScheme();
+  void openAndCloseWKRegisterSchemeWithSwitch(bool on);
+  bool isWKRegisterScheme() const { return isWKRegisterScheme_; }
+  void setIsWKRegisterScheme(bool v) { isWKRegisterScheme_ = v; }
+  // Loads a file of the app bundle in the top web view: the one way a "file:"
+  // address reaches a web view whose page is not itself a bundle page.
+  void loadBundleFile(const plat::URLRequest& request);
+
   const char* kind() const override { return "PWKWebView"; }
 
  private:
@@ -291,4 +334,16 @@ class PWKWebView : public plat::View,
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;
   bool windowAnimation_ = false;
   std::deque<std::function<void()>> pendingRequests_;
+
+  // Navigation: scheme routing state and the bundle file the container itself loads.
+  bool isWKRegisterScheme_ = false;
+  std::string trustedFileUrl_;
+  bool decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action);
+  bool decidePaymentReturn(plat::WebView& webView, const plat::NavigationAction& action, const std::string& link,
+                           plat::DecisionHandler& decide);
+  bool decideOutsideApp(const std::string& address);
+  bool fileLoadAllowed(plat::WebView& webView, const std::string& address);
+  void openOutside(const std::string& url);
+  void presentPanel(const std::shared_ptr<plat::ViewController>& alert);
+  void endLoadIndicators();
 };

@@ -20,10 +20,18 @@ void launched(GObject*, GAsyncResult* result, gpointer data) {
   if (*completion) (*completion)(ok);
   delete completion;
 }
+
+// The phone's dialler prompt; desktop handlers know telephone numbers as "tel:".
+std::string desktopForm(const std::string& url) {
+  constexpr std::string_view kPrompt = "telprompt://";
+  if (url.starts_with(kPrompt)) return "tel:" + url.substr(kPrompt.size());
+  return url;
+}
 }  // namespace
 
 void installExternalUrlOpener() {
-  setExternalUrlOpener([](const std::string& url, ExternalUrlCompletion completion) {
+  setExternalUrlOpener([](const std::string& address, ExternalUrlCompletion completion) {
+    const std::string url = desktopForm(address);
     // GIO takes any scheme it has a handler for; an unknown one fails in the callback.
     g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, launched,
                                             new ExternalUrlCompletion(std::move(completion)));

@@ -1,0 +1,9 @@
+// The native list page.
+#pragma once
+
+#include "pages/NativePage.h"
+
+class ListViewController : public NativePage {
+ public:
+  ListViewController() : NativePage("ListViewController") {}
+};
