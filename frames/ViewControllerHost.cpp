@@ -43,6 +43,13 @@ void ViewController::installContainerHooks() {
   h.showNavBar = [] { return SliderViewController::sharedSliderController()->showNavBar(); };
   h.showTabBar = [] { return SliderViewController::sharedSliderController()->showTabBar(); };
   h.setScreenOrientation = [](int code) { SliderViewController::sharedSliderController()->setScreenOrientation(code); };
+  h.restoreStatusBar = [](PWKWebView& container) {
+    auto slider = SliderViewController::sharedSliderController();
+    if (slider->currentSBarHidden() == slider->sBarHidden()) return;
+    if (container.frame().height() <= container.frame().width()) return;
+    plat::Screen::main().setStatusBarHidden(slider->sBarHidden());
+    slider->setCurrentSBarHidden(slider->sBarHidden());
+  };
 }
 
 // The page title rule.

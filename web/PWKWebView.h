@@ -82,6 +82,9 @@ struct PWKWebViewHooks {
   std::function<double(PWKWebView&)> tabAlpha;
   // Puts the tab bar's lasting alpha and colour back after a page-only change.
   std::function<void(PWKWebView&)> restoreTabBar;
+  // At page start: the status bar back to the root container's lasting choice
+  // when a page changed it (only while the container is taller than wide).
+  std::function<void(PWKWebView&)> restoreStatusBar;
 
   // Navigation and load handling (the frames, the style files, the version check).
   // Takes over a link that is a native page (selects its tab or pushes the

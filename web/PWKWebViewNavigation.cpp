@@ -300,11 +300,14 @@ void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) { pageSta
 
 void PWKWebView::pageStarted(plat::WebView& webView) {
   handleDataFromUrl(webView.url());
-  if (GetPlist::isOn("is_bottom_menu") && bridge_.changeNavBarColor) {
-    if (auto js = jsDelegate()) {
-      std::optional<plat::Color> color = ColorExtras::colorWithHexString_alpha(bridge_.navbarColorString, bridge_.navAlpha);
-      js->jsChangeNavbarAlpha(color.value_or(plat::Color::clear()), bridge_.navAlpha);
+  if (GetPlist::isOn("is_bottom_menu")) {
+    if (bridge_.changeNavBarColor) {
+      if (auto js = jsDelegate()) {
+        std::optional<plat::Color> color = ColorExtras::colorWithHexString_alpha(bridge_.navbarColorString, bridge_.navAlpha);
+        js->jsChangeNavbarAlpha(color.value_or(plat::Color::clear()), bridge_.navAlpha);
+      }
     }
+    if (auto& restore = hooks().restoreStatusBar) restore(*this);
   }
   loadFail_ = false;
   if (GetPlist::isOn("is_hud") && GetPlist::isEqual("LoadType", "0")) progressView_->setHidden(false);
