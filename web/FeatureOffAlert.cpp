@@ -1,5 +1,7 @@
 #include "web/FeatureOffAlert.h"
 
+#include <vector>
+
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Window.h"
 
@@ -12,19 +14,27 @@ std::shared_ptr<plat::AlertController> makeAlert(const FeatureOffAlert& alert, p
   return controller;
 }
 
+// Standalone alerts belong to the app while they are up: each one's window is
+// kept here until its button is tapped.
+std::vector<std::shared_ptr<plat::Window>>& standaloneWindows() {
+  static std::vector<std::shared_ptr<plat::Window>> windows;
+  return windows;
+}
+
 void showStandalone(const FeatureOffAlert& alert) {
   auto window = plat::Window::make();
   window->setWindowLevel(plat::Window::LevelAlert);
   auto root = plat::ViewController::make();
   window->setRootViewController(root);
   window->setHidden(false);
-  // The alert keeps its window alive while it is up (window -> root -> alert ->
-  // button handler -> window); the handler lets the window go once tapped.
-  auto controller = makeAlert(alert, plat::AlertActionStyle::Cancel,
-                              [window](const plat::AlertAction&) mutable {
-                                window->setHidden(true);
-                                window.reset();
-                              });
+  standaloneWindows().push_back(window);
+  std::weak_ptr<plat::Window> weak = window;
+  auto controller = makeAlert(alert, plat::AlertActionStyle::Cancel, [weak](const plat::AlertAction&) {
+    auto w = weak.lock();
+    if (!w) return;
+    w->setHidden(true);
+    std::erase(standaloneWindows(), w);
+  });
   root->presentViewController(controller, true);
 }
 

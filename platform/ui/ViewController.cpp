@@ -155,13 +155,13 @@ void ViewController::runTransition(bool animated, std::function<void()> finish, 
     if (!*pending) return;
     auto run = std::move(*pending);
     *pending = nullptr;
-    if (auto self = weak.lock(); self && self->pending_ == pending) self->pending_.reset();
+    if (auto self = weak.lock(); self && self->pending_.lock() == pending) self->pending_.reset();
     run();
   });
 }
 
 void ViewController::finishPendingTransition() {
-  auto pending = std::move(pending_);
+  auto pending = pending_.lock();
   pending_.reset();
   if (pending && *pending) {
     auto run = std::move(*pending);

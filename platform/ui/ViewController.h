@@ -135,7 +135,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   Appearance appearance_ = Appearance::Disappeared;
   bool appearanceAnimated_ = false;
   std::vector<std::weak_ptr<ViewController>> forwarded_;
-  std::shared_ptr<std::function<void()>> pending_;
+  // The transition still running, owned by its timer (a controller that a
+  // transition's end holds must not also hold the end: that would be a cycle).
+  std::weak_ptr<std::function<void()>> pending_;
 };
 
 using ViewControllerPtr = std::shared_ptr<ViewController>;
