@@ -69,7 +69,7 @@ struct PWKWebViewHooks {
 
   // Page presets and frame defaults: the root container's page-wide state and
   // the tab bar, reached through the frames. Unset: no presets, no fixed
-  // orientation, bars hidden by default, no tab bar to restore.
+  // orientation, bars left as they are, no tab bar to restore.
   // The preset of the list that matches the whole address: the first one, or
   // with `last` the last one; null for none.
   std::function<const plat::Value*(const std::string& address, bool last)> pagePreset;
@@ -80,8 +80,9 @@ struct PWKWebViewHooks {
   std::function<void(int orientation)> setScreenOrientation;
   // The tab bar controller's lasting alpha (0 without a tab bar).
   std::function<double(PWKWebView&)> tabAlpha;
-  // Puts the tab bar's lasting alpha and colour back after a page-only change.
-  std::function<void(PWKWebView&)> restoreTabBar;
+  // Puts the tab bar's lasting alpha and colour back after a page-only change;
+  // at page start a lasting colour also comes back when only the alpha changed.
+  std::function<void(PWKWebView&, bool pageStart)> restoreTabBar;
   // At page start: the status bar back to the root container's lasting choice
   // when a page changed it (only while the container is taller than wide).
   std::function<void(PWKWebView&)> restoreStatusBar;
@@ -181,6 +182,8 @@ class PWKWebView : public plat::View,
   // Page presets: whether one matched `url` (and is now preloadDic).
   bool handleDataFromUrl(const std::string& url);
   void resetLastPage(plat::WebView& webView);
+  // The frame defaults of a page without a preset (address changes and page start).
+  void frameDefaults(bool pageStart);
   // "tabbarcolor" as presets post it: no object, user info {"color", "alpha" as
   // "%f", "forever": "0"}.
   static void postTabbarColor(const plat::Value& color, double tabAlpha);

@@ -299,7 +299,7 @@ void PWKWebView::decidePolicyForNavigationResponse(plat::WebView&, const plat::N
 void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) { pageStarted(webView); }
 
 void PWKWebView::pageStarted(plat::WebView& webView) {
-  handleDataFromUrl(webView.url());
+  if (!handleDataFromUrl(webView.url())) frameDefaults(true);
   if (GetPlist::isOn("is_bottom_menu")) {
     if (bridge_.changeNavBarColor) {
       if (auto js = jsDelegate()) {

@@ -135,16 +135,26 @@ void PWKWebView::resetLastPage(plat::WebView& webView) {
     } else if (orientation != plat::Orientation::Portrait && orientation != plat::Orientation::Unknown) {
       if (rotate) rotate(0);
     }
-    if (bridge_.changeRefresh) bridge_.canRefresh = bridge_.refState;
-    if (host && host->respondsToHiddenNavBar() && GetPlist::isOn("is_nav_menu"))
-      host->jsHiddenNavBar(!(hooks().showNavBar && hooks().showNavBar()));
-    if (host && host->respondsToHiddenTabbar() && GetPlist::isOn("is_bottom_menu"))
-      host->jsHiddenTabbar(!(hooks().showTabBar && hooks().showTabBar()));
-    if (auto& restore = hooks().restoreTabBar) restore(*this);
+    frameDefaults(false);
   }
   if (bridge_.changeNavBarColor && host) {
     const plat::Color c = ColorExtras::colorWithHexString_alpha(plat::Value(bridge_.navbarColorString), bridge_.navAlpha)
                               .value_or(plat::Color::clear());
     host->jsChangeNavbarAlpha(c, bridge_.navAlpha);
   }
+}
+
+// The frame defaults of a page without a preset: refresh back to its lasting
+// state, the bars to the root container's choice, the tab bar's lasting alpha
+// and colour. At page start a lasting tab colour also comes back with the alpha.
+void PWKWebView::frameDefaults(bool pageStart) {
+  std::shared_ptr<PWKJSDelegate> host = jsDelegate();
+  if (bridge_.changeRefresh) bridge_.canRefresh = bridge_.refState;
+  // Without a root container there is no lasting choice: the bars stay as they are.
+  auto& showNav = hooks().showNavBar;
+  auto& showTab = hooks().showTabBar;
+  if (showNav && host && host->respondsToHiddenNavBar() && GetPlist::isOn("is_nav_menu")) host->jsHiddenNavBar(!showNav());
+  if (showTab && host && host->respondsToHiddenTabbar() && GetPlist::isOn("is_bottom_menu"))
+    host->jsHiddenTabbar(!showTab());
+  if (auto& restore = hooks().restoreTabBar) restore(*this, pageStart);
 }

@@ -189,6 +189,50 @@ TEST_F(PresetTest, PagesWithoutAPresetGetTheFrameDefaults) {
   EXPECT_EQ(host->ops, (std::vector<std::string>{"nav show", "tab hide"}));
 }
 
+// Page start: a page without a preset gets the frame defaults before the host
+// hears of the start; a page with one gets only the preset's operations.
+TEST_F(PresetTest, PageStartRunsTheFrameDefaultsOnlyWithoutAPreset) {
+  struct StartRecorder : BarRecorder {
+    void webViewDidStartLoad(PWKWebView&) override { ops.push_back("started"); }
+  };
+  struct Case {
+    const char* address;
+    std::vector<std::string> ops;
+    std::vector<bool> restores;  // the tab bar restores, true when run by page start
+    bool canRefresh;
+  } cases[] = {
+      {"https://site.example/shop/3", {"tab show", "navAlpha", "started"}, {}, true},
+      {"https://site.example/other", {"nav show", "tab hide", "navAlpha", "started"}, {false, true}, false},
+  };
+  Value s = Value::dictionary();
+  s["is_nav_menu"] = "1";
+  s["is_bottom_menu"] = "1";
+  s["Tabbar"] = oneTab();
+  configure(s);
+  setPresets(twoShopPresets());
+  auto slider = SliderViewController::sharedSliderController();
+  slider->setShowNavBar(true);
+  slider->setShowTabBar(false);
+  std::vector<bool> restores;
+  PWKWebView::hooks().restoreTabBar = [&](PWKWebView&, bool pageStart) { restores.push_back(pageStart); };
+  auto recorder = std::make_shared<StartRecorder>();
+  host = recorder;
+  auto c = container();
+  c->setRefState(false);
+  c->setChangeNavBarColor(true);
+  for (const Case& k : cases) {
+    recorder->ops.clear();
+    restores.clear();
+    // Navigation, then the address change (re-applying presets), then page start.
+    c->myWebView()->load(plat::URLRequest(k.address));
+    loop_->runUntilIdle();
+    ASSERT_GE(recorder->ops.size(), k.ops.size()) << k.address;
+    EXPECT_EQ(std::vector<std::string>(recorder->ops.end() - k.ops.size(), recorder->ops.end()), k.ops) << k.address;
+    EXPECT_EQ(restores, k.restores) << k.address;
+    EXPECT_EQ(c->canRefresh(), k.canRefresh) << k.address;
+  }
+}
+
 TEST_F(PresetTest, OrientationOfPagesWithoutAPreset) {
   setPresets(twoShopPresets());
   std::vector<int> asked;
@@ -281,7 +325,9 @@ class ScrollHideTest : public ContainerHostTest {
     s["is_nav_menu"] = "1";
     s["NavBarAlpha"] = "1";
     s["SlideHideNavLayout"] = "1";
+    s["controlHidenNavBar"] = "1";  // pages without a preset keep the bar
     configure(s);
+    SliderViewController::sharedSliderController()->readPreloadData();
     show();
     start(*page, "https://site.example/long");
     web(*page).finishLoad();
