@@ -120,7 +120,8 @@ void ViewController::jsHiddenNavBar(bool hidden) {
   const bool statusHidden = plat::Screen::main().isStatusBarHidden();
   const double barH = landscape() ? 44 : navBarHeight - (statusHidden ? statusBarHeight : 0);
   leftBtnTop_ = (!landscape() && !statusHidden) ? statusBarHeight : 0;
-  if (auto line = navBarLineView_.lock()) line->setHidden(hidden);
+  // A translucent bar never shows its line (as at set-up and on alpha changes).
+  if (auto line = navBarLineView_.lock()) line->setHidden(hidden || navBarAlpha < 1);
   if (hidden)
     animateBar((navHight_ - navBarHeight + 44) / 44 * kBarSlideDuration, navBarAlpha < 1 ? 0 : barH - 44, 0);
   else

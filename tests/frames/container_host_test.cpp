@@ -233,6 +233,33 @@ TEST_F(PresetTest, PageStartRunsTheFrameDefaultsOnlyWithoutAPreset) {
   }
 }
 
+// The bars' visibility at page start needs both the root container's lasting
+// choice and a host that answers the bar operations; without either they stay.
+TEST_F(PresetTest, PageStartLeavesTheBarsWithoutARootOrAnAnsweringHost) {
+  struct QuietHost : BarRecorder {
+    bool respondsToHiddenTabbar() const override { return false; }
+    bool respondsToHiddenNavBar() const override { return false; }
+  };
+  Value s = Value::dictionary();
+  s["is_nav_menu"] = "1";
+  s["is_bottom_menu"] = "1";
+  s["Tabbar"] = oneTab();
+  configure(s);
+  struct Case {
+    bool root, answers;
+    std::vector<std::string> ops;
+  } cases[] = {{true, true, {"nav hide", "tab hide"}}, {false, true, {}}, {true, false, {}}};
+  for (const Case& k : cases) {
+    ViewController::installContainerHooks();
+    if (!k.root) PWKWebView::hooks().showNavBar = PWKWebView::hooks().showTabBar = nullptr;
+    host = k.answers ? std::make_shared<BarRecorder>() : std::make_shared<QuietHost>();
+    auto c = container();
+    c->myWebView()->load(plat::URLRequest("https://site.example/other"));
+    loop_->runUntilIdle();
+    EXPECT_EQ(host->ops, k.ops) << k.root << k.answers;
+  }
+}
+
 TEST_F(PresetTest, OrientationOfPagesWithoutAPreset) {
   setPresets(twoShopPresets());
   std::vector<int> asked;
@@ -421,6 +448,31 @@ TEST_F(ContainerHostTest, HidingTheBarAtHalfAlphaRemovesItCompletely) {
     page->jsHiddenNavBar(false);
     EXPECT_EQ(page->navHight(), 64);
     EXPECT_EQ(page->webViewTop(), std::string(alpha) == "1" ? 0 : -64);
+  }
+}
+
+// Page start shows the bar of a page without a preset; a translucent bar keeps
+// its bottom line hidden through that and through hiding and showing.
+TEST_F(ContainerHostTest, ATranslucentBarKeepsItsLineHiddenWhenShown) {
+  for (const char* alpha : {"0.5", "1"}) {
+    const bool translucent = std::string(alpha) != "1";
+    Value s = Value::dictionary();
+    s["is_nav_menu"] = "1";
+    s["NavBarAlpha"] = alpha;
+    s["controlHidenNavBar"] = "1";
+    configure(s);
+    SliderViewController::sharedSliderController()->readPreloadData();
+    auto page = show();
+    start(*page, "https://site.example/other");
+    loop_->advance(1);
+    EXPECT_FALSE(page->navBarHideen()) << alpha;
+    EXPECT_EQ(page->navHight(), 64) << alpha;
+    EXPECT_EQ(page->webViewTop(), translucent ? -64 : 0) << alpha;
+    EXPECT_EQ(page->navBarLineView()->isHidden(), translucent) << alpha;
+    page->jsHiddenNavBar(true);
+    EXPECT_TRUE(page->navBarLineView()->isHidden()) << alpha;
+    page->jsHiddenNavBar(false);
+    EXPECT_EQ(page->navBarLineView()->isHidden(), translucent) << alpha;
   }
 }
 
