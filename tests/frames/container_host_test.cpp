@@ -50,6 +50,10 @@ class PresetTest : public ContainerHostTest {
     c->setNavAlpha(1);
     return c;
   }
+  // An app with a nav bar and a tab bar; with the shop presets and a root that
+  // keeps the nav bar and hides the tab bar on pages without a preset.
+  void bothBars();
+  void bothBarsWithShopPresets();
   std::shared_ptr<BarRecorder> host;
   std::vector<plat::Notification> posted;
 };
@@ -79,6 +83,22 @@ Value twoShopPresets() {
                                             {"NavBarShow", "0"},
                                             {"statusBarColor", "800000"}}));
   return list;
+}
+
+void PresetTest::bothBars() {
+  Value s = Value::dictionary();
+  s["is_nav_menu"] = "1";
+  s["is_bottom_menu"] = "1";
+  s["Tabbar"] = oneTab();
+  configure(s);
+}
+
+void PresetTest::bothBarsWithShopPresets() {
+  bothBars();
+  setPresets(twoShopPresets());
+  auto slider = SliderViewController::sharedSliderController();
+  slider->setShowNavBar(true);
+  slider->setShowTabBar(false);
 }
 
 TEST_F(PresetTest, NavigationTakesTheFirstMatchAndAnAddressChangeTheLast) {
@@ -167,15 +187,7 @@ TEST_F(PresetTest, TabBarPresetPostsTheColourAsUserInfoOnly) {
 }
 
 TEST_F(PresetTest, PagesWithoutAPresetGetTheFrameDefaults) {
-  Value s = Value::dictionary();
-  s["is_nav_menu"] = "1";
-  s["is_bottom_menu"] = "1";
-  s["Tabbar"] = oneTab();
-  configure(s);
-  setPresets(twoShopPresets());
-  auto slider = SliderViewController::sharedSliderController();
-  slider->setShowNavBar(true);
-  slider->setShowTabBar(false);
+  bothBarsWithShopPresets();
   auto c = container();
   c->setRefState(false);
   c->handleDataFromUrl("https://site.example/shop/3");
@@ -204,15 +216,7 @@ TEST_F(PresetTest, PageStartRunsTheFrameDefaultsOnlyWithoutAPreset) {
       {"https://site.example/shop/3", {"tab show", "navAlpha", "started"}, {}, true},
       {"https://site.example/other", {"nav show", "tab hide", "navAlpha", "started"}, {false, true}, false},
   };
-  Value s = Value::dictionary();
-  s["is_nav_menu"] = "1";
-  s["is_bottom_menu"] = "1";
-  s["Tabbar"] = oneTab();
-  configure(s);
-  setPresets(twoShopPresets());
-  auto slider = SliderViewController::sharedSliderController();
-  slider->setShowNavBar(true);
-  slider->setShowTabBar(false);
+  bothBarsWithShopPresets();
   std::vector<bool> restores;
   PWKWebView::hooks().restoreTabBar = [&](PWKWebView&, bool pageStart) { restores.push_back(pageStart); };
   auto recorder = std::make_shared<StartRecorder>();
@@ -240,11 +244,7 @@ TEST_F(PresetTest, PageStartLeavesTheBarsWithoutARootOrAnAnsweringHost) {
     bool respondsToHiddenTabbar() const override { return false; }
     bool respondsToHiddenNavBar() const override { return false; }
   };
-  Value s = Value::dictionary();
-  s["is_nav_menu"] = "1";
-  s["is_bottom_menu"] = "1";
-  s["Tabbar"] = oneTab();
-  configure(s);
+  bothBars();
   struct Case {
     bool root, answers;
     std::vector<std::string> ops;
