@@ -20,6 +20,8 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/device/Device.h"
+#include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkDevice.h"
 #include "platform/gtk/GtkExternalUrl.h"
@@ -117,9 +119,12 @@ int main(int argc, char** argv) {
   }
   auto loop = plat::gtk::GtkEventLoop::install();
   auto backend = plat::gtk::GtkWebBackend::install();
-  plat::gtk::installDevice();
+  // The application object lets the desktop keep the screen on for the window.
+  plat::gtk::GtkApp app(plat::Bundle::main().identifier());
+  plat::gtk::installDevice(app.application());
   plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
+  app.addWindow(window.window());
   window.setCloseHandler([&] { loop->quit(); });
 
   // The application delegate builds the app window and its root.
@@ -152,5 +157,6 @@ int main(int argc, char** argv) {
   // The pages and their web views go while the backend that made them is there.
   FramesStartup::reset();
   SliderViewController::resetShared();
+  plat::Device::current().setIdleTimerDisabled(false);
   return result;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/device/Device.h"
+#include "platform/foundation/Log.h"
 
 namespace plat::gtk {
 
@@ -29,20 +30,33 @@ void textRead(GObject* source, GAsyncResult* result, gpointer data) {
   (*completion)(std::move(value));
 }
 
-// The cookie of the held inhibition (0: none).
+// The application whose window keeps the screen on (a reference of its own)
+// and the cookie of the held inhibition (0: none).
+GtkApplication* gApp = nullptr;
 guint gInhibitCookie = 0;
 
+void setApplication(GtkApplication* app) {
+  if (gApp && gInhibitCookie) gtk_application_uninhibit(gApp, gInhibitCookie);
+  gInhibitCookie = 0;
+  if (app) g_object_ref(app);
+  if (gApp) g_object_unref(gApp);
+  gApp = app;
+}
+
 bool inhibitIdle(bool inhibit) {
-  GApplication* app = g_application_get_default();
-  if (!app || !GTK_IS_APPLICATION(app)) return false;
-  GtkApplication* gtkApp = GTK_APPLICATION(app);
+  GtkApplication* app = gApp;
+  if (!app) return false;
   if (inhibit) {
-    if (!gInhibitCookie)
-      gInhibitCookie = gtk_application_inhibit(gtkApp, gtk_application_get_active_window(gtkApp),
+    if (!gInhibitCookie) {
+      gInhibitCookie = gtk_application_inhibit(app, gtk_application_get_active_window(app),
                                                GTK_APPLICATION_INHIBIT_IDLE, "The page keeps the screen on");
+      // Without a session bus the application said so when it registered.
+      if (!gInhibitCookie && g_application_get_dbus_connection(G_APPLICATION(app)))
+        plat::log("the desktop does not keep the screen on: it stays a flag");
+    }
     return gInhibitCookie != 0;
   }
-  if (gInhibitCookie) gtk_application_uninhibit(gtkApp, gInhibitCookie);
+  if (gInhibitCookie) gtk_application_uninhibit(app, gInhibitCookie);
   gInhibitCookie = 0;
   return true;
 }
@@ -62,9 +76,14 @@ void GtkClipboard::readText(std::function<void(std::optional<std::string>)> comp
   gdk_clipboard_read_text_async(clipboard, nullptr, textRead, new ReadCompletion(std::move(completion)));
 }
 
-void installDevice() {
+void installDevice(GtkApplication* app) {
   plat::Clipboard::install(std::make_shared<GtkClipboard>());
+  setApplication(app);
   plat::Device::current().setIdleInhibitor(inhibitIdle);
+}
+
+void detachApplication(GtkApplication* app) {
+  if (app && app == gApp) setApplication(nullptr);
 }
 
 }  // namespace plat::gtk

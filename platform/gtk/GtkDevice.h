@@ -1,8 +1,10 @@
 // The desktop's counterparts of the device parts the shell uses: the system
 // clipboard (GdkClipboard of the default display) and keeping the screen on
-// (the GTK application's idle inhibition; without a GTK application object the
-// device keeps only its flag).
+// (the GTK application's idle inhibition, naming its active window; without a
+// GTK application, or when the desktop refuses, the device keeps only its flag).
 #pragma once
+
+#include <gtk/gtk.h>
 
 #include <functional>
 #include <optional>
@@ -20,7 +22,11 @@ class GtkClipboard : public plat::Clipboard {
   void readText(std::function<void(std::optional<std::string>)> completion) override;
 };
 
-// Installs the clipboard and the idle inhibitor. Call after gtk_init.
-void installDevice();
+// Installs the clipboard and the idle inhibitor. Call after gtk_init. The
+// inhibitor uses `app` (null: none, the device keeps only its flag).
+void installDevice(GtkApplication* app = nullptr);
+// The inhibitor lets go of `app`, releasing what it holds; from then on the
+// device keeps only its flag. The application object calls it as it goes.
+void detachApplication(GtkApplication* app);
 
 }  // namespace plat::gtk
