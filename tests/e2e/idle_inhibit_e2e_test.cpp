@@ -63,7 +63,7 @@ class SessionManager {
  public:
   struct Call {
     std::string method, appId, reason;
-    guint flags = 0, cookie = 0;
+    guint window = 0, flags = 0, cookie = 0;
   };
 
   explicit SessionManager(const std::string& address) {
@@ -99,8 +99,7 @@ class SessionManager {
     call.method = method;
     if (call.method == "Inhibit") {
       const char *appId = nullptr, *reason = nullptr;
-      guint window = 0;
-      g_variant_get(params, "(&su&su)", &appId, &window, &reason, &call.flags);
+      g_variant_get(params, "(&su&su)", &appId, &call.window, &reason, &call.flags);
       call.appId = appId;
       call.reason = reason;
       call.cookie = kCookie;
@@ -206,6 +205,7 @@ TEST(IdleInhibition, TheFlagInhibitsAndReleasesIdlingForTheAppsWindow) {
     EXPECT_EQ(calls[0].method, "Inhibit");
     EXPECT_EQ(calls[0].appId, "com.appshell.idletest");
     EXPECT_EQ(calls[0].flags, kIdleFlag);
+    EXPECT_NE(calls[0].window, 0u);  // the app's window (its X id)
     EXPECT_FALSE(calls[0].reason.empty());
 
     device.setIdleTimerDisabled(false);
