@@ -12,6 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "tests/frames/PageWindow.h"
 #include "tests/shell/ConfigFixture.h"
 
 // A page preset of text entries.
@@ -48,19 +49,10 @@ class ContainerHostTest : public ConfigTest {
   }
   static void setPresets(plat::Value list) { SliderViewController::sharedSliderController()->setPreloadArray(std::move(list)); }
   std::shared_ptr<ViewController> show(const std::string& beginUrl = "https://site.example/") {
-    page = ViewController::make();
-    page->setBeginUrl(beginUrl);
-    auto nav = std::make_shared<plat::NavigationController>(page);
-    nav->setNavigationBarHidden(true, false);
-    window = plat::Window::make();
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    loop_->runUntilIdle();
+    page = showPageInWindow(window, *loop_, beginUrl);
     return page;
   }
-  static plat::headless::HeadlessWebView& web(ViewController& page) {
-    return static_cast<plat::headless::HeadlessWebView&>(*page.myWebView()->myWebView());
-  }
+  static plat::headless::HeadlessWebView& web(ViewController& page) { return topHeadlessWeb(page); }
   static plat::headless::HeadlessWebView& errorWeb(ViewController& page) {
     return static_cast<plat::headless::HeadlessWebView&>(*page.errorWebView());
   }

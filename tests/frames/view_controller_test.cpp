@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "shell/ColorExtras.h"
+#include "tests/frames/PageWindow.h"
 #include "tests/shell/ConfigFixture.h"
 
 namespace {
@@ -51,19 +52,9 @@ class PageTest : public ConfigTest {
   }
   // A page in a navigation controller in a shown window.
   std::shared_ptr<ViewController> show(const std::string& beginUrl = "https://site.example/") {
-    auto page = ViewController::make();
-    page->setBeginUrl(beginUrl);
-    auto nav = std::make_shared<plat::NavigationController>(page);
-    nav->setNavigationBarHidden(true, false);
-    window = plat::Window::make();
-    window->setRootViewController(nav);
-    window->makeKeyAndVisible();
-    loop_->runUntilIdle();
-    return page;
+    return showPageInWindow(window, *loop_, beginUrl);
   }
-  static plat::headless::HeadlessWebView& web(ViewController& page) {
-    return static_cast<plat::headless::HeadlessWebView&>(*page.myWebView()->myWebView());
-  }
+  static plat::headless::HeadlessWebView& web(ViewController& page) { return topHeadlessWeb(page); }
 
   plat::WindowPtr window;
 };
