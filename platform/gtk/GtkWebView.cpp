@@ -279,7 +279,7 @@ std::string GtkWebView::url() const {
 
 std::string GtkWebView::title() const {
   const char* t = webkit_web_view_get_title(web_);
-  return t ? t : "";
+  return t && *t ? t : documentTitle_;
 }
 
 double GtkWebView::estimatedProgress() const { return webkit_web_view_get_estimated_load_progress(web_); }
@@ -430,6 +430,34 @@ void GtkWebView::measureContentHeight() {
       m);
 }
 
+void GtkWebView::finishWithTitle() {
+  struct Finish {
+    std::weak_ptr<GtkWebView> view;
+    unsigned document;
+    unsigned load;
+  };
+  auto* f = new Finish{weakSelf(), document_, load_};
+  webkit_web_view_evaluate_javascript(
+      web_, "document.title", -1, kWorld, nullptr, nullptr,
+      [](GObject* src, GAsyncResult* res, gpointer data) {
+        std::unique_ptr<Finish> f(static_cast<Finish*>(data));
+        GError* error = nullptr;
+        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(src), res, &error);
+        if (error) g_error_free(error);
+        auto self = f->view.lock();
+        if (self && self->document_ == f->document && v && jsc_value_is_string(v)) {
+          char* text = jsc_value_to_string(v);
+          self->documentTitle_ = text ? text : "";
+          g_free(text);
+        }
+        if (v) g_object_unref(v);
+        // A newer load has started meanwhile: this one's end is not reported.
+        if (!self || self->load_ != f->load || self->failed_) return;
+        if (auto d = self->navigationDelegate()) d->didFinishNavigation(*self);
+      },
+      f);
+}
+
 void GtkWebView::setContentOffset(Point offset) {
   offset_ = offset;
   char script[96];
@@ -528,6 +556,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
   auto d = self->navigationDelegate();
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      ++self->load_;
       self->failed_ = false;
       self->offset_ = {};
       if (d) d->didStartProvisionalNavigation(*self);
@@ -535,6 +564,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     case WEBKIT_LOAD_COMMITTED:
       // A new document: the old height no longer holds until it is measured.
       ++self->document_;
+      self->documentTitle_.clear();
       self->setContentHeight(0);
       self->measureContentHeight();
       if (d) d->didCommitNavigation(*self);
@@ -542,7 +572,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
     case WEBKIT_LOAD_FINISHED:
       self->measureContentHeight();
       // The engine also ends a failed load with "finished": that one was reported.
-      if (!self->failed_ && d) d->didFinishNavigation(*self);
+      if (!self->failed_) self->finishWithTitle();
       break;
     default:
       break;

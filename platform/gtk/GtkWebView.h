@@ -84,6 +84,12 @@ class GtkWebView : public WebView {
   guint scrollIdle_ = 0;
   bool dragging_ = false;
   unsigned document_ = 0;  // counts committed documents, to drop stale measures
+  // The engine can report a load finished before it hands the UI process the
+  // document's title; the title is read from the page first, so a host that
+  // reads it at "finished" (as the phone's web view allows) gets it.
+  void finishWithTitle();
+  std::string documentTitle_;
+  unsigned load_ = 0;  // counts started loads, so a late end of an older one is dropped
 };
 
 }  // namespace plat::gtk

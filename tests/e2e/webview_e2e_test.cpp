@@ -16,6 +16,19 @@ const std::string kTricky = "q\"uote 'single' back\\slash \xE2\x80\xA8 sep \xE4\
 
 std::string jsString(const std::string& s) { return Value(s).toJson(); }
 
+// Hosts read the document title when a load finishes (the page controller's
+// title rule does), so the title is known by then.
+TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
+  LocalServer site;
+  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<!DOCTYPE html><meta charset=\"utf-8\"><title>Shop \u2014 home</title><body>x</body>", "text/html");
+  });
+  site.start();
+  auto web = makeWebView();
+  ASSERT_TRUE(loadAndWait(*web, site.url("/")));
+  EXPECT_EQ(web->title(), "Shop \u2014 home");
+}
+
 TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
   LocalServer site;
   site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
