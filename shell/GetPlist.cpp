@@ -12,6 +12,12 @@
 
 namespace {
 
+bool hasTabItems(const plat::Value& tabbar) {
+  for (const plat::Value& item : tabbar.asArray())
+    if (item.isDictionary()) return true;
+  return false;
+}
+
 std::mutex gMutex;
 std::unique_ptr<const plat::Value> gDictionary;  // set once per run, never changed
 
@@ -53,8 +59,10 @@ std::optional<plat::Value> load() {
                dict ? "has no dictionary at its root" : why.c_str());
     return std::nullopt;
   }
-  // Without tab items there is no tab bar, whatever is_bottom_menu says.
-  if ((*dict)["Tabbar"].size() == 0) (*dict)["is_bottom_menu"] = plat::Value(false);
+  // Without tab items there is no tab bar, whatever is_bottom_menu says. A
+  // list that is no array of item dictionaries has no items either: the app
+  // then starts with its single page rather than an empty bar.
+  if (!hasTabItems((*dict)["Tabbar"])) (*dict)["is_bottom_menu"] = plat::Value(false);
   return dict;
 }
 
