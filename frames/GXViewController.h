@@ -68,7 +68,10 @@ class GXViewController : public plat::TabBarController {
 
   // Switching and functions.
   void changeViewController(plat::View& button);
+  // Treats the bar's subview at `index` as touched (the platform's own
+  // selectedIndex() still answers which page shows).
   void selectedIndex(std::size_t index);
+  using plat::TabBarController::selectedIndex;
   void tabBarHidden(bool hidden);
   void changeCopyrightBtnFrame();
   void jsChangeTabbarWithIndex(std::size_t index, const std::string& refreshMode);
