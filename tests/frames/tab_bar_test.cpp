@@ -275,6 +275,11 @@ TEST_F(TabBarTest, SelectionPostsTabBarClickWithTheRecordsRefreshMode) {
   EXPECT_TRUE(gx->buttons()[1]->isSelected());
   EXPECT_EQ(gx->selectedViewController(), gx->viewControllers()[1].get());
   EXPECT_EQ(web(*webPage(*gx, 1)).loads().front().request.url, "https://site.example/1");
+  for (std::size_t i : {1u, 2u}) {
+    PWKWebView& container = *webPage(*gx, i)->myWebView();
+    const plat::Point bottom = container.convertPointToView({0, container.bounds().height()}, gx->view());
+    EXPECT_EQ(bottom.y, gx->tabBarView()->frame().y()) << "the page of tab " << i << " ends on the bar";
+  }
 
   // A page's rewrite of the refresh mode travels with the next selection.
   gx->jsChangeTabbarWithIndex(1, "2");
