@@ -17,31 +17,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
 #include <cairo.h>
 
 #include "platform/ui/Image.h"
-#include "shell/SettingCipher.h"
+#include "tests/e2e/AppBundle.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using e2e::fileText;
 
 // The output of a command, or none when it fails.
 std::optional<std::string> run(const std::string& cmd) {
@@ -59,7 +51,7 @@ class DisplayCapture {
   static std::optional<DisplayCapture> take(const std::string& path) {
     if (!run("xwd -root -silent -out " + path)) return std::nullopt;
     DisplayCapture c;
-    c.bytes_ = readFile(path);
+    c.bytes_ = fileText(path);
     if (c.bytes_.size() < 100) return std::nullopt;
     auto field = [&](int i) {
       const auto* p = reinterpret_cast<const unsigned char*>(c.bytes_.data()) + 4 * i;
@@ -114,47 +106,6 @@ constexpr std::uint32_t kNormal = 0x808080;    // every tab's normal image
 constexpr std::uint32_t kSelected = 0xe04000;  // every tab's selected image
 constexpr std::uint32_t kPages[] = {0xb03060, 0x2d6cdf, 0x30a050, 0x6040a0};
 
-class Site {
- public:
-  Site() {
-    for (int i = 0; i < 4; ++i) {
-      char colour[8];
-      std::snprintf(colour, sizeof colour, "%06x", kPages[i]);
-      const std::string page = "<!DOCTYPE html><html><body style='margin:0;background:#" + std::string(colour) +
-                               ";height:2000px'></body></html>";
-      server_.Get("/tab" + std::to_string(i), [this, page](const httplib::Request& req, httplib::Response& res) {
-        record(req.path);
-        res.set_content(page, "text/html; charset=utf-8");
-      });
-    }
-    const std::string normal = squarePng(kNormal), selected = squarePng(kSelected);
-    server_.Get("/normal.png", [normal](const httplib::Request&, httplib::Response& r) { r.set_content(normal, "image/png"); });
-    server_.Get("/selected.png", [selected](const httplib::Request&, httplib::Response& r) { r.set_content(selected, "image/png"); });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~Site() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-  bool requested(const std::string& path) {
-    std::lock_guard lock(m_);
-    return std::find(paths_.begin(), paths_.end(), path) != paths_.end();
-  }
-
- private:
-  void record(const std::string& p) {
-    std::lock_guard lock(m_);
-    paths_.push_back(p);
-  }
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex m_;
-  std::vector<std::string> paths_;
-};
-
 bool waitUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -165,12 +116,29 @@ bool waitUntil(const std::function<bool()>& done, double seconds) {
 }
 
 TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
-  Site site;
+  // The site: one page a tab, each its own colour, and the tabs' two images.
+  testsupport::LocalHttpServer site;
+  for (int i = 0; i < 4; ++i) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06x", kPages[i]);
+    const std::string page = "<!DOCTYPE html><html><body style='margin:0;background:#" + std::string(colour) +
+                             ";height:2000px'></body></html>";
+    site.server().Get("/tab" + std::to_string(i), [page](const httplib::Request&, httplib::Response& res) {
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+  }
+  for (auto [path, colour] : {std::pair{"/normal.png", kNormal}, std::pair{"/selected.png", kSelected}}) {
+    const std::string png = squarePng(colour);
+    site.server().Get(path, [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
+  }
+  site.start();
+  auto requested = [&site](const std::string& path) {
+    for (const testsupport::RecordedRequest& r : site.requests())
+      if (r.path == path) return true;
+    return false;
+  };
+
   testsupport::TempDir tmp;
-  const std::string bundle = tmp.file("bundle");
-  std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-  std::optional<plat::Value> config = plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
-  ASSERT_TRUE(config);
   plat::Value tabs = plat::Value::array();
   for (int i = 0; i < 4; ++i) {
     plat::Value t = plat::Value::dictionary();
@@ -181,20 +149,11 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     t["btn_selected_pic"] = site.url("/selected.png");
     tabs.push_back(t);
   }
-  (*config)["MainUrl"] = site.url("/tab0");
-  (*config)["is_bottom_menu"] = "1";
-  (*config)["Tabbar"] = tabs;
-  (*config)["HomePage"] = "0";
-  (*config)["tabBackgroundType"] = "0";
-  (*config)["TabbarBgColor"] = "0xffcc00";
-  (*config)["TabbarAlpha"] = "1";
-  (*config)["TabBarLineColor"] = "999999";
-  (*config)["tabbar_text_defaultcolor"] = "333333";
-  (*config)["tabbar_text_selectedcolor"] = "e04000";
-  std::optional<std::string> text = SettingCipher::encrypt(config->toXmlPlist(), plat::BuildSettings::get("setting_key"),
-                                                           plat::BuildSettings::get("setting_iv"));
-  ASSERT_TRUE(text);
-  testsupport::writeText(bundle + "/Setting.txt", *text);
+  const std::optional<std::string> bundle = e2e::writeAppBundle(tmp, plat::Value::Dictionary{
+      {"MainUrl", site.url("/tab0")}, {"is_bottom_menu", "1"}, {"Tabbar", tabs}, {"HomePage", "0"},
+      {"tabBackgroundType", "0"}, {"TabbarBgColor", "0xffcc00"}, {"TabbarAlpha", "1"}, {"TabBarLineColor", "999999"},
+      {"tabbar_text_defaultcolor", "333333"}, {"tabbar_text_selectedcolor", "e04000"}});
+  ASSERT_TRUE(bundle);
 
   // The app at one pixel a point, so the phone-sized window fits the display.
   const std::string errFile = tmp.file("stderr.txt"), appShot = tmp.file("app.png");
@@ -204,7 +163,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     setenv("GDK_SCALE", "1", 1);
     if (FILE* err = std::freopen(errFile.c_str(), "w", stderr); !err) _exit(127);
     const std::string data = tmp.file("data");
-    execl(APPSHELL_EXE, APPSHELL_EXE, "--bundle", bundle.c_str(), "--data-dir", data.c_str(), "--device", "iphone8",
+    execl(APPSHELL_EXE, APPSHELL_EXE, "--bundle", bundle->c_str(), "--data-dir", data.c_str(), "--device", "iphone8",
           "--build-setting", "reachability_host=127.0.0.1", "--screenshot", appShot.c_str(), "--exit-after", "15",
           static_cast<char*>(nullptr));
     _exit(127);
@@ -232,7 +191,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     if (!found || found->empty()) return false;
     window = found->substr(0, found->find('\n'));
     return true;
-  }, 30)) << readFile(errFile);
+  }, 30)) << fileText(errFile);
   std::optional<std::string> geometry = run("xdotool getwindowgeometry --shell " + window);
   ASSERT_TRUE(geometry);
   int wx = 0, wy = 0;
@@ -257,29 +216,29 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   }, 10);
   ASSERT_TRUE(before);
   EXPECT_TRUE(shown) << "bar " << std::hex << at(*before, 4, 621) << ", first icon " << at(*before, iconX(0), kIconY)
-                     << ", second icon " << at(*before, iconX(1), kIconY) << "\n" << readFile(errFile);
+                     << ", second icon " << at(*before, iconX(1), kIconY) << "\n" << fileText(errFile);
   EXPECT_EQ(at(*before, 4, 621), kBar) << "the bar's colour";
   EXPECT_EQ(at(*before, iconX(0), kIconY), kSelected) << "the selected tab's image";
   EXPECT_EQ(at(*before, iconX(1), kIconY), kNormal);
-  EXPECT_TRUE(waitUntil([&] { return site.requested("/tab0"); }, 10)) << "the first tab's page loads at start";
+  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 10)) << "the first tab's page loads at start";
 
   // A real click on the second tab, where no web view lies (the pages end above the bar).
   ASSERT_TRUE(run("xdotool mousemove --window " + window + " 140 640 click 1"));
-  EXPECT_TRUE(waitUntil([&] { return site.requested("/tab1"); }, 10)) << "the second tab's page is asked for";
+  EXPECT_TRUE(waitUntil([&] { return requested("/tab1"); }, 10)) << "the second tab's page is asked for";
   std::optional<DisplayCapture> after;
   const bool switched = waitUntil([&] {
     after = DisplayCapture::take(shot);
     return after && at(*after, iconX(1), kIconY) == kSelected;
   }, 10);
   ASSERT_TRUE(after);
-  EXPECT_TRUE(switched) << "second icon " << std::hex << at(*after, iconX(1), kIconY) << "\n" << readFile(errFile);
+  EXPECT_TRUE(switched) << "second icon " << std::hex << at(*after, iconX(1), kIconY) << "\n" << fileText(errFile);
   EXPECT_EQ(at(*after, iconX(1), kIconY), kSelected) << "the second tab is selected";
   EXPECT_EQ(at(*after, iconX(0), kIconY), kNormal) << "the first tab is not";
   EXPECT_EQ(at(*after, 4, 621), kBar);
 
   // The app's own picture of its window when the run ends: the second tab's page.
-  ASSERT_TRUE(stop.wait(30)) << readFile(errFile);
-  ASSERT_TRUE(WIFEXITED(stop.status) && WEXITSTATUS(stop.status) == 0) << readFile(errFile);
+  ASSERT_TRUE(stop.wait(30)) << fileText(errFile);
+  ASSERT_TRUE(WIFEXITED(stop.status) && WEXITSTATUS(stop.status) == 0) << fileText(errFile);
   cairo_surface_t* png = cairo_image_surface_create_from_png(appShot.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   // The screenshot is at the profile's pixel size; points scale to it.
