@@ -1,5 +1,6 @@
 #include "frames/NativePageRouting.h"
 
+#include "frames/GXViewController.h"
 #include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
@@ -43,7 +44,12 @@ bool NativePageRouting::openNativePage(PWKWebView& container, const std::string&
   if (!route) return false;
   plat::ViewController* host = container.viewController();
   std::vector<std::string> tabs;
-  if (host && host->tabBarController() && GetPlist::isOn("is_bottom_menu")) tabs = tabUrls();
+  if (GXViewController* bar = GXViewController::of(host)) {
+    // The tabs as the bar built them, so a position is a button's.
+    for (const ButtonDataModel& m : bar->bottomItems()) tabs.push_back(m.btn_url.value_or(""));
+  } else if (host && host->tabBarController() && GetPlist::isOn("is_bottom_menu")) {
+    tabs = tabUrls();
+  }
   const int tab = PrimitiveTool::numOfPrimitiveWithLink(link, tabs.empty() ? nullptr : &tabs);
   if (tab != PrimitiveTool::kNoTab) {
     container.jumpTabNum(tab);

@@ -61,6 +61,11 @@ void ViewController::installContainerHooks() {
     if (!tabs || !tabs->tabBarView()) return std::nullopt;
     return tabs->tabBarView()->backgroundColor();
   };
+  h.selectTab = [](PWKWebView& container, std::size_t index) {
+    GXViewController* tabs = GXViewController::of(container.viewController());
+    if (tabs) tabs->selectedIndex(index);
+    return tabs != nullptr;
+  };
   h.restoreTabBar = [](PWKWebView& container, bool pageStart) {
     if (GXViewController* tabs = GXViewController::of(container.delegateController())) tabs->restoreLastingLook(pageStart);
   };

@@ -504,6 +504,20 @@ TEST_F(TabBarTest, BridgeRowsOfThePageHideColourAndRewriteTheBar) {
   EXPECT_EQ(clicks.list.back().second.toJson(), R"({"refreshMode":"1"})");
 }
 
+TEST_F(TabBarTest, ANativeLinkOfAPageSelectsTheTabThatShowsIt) {
+  Value tabs = webTabs(3);
+  tabs.mutableArray()[2] = tab("https://site.example/home", "", "Home");
+  Value s = settingsWith(tabs);
+  s["nativeMainMatchUrl"] = "https://site.example/home";
+  Seen clicks("TabBarClick");
+  auto gx = startTabs(s);
+  web(*webPage(*gx, 0)).clickLink("https://site.example/home/");
+  loop_->runUntilIdle();
+  EXPECT_EQ(gx->selectedIndex(), 2u);
+  EXPECT_TRUE(gx->buttons()[2]->isSelected());
+  EXPECT_EQ(clicks.list.back().first, Value("2")) << "the tab's page hears its selection";
+}
+
 TEST_F(TabBarTest, RotationOnANotchScreenOnly) {
   plat::Screen::main().setProfile("iphone12");
   Value s = settingsWith(webTabs(3));
