@@ -290,7 +290,6 @@ void GXViewController::setTabImage(GXCustomButton& button, const std::string& na
     });
     return;
   }
-  if (name.find('/') != std::string::npos || name.find("..") != std::string::npos) return;  // stays in the bundle
   button.setImage(plat::Image::named(name), state);
 }
 

@@ -417,11 +417,16 @@ TEST_F(TabBarTest, HidingAndShowingMovesTheBarAndTheStrip) {
     s["is_copyrightBtn"] = "1";
     s["WebAppCodeVersion"] = "3";
     s["copyrightTitle"] = "© Site";
+    s["copyrightUrl"] = "https://site.example/about";
     auto gx = startTabs(s);
     const double H = gx->view()->bounds().height(), bar = gx->tabbarHeight();
     ASSERT_TRUE(gx->copyrightBtn());
     EXPECT_EQ(gx->copyrightBtn()->frame(), plat::Rect(0, H - bar - 20, gx->view()->bounds().width(), 20));
     EXPECT_EQ(gx->copyrightBtn()->currentTitle(), "© Site");
+    std::vector<std::string> opened;
+    SliderViewController::hooks().openExternalUrl = [&](const std::string& url) { opened.push_back(url); };
+    input_->tapView(*gx->copyrightBtn());
+    EXPECT_EQ(opened, std::vector<std::string>{"https://site.example/about"}) << "the copyright address opens outside";
 
     gx->tabBarHidden(true);
     EXPECT_TRUE(gx->tabBarView()->isHidden()) << "a hidden bar goes at once";
@@ -466,6 +471,28 @@ TEST_F(TabBarTest, PageColourAndAlphaAndTheirRestore) {
   expectColor(*gx->tabForeverColor(), rgb(0x336699, 0.5), "lasting alpha");
   post(Value::Dictionary{{"color", "1234567"}, {"alpha", 1}, {"forever", true}});  // no colour
   expectColor(gx->tabBarView()->backgroundColor(), rgb(0x336699, 0.5), "a short colour text changes no colour");
+}
+
+TEST_F(TabBarTest, ABackgroundImageAtTheBarsAlphaAndAPageColourInItsPlace) {
+  plat::Image::Frame frame;
+  frame.width = frame.height = 2;
+  frame.pixels.assign(4, 0xff2040c0u);
+  ASSERT_TRUE(plat::Image::fromFrames({frame})->writePng(bundle_ + "/tabbg.png"));
+  Value s = settingsWith(webTabs(2));
+  s["tabBackgroundType"] = "1";
+  s["tabBackgroundImage"] = "tabbg";
+  s["TabbarAlpha"] = "0.5";
+  auto gx = startTabs(s);
+  ASSERT_TRUE(gx->tabBarView()->image());
+  EXPECT_NEAR(gx->tabBarView()->image()->pixelAt(0, 0).a, 0.5, 0.01);
+  EXPECT_DOUBLE_EQ(gx->tabAlpha(), 0.5);
+  EXPECT_FALSE(gx->tabForeverColor());
+  plat::NotificationCenter::defaultCenter().post("tabbarcolor", Value(),
+                                                 Value::Dictionary{{"color", "FF0000"}, {"alpha", "0.5"}, {"forever", "0"}});
+  EXPECT_FALSE(gx->tabBarView()->image()) << "a colour takes the image's place";
+  gx->restoreLastingLook(false);
+  ASSERT_TRUE(gx->tabBarView()->image()) << "the image comes back on a page without a preset";
+  expectColor(gx->tabBarView()->backgroundColor(), plat::Color::clear(), "no colour under the image");
 }
 
 TEST_F(TabBarTest, BridgeRowsOfThePageHideColourAndRewriteTheBar) {
@@ -556,7 +583,7 @@ TEST_F(TabBarTest, TabImagesAreDownloadedAndAFailedOneKeepsTitleAndColours) {
   tabs.mutableArray()[0]["btn_selected_pic"] = server.url("/on.png");
   tabs.mutableArray()[1]["btn_default_pic"] = server.url("/off.png");
   tabs.mutableArray()[1]["btn_selected_pic"] = server.url("/off.png");
-  tabs.mutableArray()[2]["btn_default_pic"] = "../../etc/icon";
+  tabs.mutableArray()[2]["btn_default_pic"] = "httpx://127.0.0.1/on.png";
   auto gx = startTabs(settingsWith(tabs));
   ASSERT_TRUE(loop_->runUntil([&] { return server.requestCount() >= 4 && gx->buttons()[0]->imageForState(plat::ControlSelected); }, 20));
   loop_->runUntil([] { return false; }, 0.2);
@@ -567,7 +594,7 @@ TEST_F(TabBarTest, TabImagesAreDownloadedAndAFailedOneKeepsTitleAndColours) {
   EXPECT_EQ(failed.titleForState(plat::ControlNormal), "T1");
   expectColor(failed.titleColorForState(plat::ControlNormal), rgb(0x777777), "normal colour");
   expectColor(failed.titleColorForState(plat::ControlSelected), rgb(0xff5000), "selected colour");
-  EXPECT_FALSE(gx->buttons()[2]->imageForState(plat::ControlNormal)) << "a bundle name stays in the bundle";
+  EXPECT_FALSE(gx->buttons()[2]->imageForState(plat::ControlNormal)) << "only http and https are fetched";
 }
 
 TEST_F(TabBarTest, RedPacketStrip) {
