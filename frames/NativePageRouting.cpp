@@ -9,7 +9,12 @@
 #include "shell/GetPlist.h"
 #include "web/PWKWebView.h"
 
-void NativePageRouting::install() { PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage; }
+void NativePageRouting::install() {
+  PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage;
+  NativePage::hooks().tabBarHidden = [](NativePage& page, bool hidden) {
+    if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);
+  };
+}
 
 std::vector<std::string> NativePageRouting::tabUrls() {
   std::vector<std::string> urls;

@@ -536,13 +536,25 @@ TEST_F(TabBarTest, ANativeLinkOfAPageSelectsTheTabThatShowsIt) {
   tabs.mutableArray()[2] = tab("https://site.example/home", "", "Home");
   Value s = settingsWith(tabs);
   s["nativeMainMatchUrl"] = "https://site.example/home";
+  s["nativeListMatchUrl"] = "https://site.example/list*";
   Seen clicks("TabBarClick");
   auto gx = startTabs(s);
+  // Another native page is pushed above the tab's page: the bar makes way.
+  web(*webPage(*gx, 0)).clickLink("https://site.example/list5");
+  loop_->advance(1);
+  auto* nav = dynamic_cast<plat::NavigationController*>(gx->selectedViewController());
+  EXPECT_TRUE(dynamic_cast<ListViewController*>(nav->topViewController()));
+  EXPECT_TRUE(gx->tabBarView()->isHidden());
+  nav->popViewController(false);
+  loop_->advance(1);
+  EXPECT_FALSE(gx->tabBarView()->isHidden());
+
   web(*webPage(*gx, 0)).clickLink("https://site.example/home/");
-  loop_->runUntilIdle();
+  loop_->advance(1);
   EXPECT_EQ(gx->selectedIndex(), 2u);
   EXPECT_TRUE(gx->buttons()[2]->isSelected());
   EXPECT_EQ(clicks.list.back().first, Value("2")) << "the tab's page hears its selection";
+  EXPECT_FALSE(gx->tabBarView()->isHidden()) << "a native tab's own page shows the bar";
 }
 
 TEST_F(TabBarTest, RotationOnANotchScreenOnly) {
