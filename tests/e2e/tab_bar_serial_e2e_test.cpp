@@ -106,6 +106,42 @@ constexpr std::uint32_t kNormal = 0x808080;    // every tab's normal image
 constexpr std::uint32_t kSelected = 0xe04000;  // every tab's selected image
 constexpr std::uint32_t kPages[] = {0xb03060, 0x2d6cdf, 0x30a050, 0x6040a0};
 
+// A private X server for this test, so windows of tests that run beside it
+// neither cover this app's window nor take its click.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~PrivateDisplay() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  // The display's name (":N"); empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
 bool waitUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
@@ -154,6 +190,10 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
       {"tabBackgroundType", "0"}, {"TabbarBgColor", "0xffcc00"}, {"TabbarAlpha", "1"}, {"TabBarLineColor", "999999"},
       {"tabbar_text_defaultcolor", "333333"}, {"tabbar_text_selectedcolor", "e04000"}});
   ASSERT_TRUE(bundle);
+
+  PrivateDisplay display;
+  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  setenv("DISPLAY", display.name().c_str(), 1);  // for the app, xdotool and xwd
 
   // The app at one pixel a point, so the phone-sized window fits the display.
   const std::string errFile = tmp.file("stderr.txt"), appShot = tmp.file("app.png");
