@@ -102,7 +102,6 @@ class GXViewController : public plat::TabBarController {
   void jumpToPELK();
   void getHongBao();
   void pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title);
-  static std::string redPacketUrl();
 
   // State read by the pages, the container and the tests.
   plat::ImageView* tabBarView() const { return tabBarView_.get(); }

@@ -6,8 +6,8 @@
 #include "frames/GXViewController.h"
 #include "frames/NotchScreen.h"
 #include "frames/QRCodeResultController.h"
+#include "frames/RedPacketRequest.h"
 #include "frames/SliderViewController.h"
-#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
@@ -15,10 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
-#include "shell/DataRequest.h"
 #include "shell/GetPlist.h"
-#include "shell/ServerReply.h"
-#include "shell/UUID.h"
 
 namespace {
 
@@ -369,32 +366,18 @@ void GXViewController::pushToQRCodeResultControllerWithUrl(const std::string& ur
   nav->pushViewController(page, true);
 }
 
-std::string GXViewController::redPacketUrl() {
-  return plat::BuildSettings::get("maker_base_url") + "/public/adv/index/appcount";
-}
-
 void GXViewController::getHongBao() {
-  plat::Value form = plat::Value::dictionary();
-  form["inid"] = GetPlist::enumText("inid");
-  form["deviceid"] = UUID::getUUID();
-  form["type"] = "99";
-  form["mark"] = GetPlist::enumText("hb_mark");
-  form["redpacket_id"] = redpacketID_;
   std::weak_ptr<GXViewController> weak = weakSelf();
-  DataRequest().PostForUrl(
-      redPacketUrl(), form,
-      [weak](const RequestOperation*, const plat::Value& reply) {
-        auto gx = weak.lock();
-        ServerReply r(reply);
-        if (!gx || !r.isSuccess()) return;
-        if (GetPlist::isEqual("WebAppCodeVersion", "3")) {
-          if (gx->copyrightBtn_) gx->copyrightBtn_->setTitle(GetPlist::enumText("copyrightTitle"));
-          return;
-        }
-        gx->hongbaoURL_ = r.url();
-        gx->hongbaoTitle_ = r.title();
-        gx->redpacketID_ = r.redpacketId();
-        if (gx->copyrightBtn_) gx->copyrightBtn_->setTitle(gx->hongbaoTitle_);
-      },
-      [](const RequestOperation*, const plat::HttpError&) {});  // the strip keeps what it shows
+  RedPacketRequest::send(redpacketID_, [weak](const ServerReply& r) {
+    auto gx = weak.lock();
+    if (!gx) return;
+    if (GetPlist::isEqual("WebAppCodeVersion", "3")) {
+      if (gx->copyrightBtn_) gx->copyrightBtn_->setTitle(GetPlist::enumText("copyrightTitle"));
+      return;
+    }
+    gx->hongbaoURL_ = r.url();
+    gx->hongbaoTitle_ = r.title();
+    gx->redpacketID_ = r.redpacketId();
+    if (gx->copyrightBtn_) gx->copyrightBtn_->setTitle(gx->hongbaoTitle_);
+  });
 }

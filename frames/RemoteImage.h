@@ -1,5 +1,5 @@
-// Images that frames show from an address a configuration or a page names:
-// fetched over http or https only, through the HTTP client on the worker pool.
+// Images that the frames show from the web: bar buttons, the side menu's ad
+// strip and share images. Only http and https addresses are fetched.
 #pragma once
 
 #include <functional>
@@ -7,11 +7,9 @@
 
 #include "platform/ui/Image.h"
 
-class RemoteImage {
- public:
-  // An address the frames fetch images from: "http://" or "https://".
+struct RemoteImage {
   static bool isWebAddress(const std::string& url);
-  // Fetches the image; `done` runs on the main queue, with none for any other
-  // address, a failed request, a status outside 2xx or bytes that are no image.
+  // Fetches the image; `done` gets none for any other address, a failed request
+  // or bytes that are no image. It runs on the main queue.
   static void fetch(const std::string& url, std::function<void(plat::ImagePtr)> done);
 };

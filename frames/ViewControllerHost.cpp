@@ -69,6 +69,8 @@ void ViewController::installContainerHooks() {
   h.restoreTabBar = [](PWKWebView& container, bool pageStart) {
     if (GXViewController* tabs = GXViewController::of(container.delegateController())) tabs->restoreLastingLook(pageStart);
   };
+  h.networkType = [] { return SliderViewController::sharedSliderController()->networkType(); };
+  h.setNetworkType = [](const std::string& type) { SliderViewController::sharedSliderController()->setNetworkType(type); };
   h.restoreStatusBar = [](PWKWebView& container) {
     auto slider = SliderViewController::sharedSliderController();
     if (slider->currentSBarHidden() == slider->sBarHidden()) return;

@@ -24,10 +24,6 @@ plat::ImagePtr codeImage(const std::string& code) {
   return name ? plat::Image::named(*name + ".png") : nullptr;
 }
 
-void fetchImage(const std::string& url, std::function<void(plat::ImagePtr)> done) {
-  RemoteImage::fetch(url, std::move(done));
-}
-
 // The root container up the controller chain, else the shared one.
 SliderViewController* rootContainer(plat::ViewController& page) {
   for (plat::ViewController* c = &page; c; c = c->parentViewController())
@@ -70,7 +66,7 @@ void ViewController::setBarButton(bool left, const std::string& code, const std:
   // A later change of the button wins over an image still on its way.
   const int generation = ++buttonImageGeneration_[left ? 0 : 1];
   std::weak_ptr<ViewController> weak = weakSelf();
-  fetchImage(imageUrl, [weak, left, code, generation](plat::ImagePtr image) {
+  RemoteImage::fetch(imageUrl, [weak, left, code, generation](plat::ImagePtr image) {
     auto vc = weak.lock();
     if (!vc || vc->buttonImageGeneration_[left ? 0 : 1] != generation) return;
     plat::Button& b = left ? *vc->leftButton_ : *vc->rightBtn_;
@@ -180,7 +176,7 @@ plat::Color tabTitleColor(const std::string& text) {
 void setTabImage(const std::shared_ptr<plat::Button>& button, const std::string& name, unsigned state) {
   if (name.starts_with("http")) {
     std::weak_ptr<plat::Button> weak = button;
-    fetchImage(name, [weak, state](plat::ImagePtr image) {
+    RemoteImage::fetch(name, [weak, state](plat::ImagePtr image) {
       if (auto b = weak.lock()) b->setImage(image, state);
     });
   } else {
