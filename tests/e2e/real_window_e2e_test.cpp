@@ -1,0 +1,136 @@
+// The real window of appshell, seen and touched as a user does: on an X server
+// of the test's own, the display is captured and clicked through (XTEST), and
+// the local site reports what reached it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/e2e/RealWindow.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace e2e {
+namespace {
+
+// The iphone8 profile: 375 x 667 points at 2 pixels a point.
+constexpr int kScale = 2, kWidth = 750, kHeight = 1334;
+
+constexpr std::uint32_t kLink = 0xe0a020, kButton = 0x1f9d55, kSecond = 0x6a1b9a, kSecondButton = 0x0277bd;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The bundled demo site's page, with a large link and colours that a capture
+// finds, reporting clicks and its own load to the server.
+std::string demoPage(const std::string& linkTarget) {
+  std::string page = readFile(testsupport::sourceDir() + "/resources/demo-site/index.html");
+  const std::string hooks =
+      "<style>#build{background:#1f9d55;padding:24px 40px}"
+      "#go{display:block;background:#e0a020;color:#000;height:120px;margin:16px}</style>"
+      "<a id='go' href='" + linkTarget + "'>Next</a>"
+      "<script>document.addEventListener('click',function(e){var t=e.target.closest('[id]');"
+      "fetch('/saw?'+(t?t.id:'none'));},true);"
+      "window.addEventListener('load',function(){fetch('/shown');});</script>";
+  page.insert(page.rfind("</body>"), hooks);
+  return page;
+}
+
+constexpr const char* kSecondPage =
+    "<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'></head>"
+    "<body style='margin:0;background:#6a1b9a;height:100vh'>"
+    "<button id='second' style='margin:80px 40px;width:200px;height:100px;border:0;background:#0277bd'"
+    " onclick=\"fetch('/saw?second')\">second</button>"
+    "<script>window.addEventListener('load',function(){fetch('/shown-second');});</script></body></html>";
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    site_.server().Get("/", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(demoPage(linkTarget_), "text/html; charset=utf-8");
+    });
+    site_.server().Get("/second", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kSecondPage, "text/html; charset=utf-8");
+    });
+    for (const char* path : {"/saw", "/shown", "/shown-second"})
+      site_.server().Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+  }
+
+  void start(std::map<std::string, std::string> overrides, std::vector<std::string> extra = {}) {
+    site_.start();
+    ASSERT_TRUE(display_.ok()) << "no Xvfb";
+    if (!overrides.count("MainUrl")) overrides["MainUrl"] = site_.url("/");
+    std::vector<std::string> args{"--bundle", bundleWith(tmp_, overrides), "--data-dir", tmp_.file("data"),
+                                  "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    app_ = std::make_unique<AppshellProcess>(display_, args, tmp_);
+    ASSERT_TRUE(eventually([&] { return (window_ = display_.findWindow(kWidth, kHeight)).has_value(); }))
+        << "no window";
+  }
+
+  bool requested(const std::string& path, const std::string& query = "") {
+    for (const auto& r : site_.requests())
+      if (r.path == path && (query.empty() || r.query.rfind(query, 0) == 0)) return true;
+    return false;
+  }
+  // The window's part of the display.
+  Picture window() { return display_.capture().crop(window_->x, window_->y, window_->width, window_->height); }
+  // The window once two captures in a row agree (nothing moves any more).
+  Picture settledWindow() {
+    Picture last = window(), now;
+    eventually([&] {
+      now = window();
+      bool same = now.pixels == last.pixels;
+      last = now;
+      return same;
+    });
+    return now;
+  }
+  std::optional<Box> waitForColour(std::uint32_t rgb) {
+    std::optional<Box> box;
+    eventually([&] { return (box = findColour(window(), rgb)).has_value(); });
+    return box;
+  }
+  void clickAt(const Box& b) { display_.click(window_->x + b.centerX(), window_->y + b.centerY()); }
+
+  testsupport::TempDir tmp_;
+  testsupport::LocalHttpServer site_;
+  PrivateDisplay display_{800, 1400};
+  std::unique_ptr<AppshellProcess> app_;
+  std::optional<Box> window_;
+  std::string linkTarget_ = "/second";
+};
+
+TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
+  const std::string shot = tmp_.file("shot.png");
+  start({}, {"--screenshot", shot, "--exit-after", "20"});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); })) << "the site's page never loaded";
+  // The failure page's web view is there, hidden below the site: clicks reach the site.
+  std::optional<Box> button = waitForColour(kButton);
+  ASSERT_TRUE(button) << "the page's button is not on the display";
+  clickAt(*button);
+  EXPECT_TRUE(eventually([&] { return requested("/saw", "build"); })) << "the page saw no click on its button";
+
+  std::optional<Box> link = waitForColour(kLink);
+  ASSERT_TRUE(link);
+  clickAt(*link);
+  EXPECT_TRUE(eventually([&] { return requested("/second"); })) << "the link's page was not requested";
+  ASSERT_TRUE(eventually([&] { return requested("/shown-second"); }));
+  ASSERT_TRUE(waitForColour(kSecond));
+  Picture shown = settledWindow();
+
+  ASSERT_EQ(app_->wait(40), 0) << app_->errors();
+  std::optional<Picture> saved = Picture::fromPng(shot);
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->width, kWidth);
+  ASSERT_EQ(saved->height, kHeight);
+  EXPECT_EQ(differingCells(*saved, shown, 25, 8), std::vector<std::string>{})
+      << "the screenshot differs from the display in these cells";
+}
+
+}  // namespace
+}  // namespace e2e
