@@ -218,6 +218,7 @@ void PrivateDisplay::drag(int x0, int y0, int x1, int y1, int steps) const {
 
 std::string bundleWith(const testsupport::TempDir& tmp, const std::map<std::string, std::string>& overrides) {
   const std::string bundle = tmp.file("bundle");
+  std::filesystem::remove_all(bundle);
   std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
   std::optional<plat::Value> config =
       plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
@@ -233,13 +234,14 @@ std::string bundleWith(const testsupport::TempDir& tmp, const std::map<std::stri
 
 // ---- the process ----
 
-AppshellProcess::AppshellProcess(const PrivateDisplay& display, const std::vector<std::string>& args,
+AppshellProcess::AppshellProcess(const PrivateDisplay& display, int scale, const std::vector<std::string>& args,
                                  const testsupport::TempDir& tmp)
     : errFile_(tmp.file("appshell-stderr.txt")) {
   pid_ = fork();
   if (pid_ == 0) {
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("GDK_BACKEND", "x11", 1);
+    setenv("GDK_SCALE", std::to_string(scale).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int null = open("/dev/null", O_WRONLY);

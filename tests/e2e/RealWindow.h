@@ -69,10 +69,11 @@ class PrivateDisplay {
 // (written encrypted as Setting.txt), in a folder of `tmp`.
 std::string bundleWith(const testsupport::TempDir& tmp, const std::map<std::string, std::string>& overrides);
 
-// appshell running on a display; stopped (if still running) at the end.
+// appshell running on a display at `scale` pixels a point; stopped (if still
+// running) at the end.
 class AppshellProcess {
  public:
-  AppshellProcess(const PrivateDisplay& display, const std::vector<std::string>& args,
+  AppshellProcess(const PrivateDisplay& display, int scale, const std::vector<std::string>& args,
                   const testsupport::TempDir& tmp);
   ~AppshellProcess();
   // Waits for the exit; its code, or -1 when it did not end in time.

@@ -49,31 +49,36 @@ constexpr const char* kSecondPage =
 
 class RealWindow : public ::testing::Test {
  protected:
-  void SetUp() override {
-    site_.server().Get("/", [this](const httplib::Request&, httplib::Response& r) {
+  void SetUp() override { serve(site_); }
+
+  // The site's pages and the addresses its pages report to.
+  void serve(testsupport::LocalHttpServer& site) {
+    site.server().Get("/", [this](const httplib::Request&, httplib::Response& r) {
       r.set_content(demoPage(linkTarget_), "text/html; charset=utf-8");
     });
-    site_.server().Get("/second", [](const httplib::Request&, httplib::Response& r) {
+    site.server().Get("/second", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(kSecondPage, "text/html; charset=utf-8");
     });
     for (const char* path : {"/saw", "/shown", "/shown-second"})
-      site_.server().Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+      site.server().Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
   }
 
   void start(std::map<std::string, std::string> overrides, std::vector<std::string> extra = {}) {
-    site_.start();
+    if (!started_) site_.start();
+    started_ = true;
     ASSERT_TRUE(display_.ok()) << "no Xvfb";
     if (!overrides.count("MainUrl")) overrides["MainUrl"] = site_.url("/");
     std::vector<std::string> args{"--bundle", bundleWith(tmp_, overrides), "--data-dir", tmp_.file("data"),
                                   "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
     args.insert(args.end(), extra.begin(), extra.end());
-    app_ = std::make_unique<AppshellProcess>(display_, args, tmp_);
+    app_ = std::make_unique<AppshellProcess>(display_, kScale, args, tmp_);
     ASSERT_TRUE(eventually([&] { return (window_ = display_.findWindow(kWidth, kHeight)).has_value(); }))
         << "no window";
   }
 
-  bool requested(const std::string& path, const std::string& query = "") {
-    for (const auto& r : site_.requests())
+  bool requested(const std::string& path, const std::string& query = "") { return requested(site_, path, query); }
+  static bool requested(testsupport::LocalHttpServer& site, const std::string& path, const std::string& query = "") {
+    for (const auto& r : site.requests())
       if (r.path == path && (query.empty() || r.query.rfind(query, 0) == 0)) return true;
     return false;
   }
@@ -90,9 +95,14 @@ class RealWindow : public ::testing::Test {
     });
     return now;
   }
-  std::optional<Box> waitForColour(std::uint32_t rgb) {
+  // The colour's box on the window, below its top `fromY` pixels.
+  std::optional<Box> waitForColour(std::uint32_t rgb, int tolerance = 6, int minimum = 50, int fromY = 0) {
     std::optional<Box> box;
-    eventually([&] { return (box = findColour(window(), rgb)).has_value(); });
+    eventually([&] {
+      box = findColour(window().crop(0, fromY, kWidth, kHeight - fromY), rgb, tolerance, minimum);
+      if (box) box->y += fromY;
+      return box.has_value();
+    });
     return box;
   }
   void clickAt(const Box& b) { display_.click(window_->x + b.centerX(), window_->y + b.centerY()); }
@@ -103,6 +113,7 @@ class RealWindow : public ::testing::Test {
   std::unique_ptr<AppshellProcess> app_;
   std::optional<Box> window_;
   std::string linkTarget_ = "/second";
+  bool started_ = false;
 };
 
 TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
@@ -130,6 +141,50 @@ TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
   ASSERT_EQ(saved->height, kHeight);
   EXPECT_EQ(differingCells(*saved, shown, 25, 8), std::vector<std::string>{})
       << "the screenshot differs from the display in these cells";
+}
+
+TEST_F(RealWindow, AfterAFailureTheFailurePageReloadsAndTheSiteIsOnTopAgain) {
+  const int port = testsupport::LocalHttpServer::unusedPort();
+  const std::map<std::string, std::string> config{{"MainUrl", "http://127.0.0.1:" + std::to_string(port) + "/"}};
+  // The first run after installation retries silently; the failure page is
+  // what later runs show.
+  start(config, {"--exit-after", "0.5"});
+  ASSERT_EQ(app_->wait(30), 0) << app_->errors();
+  start(config);
+
+  // The failure page (its own grey, a white button) below the bars.
+  ASSERT_TRUE(waitForColour(0xf5f5f5, 0, 100000)) << "no failure page";
+  std::optional<Box> reload = waitForColour(0xffffff, 0, 2000, 200);
+  ASSERT_TRUE(reload) << "no reload button";
+  testsupport::LocalHttpServer site(port);
+  serve(site);
+  site.start();
+  clickAt(*reload);
+  ASSERT_TRUE(eventually([&] { return requested(site, "/shown"); })) << "the reload did not reach the site";
+  // The site is on top again: it shows and its button takes the click.
+  std::optional<Box> button = waitForColour(kButton);
+  ASSERT_TRUE(button);
+  clickAt(*button);
+  EXPECT_TRUE(eventually([&] { return requested(site, "/saw", "build"); }));
+}
+
+TEST_F(RealWindow, ClicksReachAWindowStackedOverTheFirst) {
+  start({{"open_new_window", "1"}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  std::optional<Box> link = waitForColour(kLink);
+  ASSERT_TRUE(link);
+  clickAt(*link);
+  ASSERT_TRUE(eventually([&] { return requested("/shown-second"); })) << "no stacked window";
+  // Once it has slid in, the stacked page covers the first one and takes the clicks.
+  std::optional<Box> button;
+  ASSERT_TRUE(eventually([&] {
+    Picture w = window();
+    button = findColour(w, kSecondButton);
+    return button && !findColour(w, kLink);
+  }));
+  clickAt(*button);
+  EXPECT_TRUE(eventually([&] { return requested("/saw", "second"); })) << "the stacked page saw no click";
+  EXPECT_FALSE(requested("/saw", "build"));
 }
 
 }  // namespace
