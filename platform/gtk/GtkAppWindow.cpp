@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "platform/gtk/GtkWebView.h"
@@ -10,15 +11,6 @@
 #include "platform/ui/Window.h"
 
 namespace plat::gtk {
-
-// Where a shown web view's widget goes, in window points.
-struct GtkAppWindow::Placement {
-  Rect clip;           // the clipping box
-  Point origin;        // where the page's top-left corner lands
-  double scaleX = 1, scaleY = 1;
-  double opacity = 1;
-  bool takesInput = true;
-};
 
 namespace {
 
@@ -87,12 +79,13 @@ GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : 
                      return TRUE;  // the owner decides when the window goes
                    }),
                    this);
-  // About 30 frames a second: place web widgets, redraw the trees.
-  tick_ = g_timeout_add(33, &GtkAppWindow::onTick, this);
+  // At the start of a frame, about 30 times a second: place the web widgets
+  // and redraw the trees, so that both show the trees of the same moment.
+  tick_ = gtk_widget_add_tick_callback(window_, &GtkAppWindow::onTick, this, nullptr);
 }
 
 GtkAppWindow::~GtkAppWindow() {
-  if (tick_) g_source_remove(tick_);
+  if (tick_) gtk_widget_remove_tick_callback(window_, tick_);
   // Web widgets belong to their web views: take them out before the window goes.
   for (auto& [web, box] : boxes_)
     if (GtkWidget* child = gtk_widget_get_first_child(box)) gtk_fixed_remove(GTK_FIXED(box), child);
@@ -116,8 +109,13 @@ void GtkAppWindow::setSize(Size size) {
   sync();
 }
 
-gboolean GtkAppWindow::onTick(gpointer self) {
-  static_cast<GtkAppWindow*>(self)->sync();
+gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
+  auto* self = static_cast<GtkAppWindow*>(data);
+  const gint64 now = gdk_frame_clock_get_frame_time(clock);
+  if (now - self->lastSync_ >= 33000) {
+    self->lastSync_ = now;
+    self->sync();
+  }
   return G_SOURCE_CONTINUE;
 }
 
@@ -218,6 +216,7 @@ void GtkAppWindow::sync() {
   Rect screen(0, 0, points_.width, points_.height);
   std::vector<GtkWidget*> order;
   std::vector<GtkWidget*> shownBoxes;
+  shown_.clear();
   std::vector<GtkWebView*> webs;
   for (const auto& w : shownWindows()) {
     std::size_t first = webs.size();
@@ -241,6 +240,7 @@ void GtkAppWindow::sync() {
       if (b.height() > 0) at.scaleY = (c.y - a.y) / b.height();
       GtkWidget* box = boxFor(web);
       place(web, box, at);
+      shown_.push_back({&web, at});
       order.push_back(layer(order.size() / 2));
       order.push_back(box);
       shownBoxes.push_back(box);
@@ -261,7 +261,10 @@ void GtkAppWindow::sync() {
 }
 
 void GtkAppWindow::onDrawLayer(GtkDrawingArea* area, cairo_t* cr, int, int, gpointer) {
-  const int index = static_cast<int>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(area), "appshell-layer")));
+  drawLayer(cr, static_cast<int>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(area), "appshell-layer"))));
+}
+
+void GtkAppWindow::drawLayer(cairo_t* cr, int index) {
   if (index == 0) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -318,54 +321,97 @@ gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpoin
   // The whole touch goes where it began: to the views only, or also to the page.
   if (phase == TouchPhase::Began) self->pointerToNative_ = self->nativeAt({x, y});
   TouchRouter::shared().touch(phase, {x, y}, time);
-  return self->pointerToNative_ ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
+  if (self->pointerToNative_) return GDK_EVENT_STOP;
+  // Once a gesture of the views (a drag that opens the menu) has taken the
+  // touch, the page no longer follows the pointer; it still sees the release.
+  if (phase == TouchPhase::Moved && TouchRouter::shared().touchTakenFromView()) return GDK_EVENT_STOP;
+  return GDK_EVENT_PROPAGATE;
 }
 
 void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bool, std::string)> done) {
   sync();
-  // GTK renders the window's own widget tree (drawn layers and web widgets as
-  // they are stacked, clipped and transformed) at the profile's pixel size.
-  auto render = [this, path, done] {
-    const int w = points(points_.width * scale_), h = points(points_.height * scale_);
-    GtkSnapshot* snapshot = gtk_snapshot_new();
-    gtk_snapshot_scale(snapshot, static_cast<float>(scale_), static_cast<float>(scale_));
-    gtk_widget_snapshot_child(window_, stack_, snapshot);
-    GskRenderNode* node = gtk_snapshot_free_to_node(snapshot);
-    GskRenderer* renderer = gtk_native_get_renderer(GTK_NATIVE(window_));
-    if (!node || !renderer) {
-      if (node) gsk_render_node_unref(node);
-      if (done) done(false, node ? "the window has no renderer" : "the window is not shown");
-      return;
-    }
-    graphene_rect_t viewport = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(w), static_cast<float>(h));
-    GdkTexture* texture = gsk_renderer_render_texture(renderer, node, &viewport);
-    gsk_render_node_unref(node);
-    bool ok = texture && gdk_texture_save_to_png(texture, path.c_str());
-    if (texture) g_object_unref(texture);
+  // The window as it is stacked: each drawing layer, then the page above it in
+  // its clipping box, transformed and faded as its widget is. The pages come
+  // from the engine's own rendering, which a busy web process delivers at once
+  // while the widget may still be waiting for its next frame.
+  struct Job {
+    std::map<GtkWebView*, Bytes> pages;
+    std::size_t pending = 0;
+  };
+  auto job = std::make_shared<Job>();
+  std::vector<std::shared_ptr<GtkWebView>> webs;
+  for (auto& [web, at] : shown_)
+    if (at.clip.width() > 0 && at.clip.height() > 0)
+      webs.push_back(std::static_pointer_cast<GtkWebView>(web->shared_from_this()));
+  auto finish = [this, job, path, done = std::move(done)] {
+    bool ok = compose(path, job->pages);
     if (done) done(ok, ok ? std::string() : "cannot write " + path);
   };
-  // The moved widgets are laid out and drawn in the next frame: render after it.
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(window_);
-  if (!clock) {
-    if (done) done(false, "the window is not shown");
+  job->pending = webs.size();
+  if (webs.empty()) {
+    finish();
     return;
   }
-  struct Pending {
-    std::function<void()> f;
-    GdkFrameClock* clock;
-    gulong handler = 0;
-  };
-  auto* p = new Pending{std::move(render), clock};
-  p->handler = g_signal_connect_data(
-      clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer data) {
-        auto* p = static_cast<Pending*>(data);
-        auto f = std::move(p->f);
-        // Disconnecting frees `p`; the render may start another screenshot.
-        g_signal_handler_disconnect(p->clock, p->handler);
-        f();
-      }),
-      p, +[](gpointer data, GClosure*) { delete static_cast<Pending*>(data); }, G_CONNECT_DEFAULT);
-  gtk_widget_queue_draw(stack_);
+  for (auto& web : webs)
+    web->takeSnapshot([job, finish, page = web.get()](std::optional<Bytes> png, std::optional<WebError>) {
+      if (png) job->pages[page] = std::move(*png);
+      if (--job->pending == 0) finish();
+    });
+}
+
+namespace {
+// A PNG as a cairo surface (an error surface when it is none).
+cairo_surface_t* surfaceFromPng(const Bytes& png) {
+  struct Reader {
+    const Bytes* bytes;
+    std::size_t at = 0;
+  } reader{&png};
+  return cairo_image_surface_create_from_png_stream(
+      [](void* c, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(c);
+        if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->bytes->data() + r->at, length);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+}
+}  // namespace
+
+bool GtkAppWindow::compose(const std::string& path, const std::map<GtkWebView*, Bytes>& pages) {
+  sync();  // the trees of this moment, as the next frame shows them
+  const int w = points(points_.width * scale_), h = points(points_.height * scale_);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale_, scale_);
+  for (std::size_t i = 0; i <= shown_.size(); ++i) {
+    drawLayer(cr, static_cast<int>(i));
+    if (i == shown_.size()) break;
+    const auto& [web, at] = shown_[i];
+    auto page = pages.find(web);
+    if (page == pages.end()) continue;
+    cairo_surface_t* image = surfaceFromPng(page->second);
+    const int pw = cairo_image_surface_get_width(image), ph = cairo_image_surface_get_height(image);
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && pw > 0 && ph > 0) {
+      // The box is placed at whole points, as its widget is.
+      const int bx = points(at.clip.x()), by = points(at.clip.y());
+      cairo_save(cr);
+      cairo_rectangle(cr, bx, by, points(at.clip.maxX()) - bx, points(at.clip.maxY()) - by);
+      cairo_clip(cr);
+      cairo_translate(cr, at.origin.x, at.origin.y);
+      cairo_scale(cr, at.scaleX == 0 ? 1e-6 : at.scaleX, at.scaleY == 0 ? 1e-6 : at.scaleY);
+      cairo_scale(cr, web->frame().width() / pw, web->frame().height() / ph);
+      cairo_set_source_surface(cr, image, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+      cairo_paint_with_alpha(cr, at.opacity);
+      cairo_restore(cr);
+    }
+    cairo_surface_destroy(image);
+  }
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
 }
 
 }  // namespace plat::gtk

@@ -16,8 +16,9 @@
 // whose topmost view under the pointer is native never reaches a page, and
 // GTK hands the rest to the topmost shown web widget there.
 //
-// The window can be saved as a PNG of the profile's pixel size: GTK's own
-// rendering of the window, web pages included.
+// The window can be saved as a PNG of the profile's pixel size, composed as
+// it is stacked: the same drawing layers, and each page's own rendering in its
+// widget's clipping box, transform and alpha.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/View.h"
 
 namespace plat::gtk {
@@ -48,7 +50,7 @@ class GtkAppWindow {
   // Gives the window a new size in points (a rotated screen); the trees keep
   // their own frames.
   void setSize(Size points);
-  // Places the web widgets and redraws now (also done on every frame tick).
+  // Places the web widgets and redraws now (also done at the start of frames).
   void sync();
   // The whole window (trees and web pages) as a PNG of points x scale pixels;
   // `done` gets whether it was written, and why not.
@@ -59,16 +61,26 @@ class GtkAppWindow {
   double scale() const { return scale_; }
 
  private:
-  struct Placement;
+  // Where a shown web view's widget goes, in window points.
+  struct Placement {
+    Rect clip;     // the clipping box
+    Point origin;  // where the page's top-left corner lands
+    double scaleX = 1, scaleY = 1;
+    double opacity = 1;
+    bool takesInput = true;
+  };
   static void onDrawLayer(GtkDrawingArea*, cairo_t*, int, int, gpointer);
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
-  static gboolean onTick(gpointer);
+  static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
   // True when the topmost view under `p` (window points) is a native one.
   bool nativeAt(Point p) const;
   GtkWidget* layer(std::size_t index);
   GtkWidget* boxFor(GtkWebView& web);
   void place(GtkWebView& web, GtkWidget* box, const Placement& at);
   void dropStaleBoxes();
+  static void drawLayer(cairo_t* cr, int index);
+  // Writes the window as stacked now, with the pages' images.
+  bool compose(const std::string& path, const std::map<GtkWebView*, Bytes>& pages);
 
   Size points_;
   double scale_;
@@ -76,7 +88,10 @@ class GtkAppWindow {
   GtkWidget* stack_ = nullptr;           // layers and clipping boxes, back to front
   std::vector<GtkWidget*> layers_;       // drawing layers, layer i below web view i
   std::map<GtkWebView*, GtkWidget*> boxes_;  // each web view's clipping box
+  // The shown web views back to front, where their widgets were placed.
+  std::vector<std::pair<GtkWebView*, Placement>> shown_;
   guint tick_ = 0;
+  gint64 lastSync_ = 0;  // frame time of the last sync, in microseconds
   std::function<void()> close_;
   bool pointerToNative_ = false;
 };

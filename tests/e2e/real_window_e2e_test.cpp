@@ -3,6 +3,7 @@
 // the local site reports what reached it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -84,14 +85,17 @@ class RealWindow : public ::testing::Test {
   }
   // The window's part of the display.
   Picture window() { return display_.capture().crop(window_->x, window_->y, window_->width, window_->height); }
-  // The window once two captures in a row agree (nothing moves any more).
+  // The window once captures over half a second agree (nothing moves any more).
   Picture settledWindow() {
     Picture last = window(), now;
+    auto since = std::chrono::steady_clock::now();
     eventually([&] {
       now = window();
-      bool same = now.pixels == last.pixels;
-      last = now;
-      return same;
+      if (now.pixels != last.pixels) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500);
     });
     return now;
   }
@@ -185,6 +189,36 @@ TEST_F(RealWindow, ClicksReachAWindowStackedOverTheFirst) {
   clickAt(*button);
   EXPECT_TRUE(eventually([&] { return requested("/saw", "second"); })) << "the stacked page saw no click";
   EXPECT_FALSE(requested("/saw", "build"));
+}
+
+TEST_F(RealWindow, AnOpenSideMenuShowsThePageScaled) {
+  const std::string shot = tmp_.file("shot.png");
+  start({{"is_left_menu", "1"}, {"is_swipe", "2"}, {"Slidertype", "0"}, {"is_bottom_menu", "0"}},
+        {"--screenshot", shot, "--exit-after", "12"});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  std::optional<Box> before = waitForColour(kLink);
+  ASSERT_TRUE(before);
+  // A drag to the right across the page opens the menu.
+  const int y = window_->y + 300 * kScale;
+  display_.drag(window_->x + 40 * kScale, y, window_->x + 300 * kScale, y, 12);
+  std::optional<Box> after;
+  ASSERT_TRUE(eventually([&] {
+    after = findColour(window(), kLink);
+    return after && after->x > before->x + 100;
+  })) << "the page did not move aside";
+  Picture shown = settledWindow();
+  after = findColour(shown, kLink);
+  ASSERT_TRUE(after);
+  // The page is drawn smaller, not laid out again in less room: its fixed-height
+  // link shrinks with it.
+  const double ratio = static_cast<double>(after->height) / before->height;
+  EXPECT_LT(ratio, 0.95);
+  EXPECT_GT(ratio, 0.5);
+
+  ASSERT_EQ(app_->wait(40), 0) << app_->errors();
+  std::optional<Picture> saved = Picture::fromPng(shot);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(differingCells(*saved, shown, 25, 8), std::vector<std::string>{});
 }
 
 }  // namespace
