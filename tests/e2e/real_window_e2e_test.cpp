@@ -1,7 +1,9 @@
 // The real window of appshell, seen and touched as a user does: on an X server
 // of the test's own, the display is captured and clicked through (XTEST), and
 // the local site reports what reached it.
+#include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <chrono>
 #include <fstream>
@@ -48,6 +50,44 @@ constexpr const char* kSecondPage =
     " onclick=\"fetch('/saw?second')\">second</button>"
     "<script>window.addEventListener('load',function(){fetch('/shown-second');});</script></body></html>";
 
+// A page that raises an alert with one of the system's own Chinese texts.
+constexpr const char* kAlertPage =
+    "<!DOCTYPE html><html><body style='margin:0;background:#20407f;height:100vh'><script>"
+    "window.addEventListener('load',function(){fetch('/shown');setTimeout(function(){alert('网络请求失败');},0);});"
+    "</script></body></html>";
+
+// A page that starts a video with sound and no user gesture.
+constexpr const char* kVideoPage =
+    "<!DOCTYPE html><html><body style='margin:0'><video id='v' src='/clip.webm' playsinline></video><script>"
+    "var v=document.getElementById('v');v.muted=false;v.volume=1;"
+    "v.addEventListener('playing',function(){fetch('/playing');});"
+    "v.play().catch(function(e){fetch('/refused?'+e.name);});fetch('/shown');</script></body></html>";
+
+// A short WebM clip (VP8 video, Vorbis sound) made with GStreamer.
+std::string makeClip(const std::string& path) {
+  gst_init(nullptr, nullptr);
+  GError* error = nullptr;
+  const std::string description =
+      "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=30/1 ! vp8enc ! webmmux name=mux ! "
+      "filesink location=" + path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (!pipeline) {
+    ADD_FAILURE() << (error ? error->message : "no pipeline");
+    if (error) g_error_free(error);
+    return {};
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* end = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  EXPECT_TRUE(end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS) << "the clip was not made";
+  if (end) gst_message_unref(end);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return readFile(path);
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override { serve(site_); }
@@ -60,7 +100,16 @@ class RealWindow : public ::testing::Test {
     site.server().Get("/second", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(kSecondPage, "text/html; charset=utf-8");
     });
-    for (const char* path : {"/saw", "/shown", "/shown-second"})
+    site.server().Get("/alert", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kAlertPage, "text/html; charset=utf-8");
+    });
+    site.server().Get("/video", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kVideoPage, "text/html; charset=utf-8");
+    });
+    site.server().Get("/clip.webm", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(clip_, "video/webm");
+    });
+    for (const char* path : {"/saw", "/shown", "/shown-second", "/playing", "/refused"})
       site.server().Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
   }
 
@@ -72,6 +121,7 @@ class RealWindow : public ::testing::Test {
     std::vector<std::string> args{"--bundle", bundleWith(tmp_, overrides), "--data-dir", tmp_.file("data"),
                                   "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
     args.insert(args.end(), extra.begin(), extra.end());
+    app_.reset();  // one app at a time on the display
     app_ = std::make_unique<AppshellProcess>(display_, kScale, args, tmp_);
     ASSERT_TRUE(eventually([&] { return (window_ = display_.findWindow(kWidth, kHeight)).has_value(); }))
         << "no window";
@@ -117,6 +167,7 @@ class RealWindow : public ::testing::Test {
   std::unique_ptr<AppshellProcess> app_;
   std::optional<Box> window_;
   std::string linkTarget_ = "/second";
+  std::string clip_;
   bool started_ = false;
 };
 
@@ -219,6 +270,54 @@ TEST_F(RealWindow, AnOpenSideMenuShowsThePageScaled) {
   std::optional<Picture> saved = Picture::fromPng(shot);
   ASSERT_TRUE(saved);
   EXPECT_EQ(differingCells(*saved, shown, 25, 8), std::vector<std::string>{});
+}
+
+TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
+  // The system font (as the views draw text) has a glyph for every character of
+  // the system's own texts: none would be drawn as a missing-glyph box.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  for (const char* text : {"确定", "取消", "提醒", "网络请求失败", "网络连接异常", "无法连接到网络，请重新加载", "是否关闭应用"}) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Sans 17");
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, text, -1);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << text;
+    g_object_unref(layout);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+
+  start({{"MainUrl", site_.url("/alert")}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  // The alert's box over the dimmed page, its title in dark ink at the top and
+  // its button's title in blue.
+  std::optional<Box> box = waitForColour(0xf7f7f7, 1, 5000);
+  ASSERT_TRUE(box) << "no alert";
+  Picture alert = window().crop(box->x, box->y, box->width, box->height);
+  int ink = 0;
+  for (int y = 0; y < std::min(alert.height, 60 * kScale); ++y)
+    for (int x = 0; x < alert.width; ++x)
+      if ((alert.at(x, y) & 0xff) < 0x60 && ((alert.at(x, y) >> 8) & 0xff) < 0x60) ++ink;
+  EXPECT_GT(ink, 200) << "no title drawn";
+  EXPECT_TRUE(findColour(alert, 0x007aff, 60, 20)) << "no button title drawn";
+}
+
+TEST_F(RealWindow, AVideoStartsWithSoundAndNoGestureOnlyWhenAutoplayIsOn) {
+  clip_ = makeClip(tmp_.file("clip.webm"));
+  ASSERT_FALSE(clip_.empty());
+  start({{"MainUrl", site_.url("/video")}, {"playMusicauto", "1"}});
+  EXPECT_TRUE(eventually([&] { return requested("/playing"); })) << "the video did not play";
+  EXPECT_FALSE(requested("/refused"));
+
+  const std::size_t before = site_.requests().size();
+  start({{"MainUrl", site_.url("/video")}, {"playMusicauto", "0"}});
+  EXPECT_TRUE(eventually([&] { return requested("/refused", "NotAllowedError"); }))
+      << "a video with sound started without a gesture";
+  auto after = site_.requests();
+  EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(),
+                           [](const auto& r) { return r.path == "/playing"; }));
 }
 
 }  // namespace
