@@ -125,9 +125,8 @@ bool GtkAppWindow::nativeAt(Point p) const {
     Point local{p.x - (*it)->frame().x(), p.y - (*it)->frame().y()};
     View* hit = (*it)->hitTest((*it)->convertPointFromView(local, nullptr));
     if (!hit) continue;
-    for (View* v = hit; v; v = v->superview())
-      if (isWebView(*v)) return false;
-    return true;
+    // A native view inside a web view (its progress bar) lies over the page.
+    return !isWebView(*hit);
   }
   return false;
 }
@@ -335,6 +334,7 @@ void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bo
   // from the engine's own rendering, which a busy web process delivers at once
   // while the widget may still be waiting for its next frame.
   struct Job {
+    std::vector<std::shared_ptr<GtkWebView>> webs;  // kept until the images are in
     std::map<GtkWebView*, Bytes> pages;
     std::size_t pending = 0;
   };
@@ -348,6 +348,7 @@ void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bo
     if (done) done(ok, ok ? std::string() : "cannot write " + path);
   };
   job->pending = webs.size();
+  job->webs = webs;
   if (webs.empty()) {
     finish();
     return;

@@ -192,7 +192,10 @@ void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr
     if (paints) drawContent(cr, v);
     for (auto& sub : std::vector<ViewPtr>(v.subviews())) drawView(cr, *sub, false, layer);
   } else if (layer) {
-    ++layer->seen;  // the page lies here, between two layers
+    // The page lies here, between two layers; the web view's own subviews (a
+    // progress bar) lie over the page, in the next layer.
+    ++layer->seen;
+    for (auto& sub : std::vector<ViewPtr>(v.subviews())) drawView(cr, *sub, false, layer);
   }
   cairo_restore(cr);
 

@@ -149,6 +149,9 @@ TEST(ViewRenderer, CutsTheTreeIntoLayersAtItsWebViews) {
   holder->addSubview(bar);
   auto second = View::make<WebStandIn>(Rect(50, 0, 20, 20));
   holder->addSubview(second);
+  auto progress = View::make(Rect(0, 0, 20, 2));  // inside the page's web view: over the page
+  progress->setBackgroundColor(blue);
+  second->addSubview(progress);
   auto top = View::make(Rect(0, 30, 10, 10));  // above everything
   top->setBackgroundColor(blue);
   root->addSubview(top);
@@ -165,6 +168,7 @@ TEST(ViewRenderer, CutsTheTreeIntoLayersAtItsWebViews) {
       {55, 15, {white, red, clear}, "a view between the pages"},
       {20.5, 39.5, {white, clear, blue}, "the holder's border, after its pages"},
       {5, 35, {white, clear, blue}, "a view after the last page"},
+      {75, 1, {white, clear, blue}, "a view inside the last page's web view"},
   };
   for (int layer = 0; layer < 3; ++layer) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
