@@ -1,35 +1,21 @@
 #include "tests/e2e/RealWindow.h"
 
+// httplib first: Xlib's macros (Success) clash with its names.
+#include "tests/e2e/AppshellRun.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
-
-#include "platform/foundation/BuildSettings.h"
-#include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
 
 namespace e2e {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xff); }
 
@@ -125,59 +111,18 @@ std::vector<std::string> differingCells(const Picture& a, const Picture& b, int 
 
 // ---- the display ----
 
-PrivateDisplay::PrivateDisplay(int width, int height) {
-  int fds[2];
-  if (pipe(fds) != 0) return;
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  pid_ = fork();
-  if (pid_ == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  // The server writes its display number once it accepts clients.
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (!number.empty()) name_ = ":" + number;
-}
-
-PrivateDisplay::~PrivateDisplay() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
-
-Picture PrivateDisplay::capture() const {
+Picture capture(XDisplay& display) {
   Picture p;
-  Display* d = XOpenDisplay(name_.c_str());
-  if (!d) return p;
-  Window root = DefaultRootWindow(d);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(d, root, &attributes);
-  XImage* image = XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (image) {
-    p.width = image->width;
-    p.height = image->height;
-    p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        p.pixels[static_cast<std::size_t>(y) * p.width + x] = XGetPixel(image, x, y) & 0xffffff;
-    XDestroyImage(image);
+  if (std::optional<XCapture> c = display.capture()) {
+    p.width = c->width;
+    p.height = c->height;
+    p.pixels = std::move(c->rgb);
   }
-  XCloseDisplay(d);
   return p;
 }
 
-std::optional<Box> PrivateDisplay::findWindow(int width, int height) const {
-  Display* d = XOpenDisplay(name_.c_str());
+std::optional<Box> findWindow(const XDisplay& display, int width, int height) {
+  Display* d = XOpenDisplay(display.name().c_str());
   if (!d) return std::nullopt;
   std::optional<Box> found;
   Window root, parent, *children = nullptr;
@@ -195,89 +140,47 @@ std::optional<Box> PrivateDisplay::findWindow(int width, int height) const {
   return found;
 }
 
-void PrivateDisplay::xdotool(const std::string& args) const {
-  const std::string cmd = "DISPLAY=" + name_ + " xdotool " + args + " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-}
-
-void PrivateDisplay::click(int x, int y) const {
-  xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-}
-
-void PrivateDisplay::drag(int x0, int y0, int x1, int y1, int steps) const {
+bool drag(XDisplay& display, int x0, int y0, int x1, int y1, int steps) {
   // The pauses are part of the gesture: a drag has a speed.
-  std::string args = "mousemove --sync " + std::to_string(x0) + " " + std::to_string(y0) + " mousedown 1";
+  std::vector<std::string> args{"xdotool", "mousemove", "--sync", std::to_string(x0), std::to_string(y0),
+                                "mousedown", "1"};
   for (int i = 1; i <= steps; ++i)
-    args += " sleep 0.025 mousemove " + std::to_string(x0 + (x1 - x0) * i / steps) + " " +
-            std::to_string(y0 + (y1 - y0) * i / steps);
-  args += " sleep 0.025 mouseup 1";
-  xdotool(args);
-}
-
-// ---- the bundle ----
-
-std::string bundleWith(const testsupport::TempDir& tmp, const std::map<std::string, std::string>& overrides) {
-  const std::string bundle = tmp.file("bundle");
-  std::filesystem::remove_all(bundle);
-  std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-  std::optional<plat::Value> config =
-      plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
-  EXPECT_TRUE(config);
-  if (!config) return bundle;
-  for (const auto& [key, value] : overrides) (*config)[key] = value;
-  std::optional<std::string> text = SettingCipher::encrypt(config->toXmlPlist(), plat::BuildSettings::get("setting_key"),
-                                                           plat::BuildSettings::get("setting_iv"));
-  EXPECT_TRUE(text);
-  if (text) testsupport::writeText(bundle + "/Setting.txt", *text);
-  return bundle;
+    args.insert(args.end(), {"sleep", "0.025", "mousemove", std::to_string(x0 + (x1 - x0) * i / steps),
+                             std::to_string(y0 + (y1 - y0) * i / steps)});
+  args.insert(args.end(), {"sleep", "0.025", "mouseup", "1"});
+  return display.run(args).has_value();
 }
 
 // ---- the process ----
 
-AppshellProcess::AppshellProcess(const PrivateDisplay& display, int scale, const std::vector<std::string>& args,
-                                 const testsupport::TempDir& tmp)
-    : errFile_(tmp.file("appshell-stderr.txt")) {
-  pid_ = fork();
-  if (pid_ == 0) {
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("GDK_SCALE", std::to_string(scale).c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    int err = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int null = open("/dev/null", O_WRONLY);
-    dup2(err, 2);
-    dup2(null, 1);
-    std::vector<char*> argv{const_cast<char*>(APPSHELL_EXE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(APPSHELL_EXE, argv.data());
-    _exit(127);
-  }
+AppshellProcess::AppshellProcess(XDisplay& display, int scale, const std::vector<std::string>& args,
+                                 const std::string& errFile)
+    : display_(display), errFile_(errFile) {
+  std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "GDK_BACKEND=x11",
+                                "GDK_SCALE=" + std::to_string(scale), APPSHELL_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_ = display.spawn(argv, errFile);
 }
 
 AppshellProcess::~AppshellProcess() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  if (wait(10) == -1) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  const pid_t pid = pid_;
+  if (pid <= 0) return;  // never started, or already ended: nothing to signal
+  kill(pid, SIGTERM);
+  if (!display_.wait(pid, 10)) {
+    kill(pid, SIGKILL);
+    display_.wait(pid, 10);
   }
 }
 
 int AppshellProcess::wait(double seconds) {
   if (pid_ <= 0) return -1;
-  int status = 0;
-  int code = -1;
-  eventually([&] {
-    pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r != pid_) return false;
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    pid_ = -1;
-    return true;
-  }, seconds);
-  errors_ = readFile(errFile_);
-  return code;
+  std::optional<int> code = display_.wait(pid_, seconds);
+  if (!code) return -1;
+  pid_ = 0;  // ended: the destructor leaves it alone
+  return *code;
 }
+
+std::string AppshellProcess::errors() const { return readFile(errFile_); }
 
 bool eventually(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

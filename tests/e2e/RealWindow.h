@@ -1,19 +1,17 @@
-// Running the appshell executable in a real window the test can see and touch:
-// an X server of the test's own (so that parallel tests never capture or click
-// each other's windows), captures of that display, clicks through it, and
-// bundles whose configuration a test adjusts.
+// Running the appshell executable in a real window the test can see and touch,
+// on a private X server (XDisplay): finding the window, comparing captures with
+// screenshots, dragging through it.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "tests/support/TestSupport.h"
+#include "tests/e2e/XDisplay.h"
 
 namespace e2e {
 
@@ -41,49 +39,27 @@ std::optional<Box> findColour(const Picture& p, std::uint32_t rgb, int tolerance
 // `tolerance` in a channel, as "x,y" texts; empty when the pictures agree.
 std::vector<std::string> differingCells(const Picture& a, const Picture& b, int cell, int tolerance);
 
-// Xvfb on a free display number, stopped at the end.
-class PrivateDisplay {
- public:
-  PrivateDisplay(int width, int height);
-  ~PrivateDisplay();
-  PrivateDisplay(const PrivateDisplay&) = delete;
-  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-  bool ok() const { return !name_.empty(); }
-  const std::string& name() const { return name_; }
-  // The whole screen.
-  Picture capture() const;
-  // The top-level window of that size, as a box on the screen.
-  std::optional<Box> findWindow(int width, int height) const;
-  // A primary click through the X server (XTEST, by xdotool), in screen pixels.
-  void click(int x, int y) const;
-  // A drag with the primary button held, in `steps` moves.
-  void drag(int x0, int y0, int x1, int y1, int steps) const;
-
- private:
-  void xdotool(const std::string& args) const;
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
-// The bundle of the build with its configuration changed by `overrides`
-// (written encrypted as Setting.txt), in a folder of `tmp`.
-std::string bundleWith(const testsupport::TempDir& tmp, const std::map<std::string, std::string>& overrides);
+// The top-level window of that size on the display, as a box on the screen.
+std::optional<Box> findWindow(const XDisplay& display, int width, int height);
+// The whole screen, or an empty picture when it cannot be captured.
+Picture capture(XDisplay& display);
+// A drag with the primary button held, in `steps` moves (XTEST, by xdotool).
+bool drag(XDisplay& display, int x0, int y0, int x1, int y1, int steps);
 
 // appshell running on a display at `scale` pixels a point; stopped (if still
 // running) at the end.
 class AppshellProcess {
  public:
-  AppshellProcess(const PrivateDisplay& display, int scale, const std::vector<std::string>& args,
-                  const testsupport::TempDir& tmp);
+  AppshellProcess(XDisplay& display, int scale, const std::vector<std::string>& args, const std::string& errFile);
   ~AppshellProcess();
   // Waits for the exit; its code, or -1 when it did not end in time.
   int wait(double seconds);
-  const std::string& errors() const { return errors_; }
+  std::string errors() const;
 
  private:
+  XDisplay& display_;
   pid_t pid_ = -1;
   std::string errFile_;
-  std::string errors_;
 };
 
 // Polls `done` until it holds or `seconds` pass.

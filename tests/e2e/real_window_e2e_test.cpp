@@ -6,9 +6,9 @@
 #include <pango/pangocairo.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
+#include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
@@ -20,13 +20,6 @@ namespace {
 constexpr int kScale = 2, kWidth = 750, kHeight = 1334;
 
 constexpr std::uint32_t kLink = 0xe0a020, kButton = 0x1f9d55, kSecond = 0x6a1b9a, kSecondButton = 0x0277bd;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The bundled demo site's page, with a large link and colours that a capture
 // finds, reporting clicks and its own load to the server.
@@ -118,12 +111,19 @@ class RealWindow : public ::testing::Test {
     started_ = true;
     ASSERT_TRUE(display_.ok()) << "no Xvfb";
     if (!overrides.count("MainUrl")) overrides["MainUrl"] = site_.url("/");
-    std::vector<std::string> args{"--bundle", bundleWith(tmp_, overrides), "--data-dir", tmp_.file("data"),
+    // Each run its own bundle; the data root stays, as an installed app's does.
+    const std::string dir = tmp_.file("run" + std::to_string(++runs_));
+    std::filesystem::create_directories(dir);
+    const std::string bundle = makeBundle(dir, [&](plat::Value& config) {
+      for (const auto& [key, value] : overrides) config[key] = value;
+    });
+    ASSERT_FALSE(bundle.empty());
+    std::vector<std::string> args{"--bundle", bundle, "--data-dir", tmp_.file("data"),
                                   "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
     args.insert(args.end(), extra.begin(), extra.end());
     app_.reset();  // one app at a time on the display
-    app_ = std::make_unique<AppshellProcess>(display_, kScale, args, tmp_);
-    ASSERT_TRUE(eventually([&] { return (window_ = display_.findWindow(kWidth, kHeight)).has_value(); }))
+    app_ = std::make_unique<AppshellProcess>(display_, kScale, args, dir + "/stderr.txt");
+    ASSERT_TRUE(eventually([&] { return (window_ = findWindow(display_, kWidth, kHeight)).has_value(); }))
         << "no window";
   }
 
@@ -134,7 +134,7 @@ class RealWindow : public ::testing::Test {
     return false;
   }
   // The window's part of the display.
-  Picture window() { return display_.capture().crop(window_->x, window_->y, window_->width, window_->height); }
+  Picture window() { return capture(display_).crop(window_->x, window_->y, window_->width, window_->height); }
   // The window once captures over half a second agree (nothing moves any more).
   Picture settledWindow() {
     Picture last = window(), now;
@@ -159,16 +159,17 @@ class RealWindow : public ::testing::Test {
     });
     return box;
   }
-  void clickAt(const Box& b) { display_.click(window_->x + b.centerX(), window_->y + b.centerY()); }
+  void clickAt(const Box& b) { EXPECT_TRUE(display_.click(window_->x + b.centerX(), window_->y + b.centerY())); }
 
   testsupport::TempDir tmp_;
   testsupport::LocalHttpServer site_;
-  PrivateDisplay display_{800, 1400};
+  XDisplay display_{800, 1400};
   std::unique_ptr<AppshellProcess> app_;
   std::optional<Box> window_;
   std::string linkTarget_ = "/second";
   std::string clip_;
   bool started_ = false;
+  int runs_ = 0;
 };
 
 TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
@@ -251,7 +252,7 @@ TEST_F(RealWindow, AnOpenSideMenuShowsThePageScaled) {
   ASSERT_TRUE(before);
   // A drag to the right across the page opens the menu.
   const int y = window_->y + 300 * kScale;
-  display_.drag(window_->x + 40 * kScale, y, window_->x + 300 * kScale, y, 12);
+  ASSERT_TRUE(drag(display_, window_->x + 40 * kScale, y, window_->x + 300 * kScale, y, 12));
   std::optional<Box> after;
   ASSERT_TRUE(eventually([&] {
     after = findColour(window(), kLink);
