@@ -2,11 +2,8 @@
 // configuration of four web tabs from a local site that also serves the tabs'
 // two images. A capture of the display shows the bar in its configured colour
 // with the first tab's icon in its selected image; a real pointer click
-// (xdotool) on the second tab moves the selected image there, the site is asked
-// for that tab's page, and the app's screenshot at the end shows the page.
-//
-// The pages are read from the app's own screenshot, not from the display: which
-// web widget lies on top in the desktop window is the window's business.
+// (xdotool) on the second tab moves the selected image there and shows that
+// tab's page, on the display and in the app's screenshot at the end.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -107,7 +104,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   const std::string errFile = tmp.file("stderr.txt"), appShot = tmp.file("app.png");
   const pid_t app = x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
                              "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1", "--screenshot",
-                             appShot, "--exit-after", "15"},
+                             appShot, "--exit-after", "25"},
                             errFile);
   ASSERT_GT(app, 0);
   auto stopEarly = [&] {
@@ -122,11 +119,18 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   const bool shown = waitUntil([&] {
     before = x.capture();
     return before && before->width >= 375 && before->at(4, kBarY) == kBar && before->at(iconX(0), kIconY) == kSelected &&
-           before->at(iconX(1), kIconY) == kNormal;
+           before->at(iconX(1), kIconY) == kNormal && before->at(187, 300) == kPages[0];
   }, 20);
   if (!shown) stopEarly();
-  ASSERT_TRUE(shown && before) << "the bar never showed with its images: " << e2e::readFile(errFile);
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 10)) << "the first tab's page loads at start";
+  ASSERT_TRUE(before) << "no capture of the display";
+  ASSERT_TRUE(shown) << "the bar never showed with its images over the first tab's page: " << std::hex
+                     << before->at(4, kBarY) << " " << before->at(iconX(0), kIconY) << " " << before->at(187, 300)
+                     << "\n" << e2e::readFile(errFile);
+  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 20)) << "the first tab's page loads at start; asked for: " << [&] {
+    std::string all;
+    for (const std::string& p : site.requested()) all += p + " ";
+    return all;
+  }();
 
   // A real click on the second tab, where no web view lies (the pages end above the bar).
   ASSERT_TRUE(x.click(140, 640));
@@ -134,10 +138,12 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   std::optional<e2e::XCapture> after;
   const bool switched = waitUntil([&] {
     after = x.capture();
-    return after && after->at(iconX(1), kIconY) == kSelected;
+    return after && after->at(iconX(1), kIconY) == kSelected && after->at(187, 300) == kPages[1];
   }, 10);
   ASSERT_TRUE(after);
-  EXPECT_TRUE(switched) << "second icon " << std::hex << after->at(iconX(1), kIconY) << "\n" << e2e::readFile(errFile);
+  EXPECT_TRUE(switched) << "second icon " << std::hex << after->at(iconX(1), kIconY) << ", page " << after->at(187, 300)
+                        << "\n" << e2e::readFile(errFile);
+  EXPECT_EQ(after->at(187, 300), kPages[1]) << "the display shows the second tab's page";
   EXPECT_EQ(after->at(iconX(0), kIconY), kNormal) << "the first tab is not selected any more";
   EXPECT_EQ(after->at(4, kBarY), kBar);
 
