@@ -111,6 +111,8 @@ class SliderViewController : public plat::ViewController {
 
   // The launch sequence, then the version and style check.
   void addFunction();
+  // The version and style check, its alerts on this container's window root.
+  void checkVersionAndStoreVersion();
 
   // Controllers and geometry.
   const std::shared_ptr<LeftViewController>& LeftVC() const { return LeftVC_; }
