@@ -129,6 +129,8 @@ void GetCSSManager::downloadFileWithOption(const plat::Value& parameters, const 
   request.method = "POST";
   request.url = interface;
   request.setFormBody(parameters.isDictionary() ? parameters : plat::Value::dictionary());
+  // A redirect could lead to any host: it is not followed, and counts as a failure.
+  request.maxRedirects = 0;
   running_.push_back(savedPath);
   plat::HttpClient::send(std::move(request), [this, interface, savedPath, downloadSuccess,
                                               downloadFailure](plat::HttpResult result) {
@@ -140,9 +142,6 @@ void GetCSSManager::downloadFileWithOption(const plat::Value& parameters, const 
     if (!result.ok()) return fail(result.error->message);
     const plat::HttpResponse& response = result.response;
     if (response.status < 200 || response.status > 299) return fail("status " + std::to_string(response.status));
-    if (!response.url.empty() && !downloadAllowed(response.url)) return fail("redirected to " + response.url);
-    const std::string length = response.header("Content-Length");
-    if (!length.empty() && length != std::to_string(response.body.size())) return fail("incomplete reply");
     if (!dencode(response.body)) return fail("not Base64 of UTF-8 text");
     std::string error;
     if (!plat::writeFileAtomically(savedPath, response.body, 0600, &error)) return fail(error);
