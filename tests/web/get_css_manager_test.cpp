@@ -17,7 +17,8 @@ using plat::Value;
 namespace {
 
 const std::string kSheet = "body {\n  margin: 0 auto;\r\n  background: #00ff00;\n}\n";
-const std::string kScript = "window.remoteMark = 'set by script';\nfunction  two() { return 2; }\n";
+const std::string kScript =
+    "window.remoteMark = 'set by script';\nfunction  two() { return 2; }\nvar f = typeof two === \"function\";\n";
 
 class GetCSSManagerTest : public PWKWebViewTest {
  protected:
@@ -194,7 +195,8 @@ TEST_F(GetCSSManagerTest, VersionReplyStyleReachesTheNextFinishedPage) {
                                    page.evaluatedScripts().end());
   ASSERT_GE(scripts.size(), 2u);
   EXPECT_EQ(scripts[0], "addNewStyle(" + scriptStringLiteral("body {   margin: 0 auto;    background: #00ff00; }") + ");");
-  EXPECT_EQ(scripts[1], "window.remoteMark = 'set by script';\nfunction   two() { return 2; }\n");
+  // Only a keyword that runs into a name gets its space back; the script is otherwise as sent.
+  EXPECT_EQ(scripts[1], kScript);
 }
 
 }  // namespace
