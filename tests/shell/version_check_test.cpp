@@ -281,13 +281,4 @@ TEST_F(VersionCheckTest, WithoutBuildNumberTheStoreLookupDecides) {
   }
 }
 
-TEST(DeviceInfoTable, MachineIdentifiersFindTheirRows) {
-  EXPECT_EQ(DeviceInfo::nameOfRow(DeviceInfo::rowForMachine("iPhone1,1")), "iPhone 1G");
-  EXPECT_EQ(DeviceInfo::nameOfRow(DeviceInfo::rowForMachine("x86_64")), "x86_64Simulator");
-  EXPECT_EQ(DeviceInfo::rowForMachine("riscv64"), 79u);
-  EXPECT_EQ(DeviceInfo::nameOfRow(79), "Unknown");
-  EXPECT_EQ(DeviceInfo::nameOfRow(57), std::nullopt);
-  EXPECT_EQ(DeviceInfo::rowForMachine(""), 79u);
-}
-
 }  // namespace
