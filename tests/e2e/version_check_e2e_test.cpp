@@ -2,9 +2,6 @@
 // style sheet and a script on the local server changes the next page.
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,13 +10,10 @@
 #include <mutex>
 
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/BuildSettings.h"
-#include "shell/GetPlist.h"
-#include "tests/e2e/XDisplayCapture.h"
+#include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/XDisplay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -96,35 +90,21 @@ struct Site {
 };
 
 TEST(VersionCheck, RemoteStyleAndScriptReachTheNextPage) {
+  e2e::XDisplay x(800, 1400);
+  ASSERT_TRUE(x.ok()) << "no private X server";
   testsupport::TempDir tmp;
   Site site;
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
+    c["MainUrl"] = site.server.url("/");
+    c["CheckVersionURL"] = site.server.url("/check");
+  });
+  ASSERT_FALSE(bundle.empty());
 
-  std::string bundle = tmp.file("bundle");
-  std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-  plat::Value config = plat::Value::dictionary();
-  config["MainUrl"] = site.server.url("/");
-  config["CheckVersionURL"] = site.server.url("/check");
-  config["NavBarAlpha"] = "1";
-  auto encrypted = GetPlist::encrypt(config.toXmlPlist(), 0, plat::BuildSettings::get("setting_key"));
-  ASSERT_TRUE(encrypted);
-  testsupport::writeText(bundle + "/Setting.txt", *encrypted);
-
-  // At one pixel per point the window fits on the display, so the X server holds all of it.
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "GDK_SCALE=", 10) != 0) env.emplace_back(*e);
-  env.emplace_back("GDK_SCALE=1");
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
   const std::string shot = tmp.file("shot.png");
-  std::vector<std::string> args = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                                   "--screenshot", shot, "--exit-after", "15"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, APPSHELL_EXE, nullptr, nullptr, argv.data(), envp.data()), 0);
+  const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
+                             "--screenshot", shot, "--exit-after", "15"},
+                            tmp.file("stderr.txt"));
+  ASSERT_GT(app, 0);
 
   std::string report;
   {
@@ -135,24 +115,20 @@ TEST(VersionCheck, RemoteStyleAndScriptReachTheNextPage) {
   // The script's global is visible to the page, and the sheet styles it.
   EXPECT_EQ(report, "from remote script|rgb(26, 156, 62)");
 
-  // What the display shows of the window while the page is up.
-  std::optional<testsupport::XCapture> capture;
-  if (auto window = testsupport::xWindowOfProcess(pid, 5)) capture = testsupport::captureXWindow(*window);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  ASSERT_TRUE(capture) << "no capture of the app's window";
-  ASSERT_EQ(capture->width, 375);
-  ASSERT_EQ(capture->height, 667);
-  for (int y : {300, 450, 600}) EXPECT_EQ(capture->pixel(187, y), kSheetColour) << "display at y " << y;
+  // What the display shows while the page is up: the page in the sheet's colour
+  // (the window is at the display's origin, two pixels a point).
+  std::optional<e2e::XCapture> capture = x.capture();
+  ASSERT_EQ(x.wait(app, 40), 0) << e2e::readFile(tmp.file("stderr.txt"));
+  ASSERT_TRUE(capture) << "no capture of the display";
+  for (int y : {300, 450, 600}) EXPECT_EQ(capture->at(187 * 2, y * 2), kSheetColour) << "display at y " << y;
 
   // The app's own screenshot agrees.
   cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   cairo_surface_flush(png);
-  const unsigned char* row = cairo_image_surface_get_data(png) + 450 * cairo_image_surface_get_stride(png);
+  const unsigned char* row = cairo_image_surface_get_data(png) + 900 * cairo_image_surface_get_stride(png);
   std::uint32_t argb;
-  std::memcpy(&argb, row + 4 * 187, 4);
+  std::memcpy(&argb, row + 4 * 374, 4);
   EXPECT_EQ(argb & 0xffffff, kSheetColour);
   cairo_surface_destroy(png);
 }
