@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "platform/foundation/Base64.h"
 #include "tests/e2e/AppshellRun.h"
@@ -116,11 +117,22 @@ TEST(VersionCheck, RemoteStyleAndScriptReachTheNextPage) {
   EXPECT_EQ(report, "from remote script|rgb(26, 156, 62)");
 
   // What the display shows while the page is up: the page in the sheet's colour
-  // (the window is at the display's origin, two pixels a point).
-  std::optional<e2e::XCapture> capture = x.capture();
+  // (the window is at the display's origin, two pixels a point). The display
+  // follows the page within a few frames.
+  auto styled = [](const e2e::XCapture& c) {
+    for (int y : {300, 450, 600})
+      if (c.at(187 * 2, y * 2) != kSheetColour) return false;
+    return true;
+  };
+  std::optional<e2e::XCapture> capture;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); std::chrono::steady_clock::now() < end;) {
+    capture = x.capture();
+    if (capture && capture->width >= 750 && styled(*capture)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   ASSERT_EQ(x.wait(app, 40), 0) << e2e::readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(capture) << "no capture of the display";
-  for (int y : {300, 450, 600}) EXPECT_EQ(capture->at(187 * 2, y * 2), kSheetColour) << "display at y " << y;
+  EXPECT_TRUE(styled(*capture)) << "the display shows " << std::hex << capture->at(374, 900);
 
   // The app's own screenshot agrees.
   cairo_surface_t* png = cairo_image_surface_create_from_png(shot.c_str());
