@@ -6,7 +6,9 @@
 #include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
+#include "web/PWKWebView.h"
 
 namespace {
 
@@ -30,6 +32,18 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   h.registerNativePattern = [](const std::string& text) { PrimitiveTool::shareInstance().registerPattern(text); };
   h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {
     buildWindowAndRoot(plan, makeMain);
+  };
+  // Addresses from other apps and page pushes open in the secondary page over the
+  // root; push alerts are presented by it; H5 pay returns load in the paying web view.
+  h.presentSecondaryPage = [](const std::string& url, const std::optional<std::string>& title) {
+    SliderViewController::sharedSliderController()->presentSecondaryPage(url, title);
+  };
+  h.presentAlert = [](std::shared_ptr<plat::AlertController> alert) {
+    alert->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
+    SliderViewController::sharedSliderController()->presentViewController(alert, true);
+  };
+  PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
+    if (Appenter* app = Appenter::shared()) app->setWebview(webView);
   };
   // The root container's secondary page and outside browser.
   auto& slider = SliderViewController::hooks();

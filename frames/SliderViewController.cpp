@@ -484,13 +484,16 @@ SecondaryPagePlan SliderViewController::secondaryPagePlan(const std::string& url
   return p;
 }
 
-void SliderViewController::goToQRVCWithURL(const std::string& url) {
+void SliderViewController::goToQRVCWithURL(const std::string& url) { presentSecondaryPage(url, std::nullopt); }
+
+void SliderViewController::presentSecondaryPage(const std::string& url, const std::optional<std::string>& title) {
   if (!hooks().makeSecondaryPage) {
     plat::log("SliderViewController: no secondary page to show the address in");
     return;
   }
   plat::ViewControllerPtr page = hooks().makeSecondaryPage(secondaryPagePlan(url));
   if (!page) return;
+  if (title) page->setTitle(*title);
   page->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
   presentViewController(page, true);
 }
