@@ -17,6 +17,13 @@ plat::WindowPtr& windowSlot() {
   return w;
 }
 
+// The controller that presents next: the root, or what it presents, outermost.
+plat::ViewController* topmostPresenter() {
+  plat::ViewController* top = SliderViewController::sharedSliderController().get();
+  while (top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
 plat::ViewControllerPtr plainMainController(const MainControllerPlan&) {
   auto vc = plat::ViewController::make();
   vc->view()->setBackgroundColor(plat::Color::white());
@@ -35,12 +42,14 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   };
   // Addresses from other apps and page pushes open in the secondary page over the
   // root; push alerts are presented by it; H5 pay returns load in the paying web view.
+  // From the topmost presented controller: a page or alert may already be up.
   h.presentSecondaryPage = [](const std::string& url, const std::optional<std::string>& title) {
-    SliderViewController::sharedSliderController()->presentSecondaryPage(url, title);
+    plat::ViewControllerPtr page = SliderViewController::makeSecondaryPage(url, title);
+    if (page) topmostPresenter()->presentViewController(page, true);
   };
+  // An alert lies over what is shown (the presenter's view stays under it).
   h.presentAlert = [](std::shared_ptr<plat::AlertController> alert) {
-    alert->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
-    SliderViewController::sharedSliderController()->presentViewController(alert, true);
+    topmostPresenter()->presentViewController(alert, true);
   };
   PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
     if (Appenter* app = Appenter::shared()) app->setWebview(webView);

@@ -113,6 +113,7 @@ void Appenter::didReceiveRemoteNotification(const plat::Value& payload, const st
 }
 
 void Appenter::willPresentNotification(const plat::Value& payload) {
+  plat::logf("Appenter: a push arrived while the app is %s", state_ == ApplicationState::Active ? "in front" : "behind");
   if (state_ != ApplicationState::Active) {
     coustormAlertViewWithUserInfo(payload);
     return;

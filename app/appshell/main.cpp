@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,11 +114,24 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
+// The bundle an installed appshell carries beside it (<prefix>/share/appshell/bundle),
+// used when the build's own bundle is not there.
+std::string installedBundle() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (exe.parent_path().parent_path() / "share" / "appshell" / "bundle").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
+  if (o.bundle == APPSHELL_DEFAULT_BUNDLE && !std::filesystem::exists(o.bundle)) {
+    if (std::string installed = installedBundle(); !installed.empty() && std::filesystem::exists(installed))
+      o.bundle = installed;
+  }
   if (!plat::Screen::main().setProfile(o.device)) return usageError("unknown device " + o.device);
   const plat::DeviceProfile& device = plat::Screen::main().profile();
   std::string bundleError;

@@ -42,7 +42,7 @@ class SessionBus {
 };
 
 const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"></head>
-<body style="background:#3366cc"><script>
+<body style="background:COLOUR"><script>
 REPORT
 window.addEventListener('load', function () { report(location.pathname.substring(1) || 'home', location.search); });
 </script></body></html>)";
@@ -60,9 +60,10 @@ TEST(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
 
   testsupport::TempDir tmp;
   e2e::Site site([](httplib::Server& s) {
-    s.Get(R"(/(|p|n))", [](const httplib::Request&, httplib::Response& res) {
+    s.Get(R"(/(|p|n))", [](const httplib::Request& req, httplib::Response& res) {
       std::string page = kPage;
       e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+      e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : req.path == "/p" ? "#33aa55" : "#aa3355");
       res.set_content(page, "text/html; charset=utf-8");
     });
   });
@@ -110,14 +111,23 @@ TEST(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
   // half of its button row, at the box's bottom.
   const int midX = 375, midY = 667, column = midX + 110;
   std::optional<int> bottom;
+  std::optional<e2e::XCapture> last;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!bottom && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::optional<e2e::XCapture> cap = x.capture();
+    if (cap) last = cap;
     if (!cap || cap->width < 750 || !nearWhite(cap->at(column, midY)) || nearWhite(cap->at(40, midY))) continue;
-    int y = midY;
-    while (y + 1 < cap->height && nearWhite(cap->at(column, y + 1))) ++y;
+    // The box's lowest white pixel, found from below (lines cross the box inside).
+    int y = cap->height - 1;
+    while (y > midY && !nearWhite(cap->at(column, y))) --y;
     bottom = y;
+  }
+  if (!bottom && last) {  // the last capture, for the failure's reader
+    FILE* f = std::fopen("open_url_e2e_last.ppm", "wb");
+    std::fprintf(f, "P6 %d %d 255\n", last->width, last->height);
+    for (std::uint32_t p : last->rgb) std::fputc(p >> 16, f), std::fputc((p >> 8) & 0xff, f), std::fputc(p & 0xff, f);
+    std::fclose(f);
   }
   if (!bottom) stop();
   ASSERT_TRUE(bottom) << "no alert over the page: " << e2e::readFile(tmp.file("first.txt"));
