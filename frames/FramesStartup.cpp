@@ -8,7 +8,11 @@
 #include "frames/ViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
+<<<<<<< HEAD
 #include "web/PWKWebView.h"
+=======
+#include "web/GetCSSManager.h"
+>>>>>>> main
 
 namespace {
 
@@ -57,6 +61,8 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   // The root container's secondary page and outside browser.
   auto& slider = SliderViewController::hooks();
   if (!slider.makeSecondaryPage) slider.makeSecondaryPage = QRCodeResultController::fromPlan;
+  if (!slider.checkVersion) slider.checkVersion = [](SliderViewController& s) { s.checkVersionAndStoreVersion(); };
+  GetCSSManager::install();
   if (!slider.openExternalUrl) slider.openExternalUrl = [](const std::string& url) { plat::openExternalUrl(url); };
 }
 
