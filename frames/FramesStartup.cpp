@@ -8,11 +8,8 @@
 #include "frames/ViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
-<<<<<<< HEAD
-#include "web/PWKWebView.h"
-=======
 #include "web/GetCSSManager.h"
->>>>>>> main
+#include "web/PWKWebView.h"
 
 namespace {
 
