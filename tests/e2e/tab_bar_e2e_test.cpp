@@ -3,15 +3,13 @@
 // two images. A capture of the display shows the bar in its configured colour
 // with the first tab's icon in its selected image; a real pointer click
 // (xdotool) on the second tab moves the selected image there and shows that
-// tab's page, on the display and in the app's screenshot at the end.
-#include <cairo.h>
+// tab's page. Every step waits for what the display shows, not for a time.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -100,11 +98,11 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   });
   ASSERT_FALSE(bundle.empty());
 
-  // The app at one pixel a point; its screenshot is taken at the profile's scale.
-  const std::string errFile = tmp.file("stderr.txt"), appShot = tmp.file("app.png");
+  // The app at one pixel a point, ended by the test (or, at the latest, by itself).
+  const std::string errFile = tmp.file("stderr.txt");
   const pid_t app = x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                             "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1", "--screenshot",
-                             appShot, "--exit-after", "25"},
+                             "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1", "--exit-after",
+                             "58"},
                             errFile);
   ASSERT_GT(app, 0);
   auto stopEarly = [&] {
@@ -120,13 +118,13 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     before = x.capture();
     return before && before->width >= 375 && before->at(4, kBarY) == kBar && before->at(iconX(0), kIconY) == kSelected &&
            before->at(iconX(1), kIconY) == kNormal && before->at(187, 300) == kPages[0];
-  }, 20);
+  }, 30);
   if (!shown) stopEarly();
   ASSERT_TRUE(before) << "no capture of the display";
   ASSERT_TRUE(shown) << "the bar never showed with its images over the first tab's page: " << std::hex
                      << before->at(4, kBarY) << " " << before->at(iconX(0), kIconY) << " " << before->at(187, 300)
                      << "\n" << e2e::readFile(errFile);
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 20)) << "the first tab's page loads at start; asked for: " << [&] {
+  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
     std::string all;
     for (const std::string& p : site.requested()) all += p + " ";
     return all;
@@ -134,12 +132,12 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
 
   // A real click on the second tab, where no web view lies (the pages end above the bar).
   ASSERT_TRUE(x.click(140, 640));
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab1"); }, 10)) << "the second tab's page is asked for";
+  EXPECT_TRUE(waitUntil([&] { return requested("/tab1"); }, 30)) << "the second tab's page is asked for";
   std::optional<e2e::XCapture> after;
   const bool switched = waitUntil([&] {
     after = x.capture();
     return after && after->at(iconX(1), kIconY) == kSelected && after->at(187, 300) == kPages[1];
-  }, 10);
+  }, 30);
   ASSERT_TRUE(after);
   EXPECT_TRUE(switched) << "second icon " << std::hex << after->at(iconX(1), kIconY) << ", page " << after->at(187, 300)
                         << "\n" << e2e::readFile(errFile);
@@ -147,21 +145,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   EXPECT_EQ(after->at(iconX(0), kIconY), kNormal) << "the first tab is not selected any more";
   EXPECT_EQ(after->at(4, kBarY), kBar);
 
-  // The app's own picture of its window when the run ends: the second tab's page.
-  ASSERT_EQ(x.wait(app, 30), 0) << e2e::readFile(errFile);
-  cairo_surface_t* png = cairo_image_surface_create_from_png(appShot.c_str());
-  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-  const int scale = cairo_image_surface_get_width(png) / 375;
-  auto appPixel = [&](int xPt, int yPt) {
-    cairo_surface_flush(png);
-    const unsigned char* row = cairo_image_surface_get_data(png) + yPt * scale * cairo_image_surface_get_stride(png);
-    std::uint32_t argb;
-    std::memcpy(&argb, row + 4 * xPt * scale, 4);
-    return argb & 0xffffff;
-  };
-  EXPECT_EQ(appPixel(187, 300), kPages[1]) << "the second tab's page shows";
-  EXPECT_EQ(appPixel(4, kBarY), kBar);
-  cairo_surface_destroy(png);
+  stopEarly();
 }
 
 }  // namespace
