@@ -18,8 +18,9 @@
 #include "shell/GetPlist.h"
 #include "shell/ReadUrlScheme.h"
 #include "shell/StringExtras.h"
-#include "web/ScriptText.h"
 #include "web/PWKWebView.h"
+#include "web/ScriptText.h"
+#include "web/WKCookieSyncManager.h"
 
 namespace {
 // One trailing "/" removed, as the router trims links.
@@ -72,28 +73,18 @@ plat::ScriptCompletion logged(std::string what) {
 }
 }  // namespace
 
-std::optional<PWKWebView::LocalResourceLists> PWKWebView::readFile() {
-  if (!GetPlist::isOn("isReadResource")) return std::nullopt;
-  std::optional<std::string> text = plat::Bundle::main().contentsOfResource("/LocalResource/replace", "txt");
-  if (!text) return std::nullopt;
-  std::optional<plat::Value> map = plat::Value::fromJson(*text);
-  if (!map || !map->isDictionary()) return std::nullopt;
-  LocalResourceLists lists;
-  for (const auto& [key, value] : map->asDictionary()) {
-    lists.keys.push_back(key);
-    lists.values.push_back(value.asString());
-  }
-  return lists;
-}
-
 void PWKWebView::wkRegisterScheme() {
   isWKRegisterScheme_ = true;
-  if (auto& route = hooks().routeLocalResources) route(true);
+  if (!plat::hasWebBackend()) return;
+  plat::webBackend().registerSchemeForCustomProtocol("http");
+  plat::webBackend().registerSchemeForCustomProtocol("https");
 }
 
 void PWKWebView::wkUNRegisterScheme() {
   isWKRegisterScheme_ = false;
-  if (auto& route = hooks().routeLocalResources) route(false);
+  if (!plat::hasWebBackend()) return;
+  plat::webBackend().unregisterSchemeForCustomProtocol("http");
+  plat::webBackend().unregisterSchemeForCustomProtocol("https");
 }
 
 void PWKWebView::openAndCloseWKRegisterSchemeWithSwitch(bool on) {
@@ -177,19 +168,15 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
 bool PWKWebView::decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action) {
   // A frame's page is not put in place of the whole page.
   if (action.targetFrame && !action.targetFrame->mainFrame) return false;
-  const std::string& address = action.request.url;
-  std::optional<plat::UrlParts> parts = plat::parseUrl(address);
-  if (!parts || parts->host.empty()) return false;
+  std::optional<std::string> tail = plat::addressTail(action.request.url);
+  if (!tail || tail->find(".html") == std::string::npos) return false;
   std::optional<LocalResourceLists> map = readFile();
   if (!map) return false;
-  const std::size_t at = plat::asciiLower(address).rfind(parts->host);
-  if (at == std::string::npos) return false;
-  const std::string tail = address.substr(at + parts->host.size());
-  if (tail.find(".html") == std::string::npos) return false;
-  auto key = std::find(map->keys.begin(), map->keys.end(), tail);
+  auto key = std::find(map->keys.begin(), map->keys.end(), *tail);
   if (key == map->keys.end()) return false;
-  const std::string& file = map->values[static_cast<std::size_t>(key - map->keys.begin())];
-  std::optional<std::string> path = plat::Bundle::main().pathForResource("/LocalResource/" + file, "");
+  // A value that is absolute, climbs out or leads out of the folder replaces nothing.
+  std::optional<std::string> path =
+      LocalResourceMap::filePath(map->values[static_cast<std::size_t>(key - map->keys.begin())]);
   if (!path) return false;
   plat::URLRequest copy = action.request;
   copy.url = "file://" + *path;
@@ -336,7 +323,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   }
   if (auto host = delegate()) host->webViewDidFinishLoad(*this);
   if (auto& check = hooks().checkVersion) check(*this);
-  if (auto& sync = hooks().syncCookies) sync(*this);
+  WKCookieSyncManager::sharedWKCookieSyncManager().setCookie();
   if (GetPlist::isOn("isTodayOpenNumber")) {
     plat::UserDefaults& defaults = plat::UserDefaults::standard();
     const std::int64_t opens = defaults.integerForKey("appOpenNumber");

@@ -29,6 +29,7 @@
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
 #include "shell/ApplicationMain.h"
+#include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
 
 namespace {
@@ -130,6 +131,7 @@ int main(int argc, char** argv) {
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
   BridgeActions::install();
+  BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
 
