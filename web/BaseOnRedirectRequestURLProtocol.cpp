@@ -88,6 +88,9 @@ void BaseOnRedirectRequestURLProtocol::startTask(plat::WebView& webView, const p
   const bool text = type.starts_with("text/") || type == "application/javascript" || type == "application/json" ||
                     type == "image/svg+xml";
   plat::URLSchemeResponse response = plat::URLSchemeResponse::bytes(std::move(*bytes), type, text ? "utf-8" : "");
+  // The engine keeps a page's files under the address the page asked for: a copy
+  // kept would answer that address again while the routing is off.
+  response.headers.emplace_back("Cache-Control", "no-store");
   // A cross-origin read is allowed to the page of this web view only.
   const std::optional<std::string> origin = request.header("Origin");
   if (origin && !origin->empty() && *origin == plat::urlOrigin(webView.url()))

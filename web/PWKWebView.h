@@ -338,6 +338,9 @@ class PWKWebView : public plat::View,
 
   // Navigation: scheme routing state and the bundle file the container itself loads.
   bool isWKRegisterScheme_ = false;
+  // A POST navigation is decided and its load has not started yet.
+  bool postStarting_ = false;
+  void routeAgainAfterLoad();
   std::string trustedFileUrl_;
   bool decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action);
   bool decidePaymentReturn(plat::WebView& webView, const plat::NavigationAction& action, const std::string& link,

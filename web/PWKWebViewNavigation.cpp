@@ -134,7 +134,8 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
   openAndCloseWKRegisterSchemeWithSwitch(true);
   std::string method = action.request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (method == "POST") openAndCloseWKRegisterSchemeWithSwitch(false);
+  postStarting_ = method == "POST";
+  if (postStarting_) openAndCloseWKRegisterSchemeWithSwitch(false);
 
   // The local copy of the page is loaded in place of the page, once.
   if (decideLocalPage(webView, action)) return cancel();
@@ -283,7 +284,16 @@ void PWKWebView::decidePolicyForNavigationResponse(plat::WebView&, const plat::N
   decide(plat::PolicyDecision::Allow);
 }
 
-void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) { pageStarted(webView); }
+void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) {
+  postStarting_ = false;
+  pageStarted(webView);
+}
+
+void PWKWebView::routeAgainAfterLoad() {
+  // The end of the page before a posted form can be reported after the post was
+  // decided: it must not route the posted page's files again.
+  if (!postStarting_) openAndCloseWKRegisterSchemeWithSwitch(true);
+}
 
 void PWKWebView::pageStarted(plat::WebView& webView) {
   if (!handleDataFromUrl(webView.url())) frameDefaults(true);
@@ -302,7 +312,7 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
 }
 
 void PWKWebView::didFinishNavigation(plat::WebView& webView) {
-  openAndCloseWKRegisterSchemeWithSwitch(true);
+  routeAgainAfterLoad();
   plat::Value inject = plat::UserDefaults::standard().objectForKey("cssDic");
   auto flag = [&](const char* key) { return inject.isDictionary() && inject[key].asString() == "1"; };
   if (flag("cssopen") && hooks().getCSS) {
@@ -353,7 +363,7 @@ void PWKWebView::didFailNavigation(plat::WebView&, const plat::WebError& error) 
 }
 
 void PWKWebView::didFailProvisionalNavigation(plat::WebView&, const plat::WebError& error) {
-  openAndCloseWKRegisterSchemeWithSwitch(true);
+  routeAgainAfterLoad();
   endLoadIndicators();
   // An interrupted frame load (a file the engine does not show) is no failure for the host.
   if (error.code == plat::WebError::FrameLoadInterrupted) return;

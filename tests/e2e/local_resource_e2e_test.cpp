@@ -1,0 +1,233 @@
+// The user agent and the local copies of site files in the real shell: appshell
+// runs on a private X server with a bundle whose LocalResource folder holds a
+// script and a style sheet of the local site. The site records what it was
+// asked for and what the pages reported; at the end the X display is captured
+// and shows the last page, in a stacked window, in the bundle's colours.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Value.h"
+#include "shell/SettingCipher.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+}
+
+// One page of the site: the style sheet and two scripts that the map names
+// (one of them to a file outside the folder), a script of a server that is not
+// there, and reports of what the page got under the prefix PREFIX; then NEXT.
+const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8">
+<script>function report(k, v) { return fetch('/r?k=PREFIX' + k + '&v=' + encodeURIComponent(String(v))); }
+var failed = 'no';</script>
+<link rel="stylesheet" href="/css/site.css">
+<script src="/js/app.js?v=3"></script>
+<script src="/js/evil.js"></script>
+<script src="DEAD/x.js" onerror="failed = 'yes'"></script>
+</head><body style="margin:0"><div style="height:900px"></div>
+<form id="f" method="post" action="/posted"><input name="a" value="1"></form>
+<script>
+window.addEventListener('load', function () {
+  Promise.all([report('ua', navigator.userAgent), report('script', window.scriptFrom),
+               report('css', getComputedStyle(document.body).backgroundColor),
+               report('evil', window.evilFrom), report('failed', failed)]).then(function () { NEXT; });
+});
+</script></body></html>)";
+
+struct Site {
+  testsupport::LocalHttpServer http;
+  std::mutex m;
+  std::map<std::string, std::string> reports;
+
+  Site() {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::unusedPort());
+    auto page = [dead](const std::string& prefix, const std::string& next) {
+      std::string p = kPage;
+      replaceAll(p, "PREFIX", prefix);
+      replaceAll(p, "NEXT", next);
+      replaceAll(p, "DEAD", dead);
+      return p;
+    };
+    auto& s = http.server();
+    const auto html = [](std::string body) {
+      return [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/html; charset=utf-8"); };
+    };
+    s.Get("/", html(page("", "document.getElementById('f').submit()")));
+    s.Post("/posted", html(page("posted-", "location.href = '/again'")));
+    s.Get("/again", html(page("again-", "ZRQJSBridge({methodName: 'OpenWindow', url: location.origin + '/window'})")));
+    s.Get("/window", html(page("window-", "report('done', 1)")));
+    const auto file = [](std::string body, std::string type) {
+      return [body, type](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Cache-Control", "no-store");
+        res.set_content(body, type);
+      };
+    };
+    s.Get("/js/app.js", file("window.scriptFrom = 'network';", "application/javascript"));
+    s.Get("/js/evil.js", file("window.evilFrom = 'network';", "application/javascript"));
+    s.Get("/css/site.css", file("body { background: rgb(200, 30, 30); }", "text/css"));
+    s.Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(m);
+      reports[req.get_param_value("k")] = req.get_param_value("v");
+      res.set_content("", "text/plain");
+    });
+    http.start();
+  }
+  std::optional<std::string> report(const std::string& key) {
+    std::lock_guard lock(m);
+    auto it = reports.find(key);
+    return it == reports.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool waitFor(const std::string& key, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (report(key)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  std::vector<testsupport::RecordedRequest> requestsFor(const std::string& method, const std::string& path) {
+    std::vector<testsupport::RecordedRequest> out;
+    for (auto& r : http.requests())
+      if (r.method == method && r.path == path) out.push_back(r);
+    return out;
+  }
+};
+
+// Counts the pixels of one colour in an X window dump (xwd of a 24-bit screen).
+std::optional<std::size_t> countPixels(const std::string& xwd, std::uint32_t rgb) {
+  const auto field = [&](std::size_t i) -> std::uint32_t {
+    const auto* p = reinterpret_cast<const unsigned char*>(xwd.data()) + 4 * i;
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+  };
+  if (xwd.size() < 100) return std::nullopt;
+  const std::uint32_t headerSize = field(0), height = field(5), byteOrder = field(7), bitsPerPixel = field(11),
+                      bytesPerLine = field(12), width = field(4), colours = field(19);
+  const std::uint32_t step = bitsPerPixel / 8;
+  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || bytesPerLine < std::size_t(step) * width) return std::nullopt;
+  const std::size_t start = headerSize + 12u * colours;
+  if (xwd.size() < start + std::size_t(bytesPerLine) * height) return std::nullopt;
+  std::size_t count = 0;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(xwd.data()) + start + std::size_t(y) * bytesPerLine + step * x;
+      const std::uint32_t v = byteOrder == 0 ? (p[0] | (p[1] << 8) | (p[2] << 16))
+                                             : ((std::uint32_t(p[step - 3]) << 16) | (p[step - 2] << 8) | p[step - 1]);
+      if ((v & 0xffffff) == rgb) ++count;
+    }
+  }
+  return count;
+}
+
+TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUserAgentIsThereFromTheStart) {
+  testsupport::TempDir tmp;
+  Site site;
+  const std::string port = std::to_string(site.http.port());
+
+  const std::string bundle = tmp.file("bundle");
+  std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(bundle + "/LocalResource/js");
+  testsupport::writeText(bundle + "/LocalResource/js/app.js", "window.scriptFrom = 'bundle';");
+  testsupport::writeText(bundle + "/LocalResource/site.css", "body { background: rgb(45, 108, 223); }");
+  // The script by pattern (any query), the style sheet by its whole tail (the
+  // tail begins after the host, with the port); the evil entry leaves the folder.
+  testsupport::writeText(bundle + "/LocalResource/replace.txt",
+                         R"({"*/js/app.js*": "js/app.js", ":)" + port + R"(/css/site.css": "site.css",
+                             "*/js/evil.js": "../Info.plist"})");
+
+  std::optional<plat::Value> config =
+      plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
+  ASSERT_TRUE(config);
+  (*config)["MainUrl"] = site.http.url("/");
+  (*config)["isReadResource"] = "1";
+  (*config)["userAgentType"] = "2";
+  (*config)["CustomUA"] = "e2e-shell/1.0";
+  (*config)["apiNewWind"] = "1";
+  std::optional<std::string> text = SettingCipher::encrypt(
+      config->toXmlPlist(), plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
+  ASSERT_TRUE(text);
+  testsupport::writeText(bundle + "/Setting.txt", *text);
+
+  // A private X server of its own, so that no other window covers the capture;
+  // the capture is taken once the test has seen the last page's report.
+  const std::string flag = tmp.file("done"), shot = tmp.file("display.xwd"), errFile = tmp.file("stderr.txt");
+  const std::string script =
+      std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " + tmp.file("data") +
+      " --build-setting reachability_host=127.0.0.1 --exit-after 40 2>" + errFile + " >/dev/null & app=$!; i=0; " +
+      "while [ ! -f " + flag + " ] && [ $i -lt 400 ] && kill -0 $app 2>/dev/null; do sleep 0.1; i=$((i+1)); done; " +
+      "xwd -root -silent -out " + shot + "; kill $app; wait $app; exit 0";
+  std::ofstream(tmp.file("run.sh")) << script;
+  const std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 600x900x24' sh " + tmp.file("run.sh");
+  int status = -1;
+  std::thread shell([&] { status = std::system(cmd.c_str()); });
+  const bool done = site.waitFor("window-done", 40);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the window's slide and paint
+  testsupport::writeText(flag, "1");
+  shell.join();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(errFile);
+  ASSERT_TRUE(done) << readFile(errFile);
+
+  // The page's first request already carried the configured user agent, marked once.
+  std::vector<testsupport::RecordedRequest> first = site.requestsFor("GET", "/");
+  ASSERT_FALSE(first.empty());
+  const std::string agent = first.front().header("User-Agent");
+  EXPECT_TRUE(agent.ends_with(" e2e-shell/1.0 zrq/1.0")) << agent;
+  EXPECT_EQ(agent.find("zrq/1.0"), agent.rfind("zrq/1.0")) << agent;
+  EXPECT_EQ(site.report("ua"), agent);
+  // So does a window stacked over it.
+  std::vector<testsupport::RecordedRequest> window = site.requestsFor("GET", "/window");
+  ASSERT_EQ(window.size(), 1u);
+  EXPECT_EQ(window.front().header("User-Agent"), agent);
+  EXPECT_EQ(site.report("window-ua"), agent);
+
+  // Before the post and after the next navigation the files came from the bundle;
+  // the posted page's came from the network.
+  const std::string bundleBlue = "rgb(45, 108, 223)", networkRed = "rgb(200, 30, 30)";
+  EXPECT_EQ(site.report("script"), "bundle");
+  EXPECT_EQ(site.report("css"), bundleBlue);
+  EXPECT_EQ(site.report("posted-script"), "network");
+  EXPECT_EQ(site.report("posted-css"), networkRed);
+  EXPECT_EQ(site.report("again-script"), "bundle");
+  EXPECT_EQ(site.report("again-css"), bundleBlue);
+  EXPECT_EQ(site.report("window-script"), "bundle");
+  EXPECT_EQ(site.report("window-css"), bundleBlue);
+  EXPECT_EQ(site.requestsFor("GET", "/js/app.js").size(), 1u);
+  EXPECT_EQ(site.requestsFor("GET", "/css/site.css").size(), 1u);
+  ASSERT_EQ(site.requestsFor("POST", "/posted").size(), 1u);
+  // A value that leaves the folder replaces nothing: the network answers.
+  EXPECT_EQ(site.report("evil"), "network");
+  EXPECT_EQ(site.report("again-evil"), "network");
+  // A request that is not replaced keeps its network error.
+  EXPECT_EQ(site.report("failed"), "yes");
+  EXPECT_EQ(site.report("again-failed"), "yes");
+
+  // The display shows the stacked window's page in the bundle's colour.
+  const std::string capture = readFile(shot);
+  std::optional<std::size_t> blue = countPixels(capture, 0x2d6cdf);
+  ASSERT_TRUE(blue) << "no X display capture (" << capture.size() << " bytes)";
+  EXPECT_GT(*blue, 375u * 500u) << "the page area of the 375 x 667 window";
+}
+
+}  // namespace
