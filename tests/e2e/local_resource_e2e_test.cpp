@@ -14,7 +14,6 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "platform/foundation/BuildSettings.h"
@@ -24,18 +23,6 @@
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
 
 // One page of the site: the style sheet and two scripts that the map names
 // (one of them to a file outside the folder), a script of a server that is not
@@ -66,9 +53,9 @@ struct Site {
     const std::string dead = "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::unusedPort());
     auto page = [dead](const std::string& prefix, const std::string& next) {
       std::string p = kPage;
-      replaceAll(p, "PREFIX", prefix);
-      replaceAll(p, "NEXT", next);
-      replaceAll(p, "DEAD", dead);
+      testsupport::replaceAll(p, "PREFIX", prefix);
+      testsupport::replaceAll(p, "NEXT", next);
+      testsupport::replaceAll(p, "DEAD", dead);
       return p;
     };
     auto& s = http.server();
@@ -158,7 +145,7 @@ TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUse
                              "*/js/evil.js": "../Info.plist"})");
 
   std::optional<plat::Value> config =
-      plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
+      plat::Value::fromPlist(testsupport::readText(testsupport::sourceDir() + "/resources/setting.plist"));
   ASSERT_TRUE(config);
   (*config)["MainUrl"] = site.http.url("/");
   (*config)["isReadResource"] = "1";
@@ -186,8 +173,8 @@ TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUse
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the window's slide and paint
   testsupport::writeText(flag, "1");
   shell.join();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(errFile);
-  ASSERT_TRUE(done) << readFile(errFile);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::readText(errFile);
+  ASSERT_TRUE(done) << testsupport::readText(errFile);
 
   // The page's first request already carried the configured user agent, marked once.
   std::vector<testsupport::RecordedRequest> first = site.requestsFor("GET", "/");
@@ -224,7 +211,7 @@ TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUse
   EXPECT_EQ(site.report("again-failed"), "yes");
 
   // The display shows the stacked window's page in the bundle's colour.
-  const std::string capture = readFile(shot);
+  const std::string capture = testsupport::readText(shot);
   std::optional<std::size_t> blue = countPixels(capture, 0x2d6cdf);
   ASSERT_TRUE(blue) << "no X display capture (" << capture.size() << " bytes)";
   EXPECT_GT(*blue, 375u * 500u) << "the page area of the 375 x 667 window";
