@@ -70,7 +70,7 @@ int BaseOnRedirectRequestURLProtocol::isContainsWithURL(std::string_view text, c
   return -1;
 }
 
-void BaseOnRedirectRequestURLProtocol::startTask(plat::WebView& webView, const plat::URLRequest& request,
+void BaseOnRedirectRequestURLProtocol::startTask(plat::WebView&, const plat::URLRequest& request,
                                                  std::function<void(plat::URLSchemeResponse)> respond) {
   const auto missing = [&] {
     respond(plat::URLSchemeResponse::failure(plat::WebError::make(
@@ -91,10 +91,6 @@ void BaseOnRedirectRequestURLProtocol::startTask(plat::WebView& webView, const p
   // The engine keeps a page's files under the address the page asked for: a copy
   // kept would answer that address again while the routing is off.
   response.headers.emplace_back("Cache-Control", "no-store");
-  // A cross-origin read is allowed to the page of this web view only.
-  const std::optional<std::string> origin = request.header("Origin");
-  if (origin && !origin->empty() && *origin == plat::urlOrigin(webView.url()))
-    response.headers.emplace_back("Access-Control-Allow-Origin", *origin);
   respond(std::move(response));
 }
 

@@ -37,8 +37,9 @@ class BaseOnRedirectRequestURLProtocol : public plat::URLSchemeHandler {
   // Serves a file of the map to the web view that asked for it.
   void startTask(plat::WebView& webView, const plat::URLRequest& request,
                  std::function<void(plat::URLSchemeResponse)> respond) override;
-  // The page's own fetches and module scripts read the files across origins.
-  bool corsEnabled() const override { return true; }
+  // Not CORS-enabled: a rewritten request stays the page's own request, so
+  // fetches and module scripts read the files without cross-origin rules, and
+  // no page of another origin can read them.
 
   // The type of a file by its name's extension.
   static std::string mimeTypeForPath(std::string_view path);

@@ -24,15 +24,17 @@
 
 namespace {
 
-// One page of the site: the style sheet and two scripts that the map names
-// (one of them to a file outside the folder), a script of a server that is not
-// there, and reports of what the page got under the prefix PREFIX; then NEXT.
+// One page of the site: the style sheet and three scripts that the map names
+// (one of them to a file outside the folder, one a module), a script of a
+// server that is not there, a fetch, and reports of what the page got under the
+// prefix PREFIX; then NEXT.
 const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8">
 <script>function report(k, v) { return fetch('/r?k=PREFIX' + k + '&v=' + encodeURIComponent(String(v))); }
 var failed = 'no';</script>
 <link rel="stylesheet" href="/css/site.css">
 <script src="/js/app.js?v=3"></script>
 <script src="/js/evil.js"></script>
+<script type="module" src="/js/mod.js"></script>
 <script src="DEAD/x.js" onerror="failed = 'yes'"></script>
 </head><body style="margin:0"><div style="height:900px"></div>
 <form id="f" method="post" action="/posted"><input name="a" value="1"></form>
@@ -40,7 +42,9 @@ var failed = 'no';</script>
 window.addEventListener('load', function () {
   Promise.all([report('ua', navigator.userAgent), report('script', window.scriptFrom),
                report('css', getComputedStyle(document.body).backgroundColor),
-               report('evil', window.evilFrom), report('failed', failed)]).then(function () { NEXT; });
+               report('evil', window.evilFrom), report('mod', window.modFrom), report('failed', failed),
+               fetch('/js/app.js?v=3').then(function (r) { return r.text(); }, function (e) { return 'error ' + e; })
+                 .then(function (t) { return report('fetched', t); })]).then(function () { NEXT; });
 });
 </script></body></html>)";
 
@@ -137,12 +141,13 @@ TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUse
   std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(bundle + "/LocalResource/js");
   testsupport::writeText(bundle + "/LocalResource/js/app.js", "window.scriptFrom = 'bundle';");
+  testsupport::writeText(bundle + "/LocalResource/mod.js", "window.modFrom = 'bundle';");
   testsupport::writeText(bundle + "/LocalResource/site.css", "body { background: rgb(45, 108, 223); }");
   // The script by pattern (any query), the style sheet by its whole tail (the
   // tail begins after the host, with the port); the evil entry leaves the folder.
   testsupport::writeText(bundle + "/LocalResource/replace.txt",
                          R"({"*/js/app.js*": "js/app.js", ":)" + port + R"(/css/site.css": "site.css",
-                             "*/js/evil.js": "../Info.plist"})");
+                             "*/js/evil.js": "../Info.plist", "*/js/mod.js": "mod.js"})");
 
   std::optional<plat::Value> config =
       plat::Value::fromPlist(testsupport::readText(testsupport::sourceDir() + "/resources/setting.plist"));
@@ -196,11 +201,15 @@ TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUse
   EXPECT_EQ(site.report("css"), bundleBlue);
   EXPECT_EQ(site.report("posted-script"), "network");
   EXPECT_EQ(site.report("posted-css"), networkRed);
+  // The page's own fetch and module script read the files too.
+  EXPECT_EQ(site.report("fetched"), "window.scriptFrom = 'bundle';");
+  EXPECT_EQ(site.report("mod"), "bundle");
   EXPECT_EQ(site.report("again-script"), "bundle");
   EXPECT_EQ(site.report("again-css"), bundleBlue);
   EXPECT_EQ(site.report("window-script"), "bundle");
   EXPECT_EQ(site.report("window-css"), bundleBlue);
-  EXPECT_EQ(site.requestsFor("GET", "/js/app.js").size(), 1u);
+  EXPECT_EQ(site.report("posted-fetched"), "window.scriptFrom = 'network';");
+  EXPECT_EQ(site.requestsFor("GET", "/js/app.js").size(), 2u) << "the posted page's script and fetch";
   EXPECT_EQ(site.requestsFor("GET", "/css/site.css").size(), 1u);
   ASSERT_EQ(site.requestsFor("POST", "/posted").size(), 1u);
   // A value that leaves the folder replaces nothing: the network answers.

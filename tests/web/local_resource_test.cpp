@@ -172,7 +172,7 @@ TEST_F(LocalResourceTest, ThePostDecidedBeforeTheLastPageEndedKeepsTheRoutingOff
   EXPECT_EQ(backend->routedSchemes(), (std::set<std::string>{"http", "https"}));
 }
 
-TEST_F(LocalResourceTest, TheSchemeServesMappedFilesOnlyAndOpensThemToTheirOwnPage) {
+TEST_F(LocalResourceTest, TheSchemeServesMappedFilesOnlyAndToNoOtherOrigin) {
   auto c = containerLoading("https://s.example/");
   auto& page = headless(c->myWebView());
   page.finishLoad();
@@ -195,9 +195,8 @@ TEST_F(LocalResourceTest, TheSchemeServesMappedFilesOnlyAndOpensThemToTheirOwnPa
   EXPECT_EQ(script.data, "window.local = 1;");
   EXPECT_EQ(script.mimeType, "application/javascript");
   EXPECT_EQ(header(script, "Cache-Control"), "no-store");
-  EXPECT_EQ(header(script, "Access-Control-Allow-Origin"), std::nullopt);
-  EXPECT_EQ(header(serve(LocalResourceMap::resourceUrl("site.css"), "https://s.example"), "Access-Control-Allow-Origin"),
-            "https://s.example");
+  // Other origins may not read the files.
+  EXPECT_FALSE(Protocol::shared()->corsEnabled());
   EXPECT_EQ(header(serve(LocalResourceMap::resourceUrl("site.css"), "https://evil.example"),
                    "Access-Control-Allow-Origin"),
             std::nullopt);
@@ -212,7 +211,6 @@ TEST_F(LocalResourceTest, TheSchemeServesMappedFilesOnlyAndOpensThemToTheirOwnPa
     EXPECT_EQ(refused.error->code, plat::WebError::FileDoesNotExist);
     EXPECT_TRUE(refused.data.empty());
   }
-  EXPECT_TRUE(Protocol::shared()->corsEnabled());
 }
 
 TEST_F(LocalResourceTest, EveryContainerWebViewServesTheSchemeOnlyWithLocalResourcesOn) {
