@@ -1,24 +1,21 @@
 // The user agent and the local copies of site files in the real shell: appshell
-// runs on a private X server with a bundle whose LocalResource folder holds a
+// runs on an X display of its own with a bundle whose LocalResource folder holds a
 // script and a style sheet of the local site. The site records what it was
 // asked for and what the pages reported; at the end the X display is captured
 // and shows the last page, in a stacked window, in the bundle's colours.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
 
-#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
+#include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/XDisplay.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,9 +54,9 @@ struct Site {
     const std::string dead = "http://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::unusedPort());
     auto page = [dead](const std::string& prefix, const std::string& next) {
       std::string p = kPage;
-      testsupport::replaceAll(p, "PREFIX", prefix);
-      testsupport::replaceAll(p, "NEXT", next);
-      testsupport::replaceAll(p, "DEAD", dead);
+      e2e::replaceAll(p, "PREFIX", prefix);
+      e2e::replaceAll(p, "NEXT", next);
+      e2e::replaceAll(p, "DEAD", dead);
       return p;
     };
     auto& s = http.server();
@@ -107,79 +104,52 @@ struct Site {
   }
 };
 
-// Counts the pixels of one colour in an X window dump (xwd of a 24-bit screen).
-std::optional<std::size_t> countPixels(const std::string& xwd, std::uint32_t rgb) {
-  const auto field = [&](std::size_t i) -> std::uint32_t {
-    const auto* p = reinterpret_cast<const unsigned char*>(xwd.data()) + 4 * i;
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-  };
-  if (xwd.size() < 100) return std::nullopt;
-  const std::uint32_t headerSize = field(0), height = field(5), byteOrder = field(7), bitsPerPixel = field(11),
-                      bytesPerLine = field(12), width = field(4), colours = field(19);
-  const std::uint32_t step = bitsPerPixel / 8;
-  if ((bitsPerPixel != 24 && bitsPerPixel != 32) || bytesPerLine < std::size_t(step) * width) return std::nullopt;
-  const std::size_t start = headerSize + 12u * colours;
-  if (xwd.size() < start + std::size_t(bytesPerLine) * height) return std::nullopt;
-  std::size_t count = 0;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const unsigned char*>(xwd.data()) + start + std::size_t(y) * bytesPerLine + step * x;
-      const std::uint32_t v = byteOrder == 0 ? (p[0] | (p[1] << 8) | (p[2] << 16))
-                                             : ((std::uint32_t(p[step - 3]) << 16) | (p[step - 2] << 8) | p[step - 1]);
-      if ((v & 0xffffff) == rgb) ++count;
-    }
-  }
-  return count;
-}
-
 TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUserAgentIsThereFromTheStart) {
   testsupport::TempDir tmp;
   Site site;
   const std::string port = std::to_string(site.http.port());
 
-  const std::string bundle = tmp.file("bundle");
-  std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-  std::filesystem::create_directories(bundle + "/LocalResource/js");
-  testsupport::writeText(bundle + "/LocalResource/js/app.js", "window.scriptFrom = 'bundle';");
-  testsupport::writeText(bundle + "/LocalResource/mod.js", "window.modFrom = 'bundle';");
-  testsupport::writeText(bundle + "/LocalResource/site.css", "body { background: rgb(45, 108, 223); }");
-  // The script by pattern (any query), the style sheet by its whole tail (the
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& config) {
+    config["MainUrl"] = site.http.url("/");
+    config["isReadResource"] = "1";
+    config["userAgentType"] = "2";
+    config["CustomUA"] = "e2e-shell/1.0";
+    config["apiNewWind"] = "1";
+  });
+  ASSERT_FALSE(bundle.empty());
+  const std::string dir = bundle + "/LocalResource";
+  testsupport::writeText(dir + "/js/app.js", "window.scriptFrom = 'bundle';");
+  testsupport::writeText(dir + "/mod.js", "window.modFrom = 'bundle';");
+  testsupport::writeText(dir + "/site.css", "body { background: rgb(45, 108, 223); }");
+  // The scripts by pattern (any query), the style sheet by its whole tail (the
   // tail begins after the host, with the port); the evil entry leaves the folder.
-  testsupport::writeText(bundle + "/LocalResource/replace.txt",
-                         R"({"*/js/app.js*": "js/app.js", ":)" + port + R"(/css/site.css": "site.css",
-                             "*/js/evil.js": "../Info.plist", "*/js/mod.js": "mod.js"})");
+  testsupport::writeText(dir + "/replace.txt", R"({"*/js/app.js*": "js/app.js", ":)" + port +
+                                                   R"(/css/site.css": "site.css", "*/js/evil.js": "../Info.plist",
+                                                     "*/js/mod.js": "mod.js"})");
 
-  std::optional<plat::Value> config =
-      plat::Value::fromPlist(testsupport::readText(testsupport::sourceDir() + "/resources/setting.plist"));
-  ASSERT_TRUE(config);
-  (*config)["MainUrl"] = site.http.url("/");
-  (*config)["isReadResource"] = "1";
-  (*config)["userAgentType"] = "2";
-  (*config)["CustomUA"] = "e2e-shell/1.0";
-  (*config)["apiNewWind"] = "1";
-  std::optional<std::string> text = SettingCipher::encrypt(
-      config->toXmlPlist(), plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
-  ASSERT_TRUE(text);
-  testsupport::writeText(bundle + "/Setting.txt", *text);
-
-  // A private X server of its own, so that no other window covers the capture;
-  // the capture is taken once the test has seen the last page's report.
-  const std::string flag = tmp.file("done"), shot = tmp.file("display.xwd"), errFile = tmp.file("stderr.txt");
-  const std::string script =
-      std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " + tmp.file("data") +
-      " --build-setting reachability_host=127.0.0.1 --exit-after 40 2>" + errFile + " >/dev/null & app=$!; i=0; " +
-      "while [ ! -f " + flag + " ] && [ $i -lt 400 ] && kill -0 $app 2>/dev/null; do sleep 0.1; i=$((i+1)); done; " +
-      "xwd -root -silent -out " + shot + "; kill $app; wait $app; exit 0";
-  std::ofstream(tmp.file("run.sh")) << script;
-  const std::string cmd = "timeout 60 xvfb-run -a -s '-screen 0 600x900x24' sh " + tmp.file("run.sh");
-  int status = -1;
-  std::thread shell([&] { status = std::system(cmd.c_str()); });
+  // A display of its own, so that no other test's window covers the capture.
+  e2e::XDisplay x(375, 667);
+  ASSERT_TRUE(x.ok());
+  const std::string errFile = tmp.file("stderr.txt");
+  const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--build-setting",
+                             "reachability_host=127.0.0.1", "--exit-after", "40"},
+                            errFile);
+  ASSERT_GT(app, 0);
   const bool done = site.waitFor("window-done", 40);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // the window's slide and paint
-  testsupport::writeText(flag, "1");
-  shell.join();
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testsupport::readText(errFile);
-  ASSERT_TRUE(done) << testsupport::readText(errFile);
+  // The display shows the stacked window's page in the bundle's colour once it
+  // has slid in and painted.
+  std::size_t blue = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(done ? 15 : 0);
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::optional<e2e::XCapture> capture = x.capture())
+      blue = static_cast<std::size_t>(std::count(capture->rgb.begin(), capture->rgb.end(), 0x2d6cdfu));
+    if (blue > 375u * 500u) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(app, SIGTERM);
+  x.wait(app, 10);
+  ASSERT_TRUE(done) << e2e::readFile(errFile);
+  EXPECT_GT(blue, 375u * 500u) << "the page area of the 375 x 667 window";
 
   // The page's first request already carried the configured user agent, marked once.
   std::vector<testsupport::RecordedRequest> first = site.requestsFor("GET", "/");
@@ -218,12 +188,6 @@ TEST(LocalResourcesEndToEnd, BundleFilesServeThePagesUntilAFormIsPostedAndTheUse
   // A request that is not replaced keeps its network error.
   EXPECT_EQ(site.report("failed"), "yes");
   EXPECT_EQ(site.report("again-failed"), "yes");
-
-  // The display shows the stacked window's page in the bundle's colour.
-  const std::string capture = testsupport::readText(shot);
-  std::optional<std::size_t> blue = countPixels(capture, 0x2d6cdf);
-  ASSERT_TRUE(blue) << "no X display capture (" << capture.size() << " bytes)";
-  EXPECT_GT(*blue, 375u * 500u) << "the page area of the 375 x 667 window";
 }
 
 }  // namespace

@@ -35,10 +35,6 @@ class AppTest : public ::testing::Test {
 };
 
 void writeText(const std::string& path, const std::string& text);
-// The whole file; empty when it cannot be read.
-std::string readText(const std::string& path);
-// Replaces every occurrence of `from` (not empty) in `text`.
-void replaceAll(std::string& text, const std::string& from, const std::string& to);
 std::string sourceDir();
 
 }  // namespace testsupport
