@@ -35,6 +35,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
+#include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
 
 namespace {
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
   BridgeActions::install();
+  BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
 
