@@ -13,11 +13,10 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "services/BrowserType.h"
-#include "services/CacheManager.h"
+#include "services/CleaningOverlay.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
@@ -101,44 +100,16 @@ void ViewController::cleanCache() {
     showPlainAlert("提示", "没有开启清除缓存功能");
     return;
   }
-  if (cleaningOverlay_) return;  // one cleaning at a time
+  if (cleaning_) return;  // one cleaning at a time
   plat::View* host = view()->window() ? static_cast<plat::View*>(view()->window()) : view();
-  const plat::Rect b = host->bounds();
-  cleaningOverlay_ = plat::View::make(b);
-  const double panelW = 48 + 2 * 8 + 100, panelH = 48 + 5 + 20 + 2 * 8;
-  auto panel = plat::View::make(plat::Rect((b.width() - panelW) / 2, (b.height() - panelH) / 2, panelW, panelH));
-  panel->setBackgroundColor(plat::Color::white());
-  panel->setCornerRadius(5);
-  auto gif = std::make_shared<plat::ImageView>(plat::Rect((panelW - 48) / 2, 8, 48, 48));
-  gif->setContentMode(plat::ContentMode::AspectFit);
-  gif->setClipsToBounds(true);
-  gif->setImage(plat::Image::named("clean.gif"));
-  panel->addSubview(gif);
-  auto label = plat::View::make<plat::Label>();
-  label->setFrame(plat::Rect(8, 8 + 48 + 5, panelW - 16, 20));
-  label->setTextAlignment(plat::TextAlignment::Center);
-  label->setTextColor(plat::Color::black());
-  label->setFont(14);
-  label->setText("正在清缓存");
-  panel->addSubview(label);
-  cleaningText_ = label;
-  cleaningOverlay_->addSubview(panel);
-  host->addSubview(cleaningOverlay_);
   std::weak_ptr<ViewController> weak = weakSelf();
-  plat::dispatchBackground([weak] {
-    CacheManager::cleanCache();
-    plat::dispatchMain([weak] {
-      if (auto vc = weak.lock()) vc->myMixedTask();
-    });
+  cleaning_ = CleaningOverlay::start(*host, [weak] {
+    if (auto vc = weak.lock()) vc->myMixedTask();
   });
 }
 
-// The end of the cleaning, on the main queue: the overlay tells it, then goes.
-void ViewController::myMixedTask() {
-  if (auto label = cleaningText_.lock()) label->setText("缓存已清除");
-  if (cleaningOverlay_) cleaningOverlay_->removeFromSuperview();
-  cleaningOverlay_.reset();
-}
+// The end of the cleaning, on the main queue, once the overlay has told it and gone.
+void ViewController::myMixedTask() { cleaning_.reset(); }
 
 void ViewController::cleanTrash() {
   namespace fs = std::filesystem;
