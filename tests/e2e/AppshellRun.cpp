@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -51,23 +52,28 @@ std::vector<std::string> Site::values(const std::string& key) {
   return it == reports_.end() ? std::vector<std::string>{} : it->second;
 }
 
-bool Site::waitFor(const std::string& key, double seconds) {
+bool Site::waitUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (reports().count(key)) return true;
+    if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
 }
 
+bool Site::waitFor(const std::string& key, double seconds) { return waitForCount(key, 1, seconds); }
+
+bool Site::waitForCount(const std::string& key, std::size_t count, double seconds) {
+  return waitUntil([&] { return values(key).size() >= count; }, seconds);
+}
+
 bool Site::waitForValue(const std::string& key, const std::string& value, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    for (const std::string& v : values(key))
-      if (v == value) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return waitUntil(
+      [&] {
+        auto v = values(key);
+        return std::find(v.begin(), v.end(), value) != v.end();
+      },
+      seconds);
 }
 
 std::string writeBundle(const std::string& dir, const std::function<void(plat::Value&)>& edit) {
@@ -82,9 +88,9 @@ std::string writeBundle(const std::string& dir, const std::function<void(plat::V
   return dir;
 }
 
-AppshellProcess::AppshellProcess(const std::string& args, const testsupport::TempDir& tmp)
+AppshellProcess::AppshellProcess(const std::string& args, const testsupport::TempDir& tmp, const std::string& env)
     : errFile_(tmp.file("stderr-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt")) {
-  const std::string cmd = "exec " + std::string(APPSHELL_EXE) + " " + args + " 2>" + errFile_ + " >/dev/null";
+  const std::string cmd = (env.empty() ? "" : env + " ") + "exec " + std::string(APPSHELL_EXE) + " " + args + " 2>" + errFile_ + " >/dev/null";
   pid_ = fork();
   if (pid_ == 0) {
     execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -115,6 +121,32 @@ int AppshellProcess::wait(double seconds) {
   }
   code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return *code_;
+}
+
+PrivateDisplay::PrivateDisplay() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x1400x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+  close(fds[0]);
+  if (!number.empty()) name_ = ":" + number;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
 }
 
 }  // namespace e2e

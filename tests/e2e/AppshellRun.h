@@ -32,8 +32,12 @@ class Site {
   // The values reported under `key` so far.
   std::vector<std::string> values(const std::string& key);
   bool waitFor(const std::string& key, double seconds);
+  // Waits until `key` has been reported `count` times.
+  bool waitForCount(const std::string& key, std::size_t count, double seconds);
   // Waits until `key` has been reported with `value`.
   bool waitForValue(const std::string& key, const std::string& value, double seconds);
+  // Waits until `done` answers true, checking every 50 ms.
+  static bool waitUntil(const std::function<bool()>& done, double seconds);
 
  private:
   httplib::Server server_;
@@ -47,11 +51,11 @@ class Site {
 // configuration (resources/setting.plist) after `edit`.
 std::string writeBundle(const std::string& dir, const std::function<void(plat::Value&)>& edit);
 
-// One run of appshell with `args` (its stderr kept in a file of `tmp`); the
-// destructor waits for it.
+// One run of appshell with `args` (its stderr kept in a file of `tmp`), with
+// `env` ("NAME=VALUE ...") added to its environment; the destructor waits for it.
 class AppshellProcess {
  public:
-  AppshellProcess(const std::string& args, const testsupport::TempDir& tmp);
+  AppshellProcess(const std::string& args, const testsupport::TempDir& tmp, const std::string& env = {});
   ~AppshellProcess();
   pid_t pid() const { return pid_; }
   // Waits for the end of the run (at most `seconds`, then it is killed); the
@@ -63,6 +67,20 @@ class AppshellProcess {
   pid_t pid_ = -1;
   std::optional<int> code_;
   std::string errFile_;
+};
+
+// An X server of its own (Xvfb), for a test whose window focus must not be
+// moved by the windows of tests running beside it on the shared display.
+class PrivateDisplay {
+ public:
+  PrivateDisplay();
+  ~PrivateDisplay();
+  // ":N", or empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
 };
 
 }  // namespace e2e

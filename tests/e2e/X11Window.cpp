@@ -4,8 +4,8 @@
 
 namespace e2e {
 
-bool askToCloseWindow(unsigned long window) {
-  Display* d = XOpenDisplay(nullptr);
+bool askToCloseWindow(const char* display, unsigned long window) {
+  Display* d = XOpenDisplay(display);
   if (!d) return false;
   XEvent e{};
   e.xclient.type = ClientMessage;

@@ -4,7 +4,7 @@
 namespace e2e {
 
 // Sends the window the close request of a window manager's close button
-// (WM_DELETE_WINDOW); false when the display cannot be opened.
-bool askToCloseWindow(unsigned long window);
+// (WM_DELETE_WINDOW) on the display named (":N"); false when it cannot be opened.
+bool askToCloseWindow(const char* display, unsigned long window);
 
 }  // namespace e2e
