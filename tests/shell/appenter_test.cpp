@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/UserDefaults.h"
@@ -350,9 +351,11 @@ TEST_F(AppenterTest, AdBlockListRefreshesOnlyForANewVersion) {
   std::atomic<int> downloads{0};
   std::string vno = "7";
   int code = 200;
+  std::optional<std::string> body;  // a reply other than the usual one
   int port = server.bind_to_any_port("127.0.0.1");
   server.Post("/index.php", [&](const httplib::Request& req, httplib::Response& res) {
     EXPECT_EQ(req.get_param_value("a"), "fileget");
+    if (body) return res.set_content(*body, "application/json");
     res.set_content("{\"code\":" + std::to_string(code) + ",\"data\":{\"vno\":\"" + vno + "\",\"url\":\"http://127.0.0.1:" +
                         std::to_string(port) + "/list.txt\"}}",
                     "application/json");
@@ -384,6 +387,12 @@ TEST_F(AppenterTest, AdBlockListRefreshesOnlyForANewVersion) {
   refresh();  // not a success reply
   EXPECT_EQ(downloads, 1);
   code = 200;
+  for (const char* other : {"", "[{\"code\":200}]", "200"}) {  // successes that carry no object
+    body = other;
+    refresh();
+    EXPECT_EQ(downloads, 1) << other;
+  }
+  body.reset();
   refresh();
   EXPECT_EQ(downloads, 2);
   EXPECT_EQ(plat::UserDefaults::standard().stringForKey("vnoNum"), "8");
