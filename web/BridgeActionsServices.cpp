@@ -1,5 +1,11 @@
 // The rows that reach the native services built so far: cleaning the cache and
 // the network state.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/EventLoop.h"
 #include "platform/ui/Window.h"
 #include "services/CleaningOverlay.h"
 #include "shell/NetWorkState.h"
@@ -15,8 +21,23 @@ void BridgeActions::registerServiceRows(PWKWebView& container, BridgeDispatch& d
     if (!dispatch->passesSwitch(r.row.operationSwitch, r.row.operationSource)) return;
     c->jsCleanCache();
   });
-  d.registerAction("getNetworkType", [c](const BridgeRequest& r) { answer(*c, r, PWKWebView::resultExistenceNetwork()); });
-  d.registerAction("getNetType", [c](const BridgeRequest& r) { answer(*c, r, NetWorkState::getNetWorkState()); });
+  // Probing the reachability host may wait for a name look-up: it runs on the
+  // background queue, and the answer comes back on the main queue.
+  auto answerFromBackground = [c](const BridgeRequest& r, std::function<std::optional<std::string>()> probe) {
+    std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(c->shared_from_this());
+    plat::dispatchBackground([weak, callback = r.callbackMethod(), probe = std::move(probe)] {
+      std::optional<std::string> text = probe();
+      plat::dispatchMain([weak, callback, text] {
+        if (auto container = weak.lock()) answer(*container, callback, text);
+      });
+    });
+  };
+  d.registerAction("getNetworkType", [answerFromBackground](const BridgeRequest& r) {
+    answerFromBackground(r, [] { return PWKWebView::resultExistenceNetwork(); });
+  });
+  d.registerAction("getNetType", [answerFromBackground](const BridgeRequest& r) {
+    answerFromBackground(r, [] { return std::optional<std::string>(NetWorkState::getNetWorkState()); });
+  });
 }
 
 void PWKWebView::jsCleanCache() {

@@ -408,14 +408,19 @@ TEST_F(BridgeActionsTest, ServiceRowsCleanTheCacheAndAnswerTheNetworkState) {
   EXPECT_FALSE(container->isCleaningCache());
   EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page-cache.bin"));
 
-  post(msg("getNetType"));
-  post(msg("getNetworkType"));
+  // The probes run in the background; each answer comes before the next question.
+  auto ask = [&](const char* name) {
+    post(msg(name));
+    EXPECT_TRUE(loop_->drain(10));
+  };
+  ask("getNetType");
+  ask("getNetworkType");
   network->setStatus(plat::NetworkStatus::ViaCellular, plat::RadioTechnology::G4);
-  post(msg("getNetType"));
-  post(msg("getNetworkType"));
+  ask("getNetType");
+  ask("getNetworkType");
   network->setStatus(plat::NetworkStatus::NotReachable, plat::RadioTechnology::Unknown);
-  post(msg("getNetType"));
-  post(msg("getNetworkType"));
+  ask("getNetType");
+  ask("getNetworkType");
   EXPECT_EQ(answers(), (std::vector<std::string>{answerScript("Wifi"), answerScript("WiFi"), answerScript("4G"),
                                                  answerScript("2G,3G,4G网络"), answerScript("未连接"),
                                                  answerScript("NotReachable")}));
