@@ -1,10 +1,12 @@
 // Cleaning the cache in the real app keeps who the user is: the page sets a
-// cookie, reads the device identifier and asks the app to clean its cache; the
-// cache and temporary files go, and after a relaunch on the same data root the
-// page finds the same identifier and its cookie, which the site receives too.
+// cookie and a local-storage item, reads the device identifier and asks the app
+// to clean its cache; the cache and temporary files go, and after a relaunch on
+// the same data root the page finds the same identifier, its cookie (which the
+// site receives too) and its stored item.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,61 +27,99 @@ function deviceId(id) {
 }
 window.addEventListener('load', function () {
   if (document.cookie.indexOf('kept=') < 0) document.cookie = 'kept=' + Date.now() + '; max-age=86400; path=/';
+  if (!localStorage.getItem('kept')) localStorage.setItem('kept', 'stored ' + Date.now());
+  report('storage', localStorage.getItem('kept'));
   report('cookie', document.cookie).then(function () {
     ZRQJSBridge({methodName: 'getDeviceIdentifier', callbackMethod: 'deviceId'});
   });
 });
 </script></body></html>)";
 
-TEST(CleanCacheEndToEnd, CleaningKeepsTheDeviceIdentifierAndTheCookiesAcrossARelaunch) {
-  testsupport::TempDir tmp;
-  std::mutex m;
-  std::vector<std::string> cookieHeaders;
-  e2e::Site site([&](httplib::Server& s) {
-    s.Get("/", [&](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard lock(m);
-        cookieHeaders.push_back(req.get_header_value("Cookie"));
-      }
-      res.set_content(kPage, "text/html; charset=utf-8");
-    });
-  });
-  const std::string data = tmp.file("data");
-  // What cleaning removes: the caches and the temporary files.
-  const std::string cacheFile = data + "/Library/Caches/old-cache.bin", tmpFile = data + "/tmp/old-temp.bin";
-  testsupport::writeText(cacheFile, "cached");
-  testsupport::writeText(tmpFile, "temporary");
+// The site and the runs of the app on one data root.
+class CleanCacheEndToEnd : public ::testing::Test {
+ protected:
+  CleanCacheEndToEnd()
+      : site_([this](httplib::Server& s) {
+          s.Get("/", [this](const httplib::Request& req, httplib::Response& res) {
+            {
+              std::lock_guard lock(m_);
+              cookieHeaders_.push_back(req.get_header_value("Cookie"));
+            }
+            res.set_content(kPage, "text/html; charset=utf-8");
+          });
+        }),
+        data_(tmp_.file("data")) {}
 
-  auto runOnce = [&](const std::string& start, const std::string& bundleName) {
-    const std::string bundle = e2e::writeBundle(tmp.file(bundleName), [&](plat::Value& c) {
-      c["MainUrl"] = site.origin() + start;
+  // One run that ends once the page has reported its identifier (and, with
+  // `clean`, asked for the cleaning).
+  void runOnce(bool clean) {
+    const std::string bundle = e2e::writeBundle(tmp_.file("bundle" + std::to_string(++runs_)), [&](plat::Value& c) {
+      c["MainUrl"] = site_.origin() + (clean ? "/?clean" : "/");
       c["JSControlDeviceID"] = "1";
       c["JSControlCleanCache"] = "1";
     });
-    return std::make_unique<e2e::AppshellProcess>(
-        "--bundle " + bundle + " --data-dir " + data + " --build-setting reachability_host=127.0.0.1 --exit-after 8", tmp);
-  };
+    e2e::AppshellProcess app(
+        "--bundle " + bundle + " --data-dir " + data_ + " --build-setting reachability_host=127.0.0.1 --exit-after 8", tmp_);
+    EXPECT_TRUE(site_.waitForCount(clean ? "cleanAsked" : "id", clean ? 1 : runs_, 20)) << app.err();
+    EXPECT_EQ(app.wait(), 0) << app.err();
+  }
+  // What the page of run `n` (from 0) reported under `key`.
+  std::string reported(const std::string& key, std::size_t n) {
+    auto v = site_.values(key);
+    return n < v.size() ? v[n] : "(none)";
+  }
+  std::string cookieHeader(std::size_t n) {
+    std::lock_guard lock(m_);
+    return n < cookieHeaders_.size() ? cookieHeaders_[n] : "(none)";
+  }
+  std::string at(const std::string& relative) const { return data_ + "/" + relative; }
 
-  auto first = runOnce("/?clean", "bundle1");
-  ASSERT_TRUE(site.waitFor("cleanAsked", 20)) << first->err();
-  ASSERT_EQ(first->wait(), 0) << first->err();
-  ASSERT_EQ(site.values("id").size(), 1u);
-  const std::string id = site.values("id")[0];
-  const std::string cookie = site.values("cookie")[0];
+  testsupport::TempDir tmp_;
+  std::mutex m_;
+  std::vector<std::string> cookieHeaders_;
+  e2e::Site site_;
+  std::string data_;
+  int runs_ = 0;
+};
+
+TEST_F(CleanCacheEndToEnd, CleaningKeepsTheDeviceIdentifierCookiesAndStorageAcrossARelaunch) {
+  // What cleaning removes: the caches and the temporary files.
+  testsupport::writeText(at("Library/Caches/old-cache.bin"), "cached");
+  testsupport::writeText(at("tmp/old-temp.bin"), "temporary");
+  runOnce(true);
+  const std::string id = reported("id", 0), cookie = reported("cookie", 0);
   EXPECT_EQ(id.size(), 36u);
   EXPECT_NE(cookie.find("kept="), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(cacheFile)) << "the cache was cleaned";
-  EXPECT_FALSE(std::filesystem::exists(tmpFile)) << "the temporary files were cleaned";
+  EXPECT_FALSE(std::filesystem::exists(at("Library/Caches/old-cache.bin"))) << "the cache was cleaned";
+  EXPECT_FALSE(std::filesystem::exists(at("tmp/old-temp.bin"))) << "the temporary files were cleaned";
 
-  auto second = runOnce("/", "bundle2");
-  ASSERT_TRUE(site.waitForCount("id", 2, 20)) << second->err();
-  ASSERT_EQ(second->wait(), 0) << second->err();
-  EXPECT_EQ(site.values("id")[1], id) << "the device identifier is the same";
-  ASSERT_EQ(site.values("cookie").size(), 2u);
-  EXPECT_EQ(site.values("cookie")[1], cookie) << "the page still has its cookie";
-  std::lock_guard lock(m);
-  ASSERT_EQ(cookieHeaders.size(), 2u);
-  EXPECT_EQ(cookieHeaders[1], cookie) << "the site still receives it";
+  runOnce(false);
+  EXPECT_EQ(reported("id", 1), id) << "the device identifier is the same";
+  EXPECT_EQ(reported("cookie", 1), cookie) << "the page still has its cookie";
+  EXPECT_EQ(cookieHeader(1), cookie) << "the site still receives it";
+  EXPECT_EQ(reported("storage", 1), reported("storage", 0)) << "local storage is kept";
+}
+
+TEST_F(CleanCacheEndToEnd, AnEarlierVersionsIdentityCookiesAndStorageAreMovedOutOfTheCleanedFolders) {
+  runOnce(false);
+  // Put everything back where an earlier version kept it, inside what cleaning removes.
+  namespace fs = std::filesystem;
+  fs::rename(at("Library/Application Support/WebKit"), at("Library/WebKit"));
+  for (const auto& entry : fs::directory_iterator(at("Library/Cookies")))
+    fs::rename(entry.path(), at("Library/WebKit/") + entry.path().filename().string());
+  fs::remove(at("Library/Cookies"));
+  fs::rename(at("Keychain/Keychain.plist"), at("Library/Keychain.plist"));
+
+  runOnce(true);
+  EXPECT_EQ(reported("id", 1), reported("id", 0));
+  EXPECT_EQ(reported("cookie", 1), reported("cookie", 0));
+  EXPECT_EQ(reported("storage", 1), reported("storage", 0));
+  EXPECT_FALSE(fs::exists(at("Library/WebKit")));
+  EXPECT_FALSE(fs::exists(at("Library/Keychain.plist")));
+  runOnce(false);  // and the cleaning of that run kept them
+  EXPECT_EQ(reported("id", 2), reported("id", 0));
+  EXPECT_EQ(cookieHeader(2), reported("cookie", 0));
+  EXPECT_EQ(reported("storage", 2), reported("storage", 0));
 }
 
 }  // namespace
