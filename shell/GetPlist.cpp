@@ -32,6 +32,8 @@ const plat::Value& emptyDictionary() {
 std::optional<plat::Value> load(std::vector<std::string>& notes) {
   auto note = [&notes](std::string text) { notes.push_back(std::move(text)); };
   const std::string copyPath = plat::AppFolders::documents() + "/setting.plist";
+  // A killed write leaves a temporary file holding decrypted configuration.
+  plat::removeStaleTemporaries(copyPath);
   std::optional<std::string> plain;
   if (auto text = plat::Bundle::main().contentsOfResource("Setting", "txt")) {
     std::string why;
