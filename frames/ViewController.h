@@ -26,7 +26,6 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
-#include "services/CleaningOverlay.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewDelegate.h"
@@ -190,13 +189,15 @@ class ViewController : public plat::ViewController,
   static void cleanTrash();
   void reloadHomePage();
   void openURLWithBrowser();
+  // Opens the address in the browser that `BrowserType` names (empty: the system's).
+  static void openInConfiguredBrowser(const std::string& url);
   void showCloseAppConfirmation();
   void goToQRVCWithURL(const std::string& url);
   void pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title);
   // Index of the page's navigation wrapper among the tab bar's controllers (0 without one).
   std::size_t tabPosition() const;
   // The cache-cleaning overlay while it shows.
-  plat::View* cleaningOverlay() const { return cleaning_ ? cleaning_->view() : nullptr; }
+  plat::View* cleaningOverlay() const { return cleaningOverlay_.get(); }
 
   // The failure page's script handler and script panels.
   void didReceiveScriptMessage(const plat::ScriptMessage& message) override;
@@ -329,7 +330,8 @@ class ViewController : public plat::ViewController,
   std::shared_ptr<plat::View> navBarFunCBGView_;
 
   // Function codes.
-  std::shared_ptr<CleaningOverlay> cleaning_;
+  std::shared_ptr<plat::View> cleaningOverlay_;
+  std::weak_ptr<plat::Label> cleaningText_;
   void runInCurrentWebView(const std::string& script);
   void showPlainAlert(const std::string& title, const std::string& message);
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "frames/AboutViewController.h"
+#include "frames/CleaningOverlay.h"
 #include "frames/PageServices.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/ViewController.h"
@@ -16,7 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "services/BrowserType.h"
-#include "services/CleaningOverlay.h"
+#include "services/CacheManager.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
@@ -100,16 +101,25 @@ void ViewController::cleanCache() {
     showPlainAlert("提示", "没有开启清除缓存功能");
     return;
   }
-  if (cleaning_) return;  // one cleaning at a time
+  if (cleaningOverlay_) return;  // one cleaning at a time
   plat::View* host = view()->window() ? static_cast<plat::View*>(view()->window()) : view();
+  CleaningOverlay overlay = CleaningOverlay::show(*host, plat::ContentMode::AspectFit);
+  cleaningOverlay_ = overlay.view;
+  cleaningText_ = overlay.text;
   std::weak_ptr<ViewController> weak = weakSelf();
-  cleaning_ = CleaningOverlay::start(*host, [weak] {
-    if (auto vc = weak.lock()) vc->myMixedTask();
+  plat::dispatchBackground([weak] {
+    CacheManager::cleanCache();
+    plat::dispatchMain([weak] {
+      if (auto vc = weak.lock()) vc->myMixedTask();
+    });
   });
 }
 
-// The end of the cleaning, on the main queue, once the overlay has told it and gone.
-void ViewController::myMixedTask() { cleaning_.reset(); }
+// The end of the cleaning, on the main queue: the overlay tells it, then goes.
+void ViewController::myMixedTask() {
+  CleaningOverlay{cleaningOverlay_, cleaningText_}.finish();
+  cleaningOverlay_.reset();
+}
 
 void ViewController::cleanTrash() {
   namespace fs = std::filesystem;
@@ -133,6 +143,10 @@ void ViewController::openURLWithBrowser() {
     showPlainAlert("提示", "没有开启浏览器打开地址功能");
     return;
   }
+  openInConfiguredBrowser(myWebView_->myWebView()->url());
+}
+
+void ViewController::openInConfiguredBrowser(const std::string& url) {
   const std::string type = GetPlist::enumText("BrowserType");
   int chosen = -1;  // empty is the system browser; "0" to "3" choose; anything else opens nothing
   if (type.empty())
@@ -141,7 +155,7 @@ void ViewController::openURLWithBrowser() {
     chosen = type[0] - '0';
   if (chosen < 0) return;
   BrowserType browser;
-  browser.setUrl(myWebView_->myWebView()->url());
+  browser.setUrl(url);
   browser.dealWithBrowserBType(chosen);
 }
 

@@ -1,14 +1,8 @@
-// The rows that reach the native services built so far: cleaning the cache and
-// the network state.
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-
+// The rows that reach the native services built so far: cleaning the cache.
+#include "frames/CleaningOverlay.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/ui/Window.h"
-#include "services/CleaningOverlay.h"
-#include "shell/NetWorkState.h"
+#include "services/CacheManager.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 
@@ -21,30 +15,20 @@ void BridgeActions::registerServiceRows(PWKWebView& container, BridgeDispatch& d
     if (!dispatch->passesSwitch(r.row.operationSwitch, r.row.operationSource)) return;
     c->jsCleanCache();
   });
-  // Probing the reachability host may wait for a name look-up: it runs on the
-  // background queue, and the answer comes back on the main queue.
-  auto answerFromBackground = [c](const BridgeRequest& r, std::function<std::optional<std::string>()> probe) {
-    std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(c->shared_from_this());
-    plat::dispatchBackground([weak, callback = r.callbackMethod(), probe = std::move(probe)] {
-      std::optional<std::string> text = probe();
-      plat::dispatchMain([weak, callback, text] {
-        if (auto container = weak.lock()) answer(*container, callback, text);
-      });
-    });
-  };
-  d.registerAction("getNetworkType", [answerFromBackground](const BridgeRequest& r) {
-    answerFromBackground(r, [] { return PWKWebView::resultExistenceNetwork(); });
-  });
-  d.registerAction("getNetType", [answerFromBackground](const BridgeRequest& r) {
-    answerFromBackground(r, [] { return std::optional<std::string>(NetWorkState::getNetWorkState()); });
-  });
 }
 
 void PWKWebView::jsCleanCache() {
   if (cleaning_) return;  // one cleaning at a time
   plat::View* host = window() ? static_cast<plat::View*>(window()) : static_cast<plat::View*>(this);
+  cleaning_ = std::make_shared<CleaningOverlay>(CleaningOverlay::show(*host, plat::ContentMode::AspectFill));
   std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(shared_from_this());
-  cleaning_ = CleaningOverlay::start(*host, [weak] {
-    if (auto container = weak.lock()) container->cleaning_.reset();
+  // The overlay goes when the cleaning is done, even if the container went first.
+  std::shared_ptr<CleaningOverlay> overlay = cleaning_;
+  plat::dispatchBackground([weak, overlay] {
+    CacheManager::cleanCache();
+    plat::dispatchMain([weak, overlay] {
+      overlay->finish();
+      if (auto container = weak.lock()) container->cleaning_.reset();
+    });
   });
 }

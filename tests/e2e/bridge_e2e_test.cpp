@@ -24,9 +24,6 @@
 
 namespace {
 
-using e2e::readFile;
-using e2e::Site;
-
 // The build version the page asks for: quotes, a backslash, a line break, the
 // two script line separators, a closing script tag and non-ASCII text.
 const std::string kBuild = "2.0 'b' \"q\" \\ \n \u2028\u2029 </script> é✓";
@@ -68,10 +65,9 @@ try {
 fetch('TOP_ORIGIN/r?k=crossPosted&v=1', {mode: 'no-cors'});
 </script></body></html>)";
 
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
+using e2e::readFile;
+using e2e::replaceAll;
+using e2e::Site;
 
 // Reads the system clipboard's text as another application would.
 std::optional<std::string> systemClipboardText() {

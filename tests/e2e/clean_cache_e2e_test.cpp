@@ -4,6 +4,7 @@
 // the same data root the page finds the same identifier, its cookie (which the
 // site receives too) and its stored item.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <memory>
@@ -53,19 +54,21 @@ class CleanCacheEndToEnd : public ::testing::Test {
   // One run that ends once the page has reported its identifier (and, with
   // `clean`, asked for the cleaning).
   void runOnce(bool clean) {
-    const std::string bundle = e2e::writeBundle(tmp_.file("bundle" + std::to_string(++runs_)), [&](plat::Value& c) {
+    const std::string dir = tmp_.file("run" + std::to_string(++runs_));
+    std::filesystem::create_directories(dir);
+    const std::string bundle = e2e::makeBundle(dir, [&](plat::Value& c) {
       c["MainUrl"] = site_.origin() + (clean ? "/?clean" : "/");
       c["JSControlDeviceID"] = "1";
       c["JSControlCleanCache"] = "1";
     });
-    e2e::AppshellProcess app(
-        "--bundle " + bundle + " --data-dir " + data_ + " --build-setting reachability_host=127.0.0.1 --exit-after 8", tmp_);
-    EXPECT_TRUE(site_.waitForCount(clean ? "cleanAsked" : "id", clean ? 1 : runs_, 20)) << app.err();
-    EXPECT_EQ(app.wait(), 0) << app.err();
+    e2e::AppshellRun app(bundle, data_, "--build-setting reachability_host=127.0.0.1", 8, dir + "/stderr.txt");
+    EXPECT_TRUE(site_.waitForCount(clean ? "cleanAsked" : "id", clean ? 1 : runs_, 20)) << app.errors();
+    const int status = app.join();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << app.errors();
   }
   // What the page of run `n` (from 0) reported under `key`.
   std::string reported(const std::string& key, std::size_t n) {
-    auto v = site_.values(key);
+    auto v = site_.reportsOf(key);
     return n < v.size() ? v[n] : "(none)";
   }
   std::string cookieHeader(std::size_t n) {

@@ -53,22 +53,22 @@ Seen runApp() {
       res.set_content(R"({"code":"500"})", "application/json");
     });
   });
-  const std::string bundle = e2e::writeBundle(tmp.file("bundle"), [&](plat::Value& c) {
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
     c["MainUrl"] = site.origin() + "/";
     c["isNetwork"] = "1";
     c["JSGetNetworkType"] = "1";
   });
-  e2e::AppshellProcess app("--bundle " + bundle + " --data-dir " + tmp.file("data") +
-                               " --build-setting reachability_host=192.0.2.1 --build-setting maker_base_url=" +
-                               site.origin() + " --exit-after 6",
-                           tmp);
+  e2e::AppshellRun app(bundle, tmp.file("data"),
+                       "--build-setting reachability_host=192.0.2.1 --build-setting maker_base_url=" + site.origin(), 6,
+                       tmp.file("stderr.txt"));
   site.waitFor("netType", 15);
   site.waitFor("reach", 5);
   Seen seen;
-  seen.code = app.wait();
-  seen.err = app.err();
+  const int status = app.join();
+  seen.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  seen.err = app.errors();
   auto first = [&](const std::string& key) {
-    auto v = site.values(key);
+    auto v = site.reportsOf(key);
     return v.empty() ? std::string("(no answer)") : v.front();
   };
   seen.netType = first("netType");

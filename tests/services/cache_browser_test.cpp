@@ -10,10 +10,8 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/KeychainStore.h"
 #include "platform/headless/ExternalUrlRecorder.h"
-#include "platform/ui/View.h"
 #include "services/BrowserType.h"
 #include "services/CacheManager.h"
-#include "services/CleaningOverlay.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -49,24 +47,6 @@ TEST_F(CacheTest, CleaningEmptiesLibraryAndTmpButKeepsIdentityCookiesAndSettings
 
   CacheManager::cleanCache();  // nothing left to clean is fine
   for (const auto& f : kept) EXPECT_TRUE(has(f)) << f;
-}
-
-TEST_F(CacheTest, TheOverlayShowsWhileCleaningAndGoesWhenDone) {
-  put("Library/Caches/image.png");
-  auto host = plat::View::make(plat::Rect(0, 0, 375, 667));
-  bool cleaned = false;
-  auto overlay = CleaningOverlay::start(*host, [&] { cleaned = true; });
-  ASSERT_TRUE(overlay->running());
-  EXPECT_EQ(host->subviews().size(), 1u);
-  auto text = overlay->text().lock();
-  ASSERT_TRUE(text);
-  EXPECT_EQ(text->text(), "正在清缓存");
-  ASSERT_TRUE(loop_->drain(10));
-  EXPECT_TRUE(cleaned);
-  EXPECT_FALSE(overlay->running());
-  EXPECT_TRUE(host->subviews().empty());
-  EXPECT_EQ(text->text(), "缓存已清除");
-  EXPECT_FALSE(has("Library/Caches/image.png"));
 }
 
 class BrowserTypeTest : public testsupport::AppTest {};

@@ -395,7 +395,7 @@ TEST_F(BridgeActionsTest, ShellRowsAnswerThePage) {
   EXPECT_EQ(UUID::getUUID().size(), 36u);
 }
 
-TEST_F(BridgeActionsTest, ServiceRowsCleanTheCacheAndAnswerTheNetworkState) {
+TEST_F(BridgeActionsTest, CleanCacheRowCleansAndTheNetworkRowsAnswerTheState) {
   plat::Value s = settings();
   for (const char* key : {"JSControlCleanCache", "isNetwork", "JSGetNetworkType"}) s[key] = "1";
   configure(s);
@@ -408,7 +408,6 @@ TEST_F(BridgeActionsTest, ServiceRowsCleanTheCacheAndAnswerTheNetworkState) {
   EXPECT_FALSE(container->isCleaningCache());
   EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page-cache.bin"));
 
-  // The probes run in the background; each answer comes before the next question.
   auto ask = [&](const char* name) {
     post(msg(name));
     EXPECT_TRUE(loop_->drain(10));
