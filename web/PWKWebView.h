@@ -34,6 +34,7 @@
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
 
+struct CleaningOverlay;
 class PWKWebView;
 
 // One stacked web view; `title` is the host's title at the moment a newer window
@@ -154,6 +155,9 @@ class PWKWebView : public plat::View,
   // Small operations.
   // A text-only overlay on the container, hidden after 3 s.
   void showMessage(const std::string& text);
+  // Cleans the app's cache under the cleaning overlay on the container's window.
+  void jsCleanCache();
+  bool isCleaningCache() const { return cleaning_ != nullptr; }
   // Camera permission; denied shows the configured alert and answers false.
   bool checkAuthStatus();
   static bool isExistenceNetwork();
@@ -307,6 +311,7 @@ class PWKWebView : public plat::View,
   const char* kind() const override { return "PWKWebView"; }
 
  private:
+  std::shared_ptr<CleaningOverlay> cleaning_;
   std::shared_ptr<PWKWebView> self() { return std::static_pointer_cast<PWKWebView>(shared_from_this()); }
   // The configuration and content controller of a new web view.
   plat::WebViewConfiguration makeConfiguration(bool stackedWindow);

@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
@@ -269,6 +270,33 @@ void GtkWebsiteDataStore::removeDataModifiedSince(WebsiteDataTypes types, Date s
 
 // ---- backend ----
 
+namespace {
+
+constexpr const char* kWebsiteDataFolder = "Library/Application Support/WebKit";
+
+// An earlier version kept the website data and the cookie database together in
+// Library/WebKit, which cleaning the cache removes: move them to their folders.
+void moveEarlierWebsiteData() {
+  namespace fs = std::filesystem;
+  const fs::path library = fs::path(AppFolders::root()) / "Library";
+  const fs::path earlier = library / "WebKit", data = fs::path(AppFolders::root()) / kWebsiteDataFolder;
+  std::error_code ec;
+  if (!fs::is_directory(earlier, ec)) return;
+  if (!fs::exists(data, ec)) {
+    fs::create_directories(data.parent_path(), ec);
+    fs::rename(earlier, data, ec);
+    if (ec) log("web: website data of an earlier version not moved: " + ec.message());
+  }
+  const fs::path cookies = AppFolders::ensure("Library/Cookies");
+  for (const char* name : {"cookies.sqlite", "cookies.sqlite-wal", "cookies.sqlite-shm"}) {
+    const fs::path from = (fs::exists(data / name, ec) ? data : earlier) / name;
+    if (fs::exists(from, ec) && !fs::exists(cookies / name, ec)) fs::rename(from, cookies / name, ec);
+  }
+}
+
+}  // namespace
+
+
 std::shared_ptr<GtkWebBackend> GtkWebBackend::install(bool ephemeral) {
   auto b = std::make_shared<GtkWebBackend>(ephemeral);
   setWebBackend(b);
@@ -282,11 +310,14 @@ GtkWebBackend::GtkWebBackend(bool ephemeral) {
   if (ephemeral) {
     session_ = webkit_network_session_new_ephemeral();
   } else {
-    std::string data = AppFolders::ensure("Library/WebKit");
+    // Cookies and website data (local storage, databases) live where cleaning
+    // the cache leaves them; only the engine's HTTP cache goes with Library/Caches.
+    moveEarlierWebsiteData();
+    std::string data = AppFolders::ensure(kWebsiteDataFolder);
+    std::string cookies = AppFolders::ensure("Library/Cookies") + "/cookies.sqlite";
     std::string cache = AppFolders::ensure("Library/Caches/WebKit");
     session_ = webkit_network_session_new(data.c_str(), cache.c_str());
-    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_),
-                                                 (data + "/cookies.sqlite").c_str(),
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_), cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   store_ = std::make_unique<GtkWebsiteDataStore>(session_);
