@@ -313,8 +313,8 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpResult)> compl
   });
 }
 
-std::optional<HttpError> readJsonObjectReply(const HttpResponse& response, const std::vector<std::string>& accepted,
-                                             Value* out) {
+std::optional<HttpError> readJsonReply(const HttpResponse& response, const std::vector<std::string>& accepted,
+                                       Value* out) {
   if (response.status < 200 || response.status > 299) {
     return HttpError{kReplyErrorDomain, replyerror::BadStatus,
                      "Request failed: " + std::string(reasonPhrase(response.status)) + " (" +
@@ -326,15 +326,13 @@ std::optional<HttpError> readJsonObjectReply(const HttpResponse& response, const
                          (response.contentType.empty() ? std::string("(none)") : response.contentType)};
   }
   if (trim(response.body).empty()) {
-    return HttpError{kReplyErrorDomain, replyerror::EmptyBody, "The server answered with an empty reply."};
+    if (out) *out = Value();
+    return std::nullopt;
   }
   std::string why;
   auto parsed = Value::fromJson(response.body, &why);
   if (!parsed) {
     return HttpError{kReplyErrorDomain, replyerror::NotJson, "The reply is not valid JSON."};
-  }
-  if (!parsed->isDictionary()) {
-    return HttpError{kReplyErrorDomain, replyerror::NotAnObject, "The reply is not a JSON object."};
   }
   if (out) *out = std::move(*parsed);
   return std::nullopt;
