@@ -25,6 +25,7 @@
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkDevice.h"
 #include "platform/gtk/GtkExternalUrl.h"
+#include "platform/gtk/GtkImagePicker.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   app.addWindow(window.window());
   window.setCloseHandler([&] { loop->quit(); });
+  plat::gtk::installImagePicker(window.window());
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
