@@ -109,10 +109,7 @@ class ScanTest : public ContainerHostTest {
     loop_->runUntilIdle();
   }
   static plat::Value msg(const char* name, std::initializer_list<std::pair<const char*, plat::Value>> params = {}) {
-    plat::Value m = plat::Value::dictionary();
-    m["methodName"] = name;
-    for (const auto& [k, v] : params) m[k] = v;
-    return m;
+    return testsupport::bridgeMessage(name, params);
   }
   // Lets the running transitions end.
   void settle() { loop_->advance(plat::ViewController::kTransitionDuration * 3); }
