@@ -55,6 +55,9 @@ std::vector<Barcode> BarcodeReader::read(const Image& image, BarcodeTypes types,
   ZXing::DecodeHints hints;
   hints.setFormats(formatsOf(types));
   hints.setBinarizer(ZXing::Binarizer::LocalAverage);
+  // One pass at full size: this zxing-cpp release asserts when it merges a linear
+  // code found again in a downscaled pass.
+  hints.setTryDownscale(false);
   for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
     if (!r.isValid()) continue;
     found.push_back({typeOf(r.format()), r.text()});

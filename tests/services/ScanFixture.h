@@ -8,6 +8,7 @@
 #include <ZXing/MultiFormatWriter.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ class ScanTest : public ContainerHostTest {
  protected:
   void SetUp() override {
     ContainerHostTest::SetUp();
+    for (const char* image : {"qRcode_image_pickBg.png", "qRcode_image_line.png", "backBtn.png", "switchOn.png", "switchOff.png"})
+      std::filesystem::copy_file(testsupport::sourceDir() + "/resources/" + image, bundle_ + "/" + image);
     BridgeActions::install();
     PWKWebView::hooks().cameraAuthorized = [] { return true; };
     input = std::make_unique<plat::headless::InputSimulator>(*loop_);
