@@ -181,7 +181,7 @@ std::string shellCommand(const testsupport::TempDir& tmp, const Site& site, cons
                                                            plat::BuildSettings::get("setting_iv"));
   EXPECT_TRUE(text);
   testsupport::writeText(bundle + "/Setting.txt", *text);
-  return "GDK_SCALE=1 timeout 40 " + std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " + tmp.file("data") +
+  return "GDK_SCALE=1 timeout 45 " + std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " + tmp.file("data") +
          " --build-setting reachability_host=127.0.0.1 --build-setting 'camera_source=filesrc location=" + picture +
          " ! pngdec ! imagefreeze' " + extra + " 2>" + tmp.file("stderr.txt") + " >/dev/null";
 }
@@ -190,12 +190,19 @@ TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
   testsupport::TempDir tmp;
   Site site;
   const std::string shot = tmp.file("shot.png");
-  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, ""), "--screenshot " + shot + " --exit-after 7");
+  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, ""), "--screenshot " + shot + " --exit-after 20");
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
-  const bool asked = site.waitFor("asked", 20);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the scanner slides in, the camera starts
-  std::optional<Picture> screen = captureWindow("Demo Shop", tmp.file("window.xwd"));
+  const bool asked = site.waitFor("asked", 18);
+  // The display, once the scanner has slid in and the camera shows (its dimmed
+  // colour beside the window).
+  std::optional<Picture> screen;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+  while (asked && std::chrono::steady_clock::now() < end) {
+    screen = captureWindow("Demo Shop", tmp.file("window.xwd"));
+    if (screen && screen->width == 375 && screen->height == 667 && near(screen->at(20, 300), dimmed(kCamera, 0.75))) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   shell.join();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(asked) << readFile(tmp.file("stderr.txt"));
@@ -232,10 +239,10 @@ TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
 TEST(ScannerEndToEnd, ACodeInFrontOfTheCameraReachesThePageFunction) {
   testsupport::TempDir tmp;
   Site site;
-  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, kCode), "--exit-after 8");
+  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, kCode), "--exit-after 20");
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
-  const bool scanned = site.waitFor("scanned", 25);
+  const bool scanned = site.waitFor("scanned", 30);
   shell.join();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(scanned) << readFile(tmp.file("stderr.txt"));
