@@ -142,6 +142,37 @@ std::uint32_t dimmed(std::uint32_t rgb, double keep) {
   return out;
 }
 
+// The window's top left corner on the display (xwininfo's report).
+std::optional<std::pair<int, int>> windowOrigin(const std::string& title) {
+  FILE* out = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
+  if (!out) return std::nullopt;
+  std::optional<int> x, y;
+  char line[256];
+  while (std::fgets(line, sizeof line, out)) {
+    int v = 0;
+    if (std::sscanf(line, " Absolute upper-left X: %d", &v) == 1) x = v;
+    if (std::sscanf(line, " Absolute upper-left Y: %d", &v) == 1) y = v;
+  }
+  pclose(out);
+  if (!x || !y) return std::nullopt;
+  return std::make_pair(*x, *y);
+}
+
+// Captures the window until `shows` holds for the capture, for up to `seconds`.
+std::optional<Picture> waitForWindow(const testsupport::TempDir& tmp, const std::function<bool(const Picture&)>& shows,
+                                     double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  std::optional<Picture> screen;
+  while (std::chrono::steady_clock::now() < end) {
+    screen = captureWindow("Demo Shop", tmp.file("window.xwd"));
+    if (screen && screen->width == 375 && screen->height == 667 && shows(*screen)) return screen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return std::nullopt;
+}
+
+bool showsScanner(const Picture& p) { return near(p.at(20, 300), dimmed(kCamera, 0.75)); }
+
 // A picture of the camera's colour, with a QR code of `code` in the middle when given.
 std::string cameraPicture(const testsupport::TempDir& tmp, const std::string& code) {
   plat::Image::Frame f;
@@ -194,15 +225,8 @@ TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
   const bool asked = site.waitFor("asked", 18);
-  // The display, once the scanner has slid in and the camera shows (its dimmed
-  // colour beside the window).
-  std::optional<Picture> screen;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(12);
-  while (asked && std::chrono::steady_clock::now() < end) {
-    screen = captureWindow("Demo Shop", tmp.file("window.xwd"));
-    if (screen && screen->width == 375 && screen->height == 667 && near(screen->at(20, 300), dimmed(kCamera, 0.75))) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
+  // The display, once the scanner has slid in and the camera shows.
+  std::optional<Picture> screen = asked ? waitForWindow(tmp, showsScanner, 12) : std::nullopt;
   shell.join();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(asked) << readFile(tmp.file("stderr.txt"));
@@ -247,6 +271,34 @@ TEST(ScannerEndToEnd, ACodeInFrontOfTheCameraReachesThePageFunction) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(scanned) << readFile(tmp.file("stderr.txt"));
   EXPECT_EQ(site.reports("scanned"), std::vector<std::string>{kCode});
+}
+
+TEST(ScannerEndToEnd, TheBackButtonClosesTheScannerInTheRealWindow) {
+  testsupport::TempDir tmp;
+  Site site;
+  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, ""), "--exit-after 20");
+  int status = -1;
+  std::thread shell([&] { status = std::system(cmd.c_str()); });
+  const bool shown = site.waitFor("asked", 18) && waitForWindow(tmp, showsScanner, 12).has_value();
+  std::optional<std::pair<int, int>> origin = windowOrigin("Demo Shop");
+  bool pageBack = false;
+  if (shown && origin) {
+    // A click on the back button at the top left of the scanner's bar.
+    const std::string click = "xdotool mousemove " + std::to_string(origin->first + 25) + " " +
+                              std::to_string(origin->second + 42) + " click 1";
+    EXPECT_EQ(std::system(click.c_str()), 0);
+    // The scanner goes: the page controller's bar (NavBarBgColor of the bundled
+    // configuration) is back on the display and the camera's picture is gone.
+    pageBack = waitForWindow(tmp, [](const Picture& p) {
+                 return near(p.at(25, 42), 0x2e7d32) && !near(p.at(20, 300), dimmed(kCamera, 0.75));
+               }, 10).has_value();
+  }
+  shell.join();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
+  ASSERT_TRUE(shown) << readFile(tmp.file("stderr.txt"));
+  ASSERT_TRUE(origin);
+  EXPECT_TRUE(pageBack) << "the scanner did not close after the back button";
+  EXPECT_TRUE(site.reports("scanned").empty());
 }
 
 }  // namespace
