@@ -7,6 +7,7 @@
 
 #include "frames/LeftViewController.h"
 #include "frames/PagePreset.h"
+#include "frames/SuspersionBtn.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
@@ -155,6 +156,7 @@ void SliderViewController::readPreloadData() {
 }
 
 void SliderViewController::addFunction() {
+  addFloatingButton();
   if (hooks().addFunction) hooks().addFunction(*this);
   if (hooks().checkVersion) hooks().checkVersion(*this);
 }

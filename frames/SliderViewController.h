@@ -29,6 +29,7 @@
 #include "shell/Appenter.h"
 
 class LeftViewController;
+class SuspersionBtn;
 
 // What the secondary page gets when the container presents it on an address.
 struct SecondaryPagePlan {
@@ -111,6 +112,16 @@ class SliderViewController : public plat::ViewController {
 
   // The launch sequence, then the version and style check.
   void addFunction();
+
+  // The floating button menu. suBtn makes the button on its first call (reading
+  // `floatMenuList` once); addFloatingButton puts it on top of the container's
+  // view when `isFloatMenu` is on (the launch sequence calls it first, and again
+  // once the start image has gone). btnClick opens the menu's panel.
+  const std::shared_ptr<SuspersionBtn>& suBtn();
+  void getBtnData();
+  void addFloatingButton();
+  void btnClick();
+  const plat::Value& dataMuArray() const { return dataMuArray_; }
 
   // Controllers and geometry.
   const std::shared_ptr<LeftViewController>& LeftVC() const { return LeftVC_; }
@@ -215,5 +226,7 @@ class SliderViewController : public plat::ViewController {
   double panStart_ = 0;      // main-view pan: left edge when it began
   double menuPanStart_ = 0;  // menu pan: the main view's translation when it began
   int pViewCount_ = 0;
-  unsigned openings_ = 0;  // counts openings, so a close that ends late leaves a reopened menu alone
+  unsigned openings_ = 0;
+  std::shared_ptr<SuspersionBtn> suBtn_;
+  plat::Value dataMuArray_ = plat::Value::array();  // counts openings, so a close that ends late leaves a reopened menu alone
 };

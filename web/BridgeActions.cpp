@@ -17,6 +17,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerFrameRows(container, dispatch);
   registerContainerRows(container, dispatch);
   registerShellRows(container, dispatch);
+  registerDeviceRows(container, dispatch);
   registerScanRows(container, dispatch);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/headless/HeadlessWebView.h"
 #include "shell/GetPlist.h"
 #include "shell/SettingCipher.h"
+#include "web/BridgeActions.h"
 #include "web/BridgeMethodTable.h"
 
 namespace fuzz {
@@ -72,6 +73,8 @@ void setUpApp() {
   gLoop = plat::headless::HeadlessRunLoop::install();
   gBackend = plat::headless::HeadlessWebBackend::install();
   gOpener = plat::headless::ExternalUrlRecorder::install();
+  // The app's bridge rows, as appshell registers them on every container.
+  BridgeActions::install();
   // Nothing a page asks for may leave the machine while fuzzing.
   plat::headless::HeadlessNetworkMonitor::install()->setStatus(plat::NetworkStatus::NotReachable);
 }
