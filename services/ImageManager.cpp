@@ -38,7 +38,7 @@ void ImageManager::loadImage(const std::string& url, ImageDownloadProgress progr
   });
 }
 
-namespace RemoteImage {
+namespace RemoteImageView {
 
 namespace {
 // The pending address of each image view that was given one, by view, with a
@@ -95,4 +95,4 @@ std::string imageURL(const plat::ImageView& view) {
   return it == pending().end() ? std::string() : it->second.url;
 }
 
-}  // namespace RemoteImage
+}  // namespace RemoteImageView

@@ -25,7 +25,7 @@ class ImageManager {
   void loadImage(const std::string& url, ImageDownloadProgress progress, ImageLoadCompletion completion);
 };
 
-namespace RemoteImage {
+namespace RemoteImageView {
 // Shows the placeholder at once, then the address's picture when it arrives
 // (unless the view was given another address, or none, meanwhile). The
 // completion runs for that answer only.
@@ -36,4 +36,4 @@ void setImageWithURL(const std::shared_ptr<plat::ImageView>& view, const std::st
 void cancelCurrentImageLoad(const plat::ImageView& view);
 // The address the view was last given; empty for none.
 std::string imageURL(const plat::ImageView& view);
-}  // namespace RemoteImage
+}  // namespace RemoteImageView

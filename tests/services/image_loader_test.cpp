@@ -130,26 +130,26 @@ TEST_F(ImageLoaderTest, PicturesAreKeptInMemoryAndOnDiskUnderTheAddressesMd5) {
 TEST_F(ImageLoaderTest, AnImageViewDropsTheLateAnswerForAnAddressItNoLongerShows) {
   auto view = plat::View::make<plat::ImageView>();
   std::vector<std::string> completed;
-  RemoteImage::setImageWithURL(view, server.url("/slow.png"), nullptr, {},
+  RemoteImageView::setImageWithURL(view, server.url("/slow.png"), nullptr, {},
                                [&](auto, auto, auto) { completed.push_back("slow"); });
   plat::ImagePtr placeholder = plat::Image::fromData(png);
-  RemoteImage::setImageWithURL(view, server.url("/text"), placeholder, {},
+  RemoteImageView::setImageWithURL(view, server.url("/text"), placeholder, {},
                                [&](auto, auto, auto) { completed.push_back("text"); });
   EXPECT_EQ(view->image(), placeholder);
-  EXPECT_EQ(RemoteImage::imageURL(*view), server.url("/text"));
+  EXPECT_EQ(RemoteImageView::imageURL(*view), server.url("/text"));
   loop_->drain(20);
   // The failed newer address keeps the placeholder; the slow picture came too late.
   EXPECT_EQ(completed, std::vector<std::string>{"text"});
   EXPECT_EQ(view->image(), placeholder);
 
-  RemoteImage::setImageWithURL(view, server.url("/a.png"));
+  RemoteImageView::setImageWithURL(view, server.url("/a.png"));
   loop_->drain(20);
   ASSERT_TRUE(view->image());
   EXPECT_NE(view->image(), placeholder);
 
   // A view that has gone gets nothing, and nothing fails.
   auto gone = plat::View::make<plat::ImageView>();
-  RemoteImage::setImageWithURL(gone, server.url("/slow.png"), nullptr, {}, [&](auto, auto, auto) { completed.push_back("gone"); });
+  RemoteImageView::setImageWithURL(gone, server.url("/slow.png"), nullptr, {}, [&](auto, auto, auto) { completed.push_back("gone"); });
   gone.reset();
   loop_->drain(20);
   EXPECT_EQ(completed.back(), "text");
