@@ -5,7 +5,10 @@
 // the site.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -85,6 +88,46 @@ class Site {
   std::map<std::string, std::vector<std::string>> reports_;
 };
 
+// An X server of the test's own, so that no other test's window covers the
+// app's or takes its clicks; stopped at the end.
+class PrivateDisplay {
+ public:
+  PrivateDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x800x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 20000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~PrivateDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+  bool ok() const { return !name_.empty(); }
+  // Runs a command line on this display.
+  std::string on(const std::string& command) const { return "DISPLAY=" + name_ + " " + command; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
 // Pixels as 0xRRGGBB.
 struct Picture {
   int width = 0, height = 0;
@@ -104,8 +147,8 @@ std::optional<Picture> fromPng(const std::string& path) {
 
 // The X server's picture of the window named `title` (xwd's dump format: a
 // big-endian header, the window name, the colour map, then the rows).
-std::optional<Picture> captureWindow(const std::string& title, const std::string& file) {
-  const std::string cmd = "xwd -silent -name '" + title + "' -out " + file;
+std::optional<Picture> captureWindow(const PrivateDisplay& display, const std::string& title, const std::string& file) {
+  const std::string cmd = display.on("xwd -silent -name '" + title + "' -out " + file);
   if (std::system(cmd.c_str()) != 0) return std::nullopt;
   const std::string dump = readFile(file);
   auto field = [&](int i) {
@@ -143,8 +186,8 @@ std::uint32_t dimmed(std::uint32_t rgb, double keep) {
 }
 
 // The window's top left corner on the display (xwininfo's report).
-std::optional<std::pair<int, int>> windowOrigin(const std::string& title) {
-  FILE* out = popen(("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
+std::optional<std::pair<int, int>> windowOrigin(const PrivateDisplay& display, const std::string& title) {
+  FILE* out = popen(display.on("xwininfo -name '" + title + "' 2>/dev/null").c_str(), "r");
   if (!out) return std::nullopt;
   std::optional<int> x, y;
   char line[256];
@@ -159,12 +202,12 @@ std::optional<std::pair<int, int>> windowOrigin(const std::string& title) {
 }
 
 // Captures the window until `shows` holds for the capture, for up to `seconds`.
-std::optional<Picture> waitForWindow(const testsupport::TempDir& tmp, const std::function<bool(const Picture&)>& shows,
-                                     double seconds) {
+std::optional<Picture> waitForWindow(const PrivateDisplay& display, const testsupport::TempDir& tmp,
+                                     const std::function<bool(const Picture&)>& shows, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::optional<Picture> screen;
   while (std::chrono::steady_clock::now() < end) {
-    screen = captureWindow("Demo Shop", tmp.file("window.xwd"));
+    screen = captureWindow(display, "Demo Shop", tmp.file("window.xwd"));
     if (screen && screen->width == 375 && screen->height == 667 && shows(*screen)) return screen;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
@@ -197,8 +240,8 @@ std::string cameraPicture(const testsupport::TempDir& tmp, const std::string& co
 
 // appshell on the site, its camera showing `picture`, at one pixel a point so
 // that the window fits the display; returns the command line.
-std::string shellCommand(const testsupport::TempDir& tmp, const Site& site, const std::string& picture,
-                         const std::string& extra) {
+std::string shellCommand(const PrivateDisplay& display, const testsupport::TempDir& tmp, const Site& site,
+                         const std::string& picture, const std::string& extra) {
   const std::string bundle = tmp.file("bundle");
   std::filesystem::remove_all(bundle);
   std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
@@ -212,21 +255,24 @@ std::string shellCommand(const testsupport::TempDir& tmp, const Site& site, cons
                                                            plat::BuildSettings::get("setting_iv"));
   EXPECT_TRUE(text);
   testsupport::writeText(bundle + "/Setting.txt", *text);
-  return "GDK_SCALE=1 timeout 45 " + std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " + tmp.file("data") +
+  return display.on("GDK_SCALE=1 timeout 45 ") + std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " +
+         tmp.file("data") +
          " --build-setting reachability_host=127.0.0.1 --build-setting 'camera_source=filesrc location=" + picture +
          " ! pngdec ! imagefreeze' " + extra + " 2>" + tmp.file("stderr.txt") + " >/dev/null";
 }
 
 TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
+  PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
   testsupport::TempDir tmp;
   Site site;
   const std::string shot = tmp.file("shot.png");
-  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, ""), "--screenshot " + shot + " --exit-after 20");
+  const std::string cmd = shellCommand(display, tmp, site, cameraPicture(tmp, ""), "--screenshot " + shot + " --exit-after 20");
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
   const bool asked = site.waitFor("asked", 18);
   // The display, once the scanner has slid in and the camera shows.
-  std::optional<Picture> screen = asked ? waitForWindow(tmp, showsScanner, 12) : std::nullopt;
+  std::optional<Picture> screen = asked ? waitForWindow(display, tmp, showsScanner, 12) : std::nullopt;
   shell.join();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(asked) << readFile(tmp.file("stderr.txt"));
@@ -261,9 +307,11 @@ TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
 }
 
 TEST(ScannerEndToEnd, ACodeInFrontOfTheCameraReachesThePageFunction) {
+  PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
   testsupport::TempDir tmp;
   Site site;
-  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, kCode), "--exit-after 20");
+  const std::string cmd = shellCommand(display, tmp, site, cameraPicture(tmp, kCode), "--exit-after 20");
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
   const bool scanned = site.waitFor("scanned", 30);
@@ -274,22 +322,24 @@ TEST(ScannerEndToEnd, ACodeInFrontOfTheCameraReachesThePageFunction) {
 }
 
 TEST(ScannerEndToEnd, TheBackButtonClosesTheScannerInTheRealWindow) {
+  PrivateDisplay display;
+  ASSERT_TRUE(display.ok());
   testsupport::TempDir tmp;
   Site site;
-  const std::string cmd = shellCommand(tmp, site, cameraPicture(tmp, ""), "--exit-after 20");
+  const std::string cmd = shellCommand(display, tmp, site, cameraPicture(tmp, ""), "--exit-after 20");
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
-  const bool shown = site.waitFor("asked", 18) && waitForWindow(tmp, showsScanner, 12).has_value();
-  std::optional<std::pair<int, int>> origin = windowOrigin("Demo Shop");
+  const bool shown = site.waitFor("asked", 18) && waitForWindow(display, tmp, showsScanner, 12).has_value();
+  std::optional<std::pair<int, int>> origin = windowOrigin(display, "Demo Shop");
   bool pageBack = false;
   if (shown && origin) {
     // A click on the back button at the top left of the scanner's bar.
-    const std::string click = "xdotool mousemove " + std::to_string(origin->first + 25) + " " +
+    const std::string click = display.on("xdotool mousemove ") + std::to_string(origin->first + 25) + " " +
                               std::to_string(origin->second + 42) + " click 1";
     EXPECT_EQ(std::system(click.c_str()), 0);
     // The scanner goes: the page controller's bar (NavBarBgColor of the bundled
     // configuration) is back on the display and the camera's picture is gone.
-    pageBack = waitForWindow(tmp, [](const Picture& p) {
+    pageBack = waitForWindow(display, tmp, [](const Picture& p) {
                  return near(p.at(25, 42), 0x2e7d32) && !near(p.at(20, 300), dimmed(kCamera, 0.75));
                }, 10).has_value();
   }
