@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   app.addWindow(window.window());
   window.setCloseHandler([&] { loop->quit(); });
-  plat::gtk::installImagePicker(window.window());
+  plat::gtk::installImagePicker();
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();

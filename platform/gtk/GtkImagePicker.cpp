@@ -31,10 +31,23 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer user) {
   dispatchMain([answer, path] { answer(path); });
 }
 
+// The app's shown window, looked up when the chooser opens.
+GtkWindow* shownWindow() {
+  GListModel* windows = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
+    auto* w = GTK_WINDOW(g_list_model_get_item(windows, i));
+    const bool shown = gtk_widget_get_visible(GTK_WIDGET(w));
+    g_object_unref(w);
+    if (shown) return w;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-void installImagePicker(GtkWindow* parent) {
-  ImagePickerController::setChooser([parent](Done done) {
+void installImagePicker() {
+  ImagePickerController::setChooser([](Done done) {
+    GtkWindow* parent = shownWindow();
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new("照片", parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     GtkFileFilter* pictures = gtk_file_filter_new();

@@ -6,7 +6,7 @@
 
 namespace plat::gtk {
 
-// Makes the album picker use the file chooser over `parent` (may be null).
-void installImagePicker(GtkWindow* parent);
+// Makes the album picker use the file chooser, over the app's window when it is shown.
+void installImagePicker();
 
 }  // namespace plat::gtk
