@@ -13,9 +13,11 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
+#include "shell/VersionCheck.h"
 
 namespace {
 
@@ -159,6 +161,15 @@ void SliderViewController::addFunction() {
   addFloatingButton();
   if (hooks().addFunction) hooks().addFunction(*this);
   if (hooks().checkVersion) hooks().checkVersion(*this);
+}
+
+void SliderViewController::checkVersionAndStoreVersion() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  VersionCheck::checkVersion([weak]() -> plat::ViewController* {
+    auto self = weak.lock();
+    plat::Window* window = self && self->isViewLoaded() ? self->view()->window() : nullptr;
+    return window ? window->rootViewController() : nullptr;
+  });
 }
 
 // Geometry helpers.
@@ -485,14 +496,20 @@ SecondaryPagePlan SliderViewController::secondaryPagePlan(const std::string& url
 }
 
 void SliderViewController::goToQRVCWithURL(const std::string& url) {
+  if (plat::ViewControllerPtr page = makeSecondaryPage(url, std::nullopt)) presentViewController(page, true);
+}
+
+plat::ViewControllerPtr SliderViewController::makeSecondaryPage(const std::string& url,
+                                                                const std::optional<std::string>& title) {
   if (!hooks().makeSecondaryPage) {
     plat::log("SliderViewController: no secondary page to show the address in");
-    return;
+    return nullptr;
   }
   plat::ViewControllerPtr page = hooks().makeSecondaryPage(secondaryPagePlan(url));
-  if (!page) return;
+  if (!page) return nullptr;
+  if (title) page->setTitle(*title);
   page->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
-  presentViewController(page, true);
+  return page;
 }
 
 void SliderViewController::openUseBrowserWithUrl(const std::string& url) {

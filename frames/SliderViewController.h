@@ -107,11 +107,16 @@ class SliderViewController : public plat::ViewController {
 
   // The secondary page on an address (presented full screen, animated).
   static SecondaryPagePlan secondaryPagePlan(const std::string& url);
+  // The secondary page at an address, with a title, to be presented full screen
+  // (none when it cannot be made).
+  static plat::ViewControllerPtr makeSecondaryPage(const std::string& url, const std::optional<std::string>& title);
   void goToQRVCWithURL(const std::string& url);
   void openUseBrowserWithUrl(const std::string& url);
 
   // The launch sequence, then the version and style check.
   void addFunction();
+  // The version and style check, its alerts on this container's window root.
+  void checkVersionAndStoreVersion();
 
   // The floating button menu. suBtn makes the button on its first call (reading
   // `floatMenuList` once); addFloatingButton puts it on top of the container's
