@@ -23,6 +23,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
@@ -33,6 +34,7 @@
 #include "web/PWKJSDelegate.h"
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
+#include "services/QRCodeDelegate.h"
 
 struct CleaningOverlay;
 class PWKWebView;
@@ -117,7 +119,9 @@ class PWKWebView : public plat::View,
                    public plat::WebNavigationDelegate,
                    public plat::WebUIDelegate,
                    public plat::WebScrollDelegate,
-                   public plat::ScriptMessageHandler {
+                   public plat::ScriptMessageHandler,
+                   public QRCodeDelegate,
+                   public plat::ImagePickerControllerDelegate {
  public:
   // The message handler names every web view gets, in their order.
   static constexpr std::string_view kBrowseImgHandler = "browseImg";
@@ -209,6 +213,26 @@ class PWKWebView : public plat::View,
   // "MonitorScreenshot": with `open`, "" to `callback` after each screenshot.
   void monitorScreenshot(bool open, const std::string& callback);
   void userDidTakeScreenshot(const plat::Notification& notification);
+
+  // Scanning (PWKWebViewScan.cpp). The text a scan reads goes to a page function
+  // when `controlQRCodeResult` is "0"; otherwise an http(s) address loads in the
+  // top web view and any other text shows in an alert. A page that names no
+  // function gets "qrcodeCallback".
+  static constexpr const char* kDefaultScanCallback = "qrcodeCallback";
+  // The frames' scan button: the mode becomes the configuration's `qrCallbackType`.
+  void getQRCallbackType();
+  // The camera scanner over the host (switch `is_qcode`, camera permission).
+  void jsScanQRCodeWithCallback(const std::optional<std::string>& callbackName);
+  void QRCodeScanFinishiResult(const std::string& result, const std::optional<std::string>& callbackName) override;
+  // A picture picked from the album.
+  void jsQrcodeFormImg(const std::optional<std::string>& callbackName);
+  void imagePickerController(plat::ImagePickerController& picker, const plat::ImagePtr& original) override;
+  void imagePickerControllerDidCancel(plat::ImagePickerController& picker) override;
+  // A picture at an http(s) address (anything else reads as no code).
+  void qrcodeFromIMGUrl(const std::string& imageUrl, const std::optional<std::string>& callbackName);
+  // The first QR code in a picture; the empty text when there is none.
+  static std::string QRCodeWithImg(const plat::ImagePtr& image);
+  const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
   // Sets the user agent of the top web view on its settings, before it loads
   // anything (once per web view: at construction and for each stacked window).
@@ -371,6 +395,11 @@ class PWKWebView : public plat::View,
   std::vector<WebWindowEntry> webArray_;
   bool loadFail_ = false;
   int errorCode_ = 0;
+  std::string qrcoderCallbackName_;
+  std::weak_ptr<plat::View> scanOverlay_;
+  // A read text handled by the scan mode; `button` titles the alert.
+  void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
+                      const std::string& button);
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;

@@ -30,6 +30,7 @@
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkDevice.h"
 #include "platform/gtk/GtkExternalUrl.h"
+#include "platform/gtk/GtkImagePicker.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkLifecycle.h"
 #include "platform/gtk/GtkWebBackend.h"
@@ -183,6 +184,7 @@ int main(int argc, char** argv) {
     lifecycle.windowClosing();
     loop->quit();
   });
+  plat::gtk::installImagePicker();
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();

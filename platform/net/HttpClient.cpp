@@ -50,6 +50,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  const auto& progress = *static_cast<const std::function<void(long long, long long)>*>(user);
+  if (now > 0 || total > 0) progress(static_cast<long long>(now), total > 0 ? static_cast<long long>(total) : -1);
+  return 0;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
@@ -241,6 +247,11 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+  if (request.progress) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.progress);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
 
   std::string method = request.method.empty() ? "GET" : request.method;
   for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -58,6 +58,9 @@ struct HttpRequest {
   double connectTimeout = 0;  // seconds; 0: the default (see defaultTimeout)
   double timeout = 0;         // seconds for the whole exchange; 0: the default
   int maxRedirects = 5;       // 0 turns following redirects off
+  // Called on the requesting thread as the body arrives: bytes received so far
+  // and the expected total (-1 while the reply names no length).
+  std::function<void(long long received, long long expected)> progress;
 
   // A form body ("a=1&b=2", keys in order, nested values as key[]= and key[sub]=)
   // with its content type.

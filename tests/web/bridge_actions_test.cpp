@@ -131,10 +131,7 @@ class BridgeActionsTest : public PWKWebViewTest {
     loop_->runUntilIdle();
   }
   static plat::Value msg(const char* name, std::initializer_list<std::pair<const char*, plat::Value>> params = {}) {
-    plat::Value m = plat::Value::dictionary();
-    m["methodName"] = name;
-    for (const auto& [k, v] : params) m[k] = v;
-    return m;
+    return testsupport::bridgeMessage(name, params);
   }
   // The page's answers since the container was opened, as the texts they carried.
   std::vector<std::string> answers() const {
