@@ -7,6 +7,7 @@
 #include "accounts/WXLoginAndShare.h"
 #include "frames/AboutViewController.h"
 #include "frames/LeftViewController.h"
+#include "frames/RedPacketRequest.h"
 #include "frames/RemoteImage.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -243,24 +244,14 @@ void LeftViewController::openURLWithBrowser() {
 // Red packet.
 
 void LeftViewController::getHongBao() {
-  plat::Value form = plat::Value::dictionary();
-  form["inid"] = GetPlist::enumText("inid");
-  form["deviceid"] = UUID::getUUID();
-  form["type"] = "99";
-  form["mark"] = GetPlist::enumText("hb_mark");
-  form["redpacket_id"] = redpacketID_;
   std::weak_ptr<LeftViewController> weak = weakSelf();
-  DataRequest().PostForUrl(
-      plat::BuildSettings::get("maker_base_url") + "/public/adv/index/appcount", form,
-      [weak](const RequestOperation*, const plat::Value& reply) {
-        auto self = weak.lock();
-        ServerReply r(reply);
-        if (!self || !r.isSuccess()) return;
-        self->hongbaoURL_ = r.url();
-        self->hongbaoTitle_ = r.title();
-        self->redpacketID_ = r.redpacketId();
-      },
-      [](const RequestOperation*, const plat::HttpError&) {});
+  RedPacketRequest::send(redpacketID_, [weak](const ServerReply& r) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->hongbaoURL_ = r.url();
+    self->hongbaoTitle_ = r.title();
+    self->redpacketID_ = r.redpacketId();
+  });
 }
 
 void LeftViewController::pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title) {

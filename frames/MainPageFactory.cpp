@@ -1,10 +1,9 @@
 #include "frames/MainPageFactory.h"
 
 #include "frames/FramesStartup.h"
-#include "platform/foundation/Log.h"
+#include "frames/GXViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
 
 void MainPageFactory::install() { FramesStartup::install(&MainPageFactory::makeMainController); }
 
@@ -19,14 +18,8 @@ std::shared_ptr<ViewController> MainPageFactory::makeMainPage(const MainControll
 }
 
 plat::ViewControllerPtr MainPageFactory::makeMainController(const MainControllerPlan& plan) {
-  auto page = makeMainPage(plan);
-  if (plan.tabBar) {
-    // No tab bar can be built yet: its place is taken by the start page.
-    plat::log("MainPageFactory: the tab bar layout is not available; showing the start page");
-    page->setBeginUrl(GetPlist::getObjectFormKey("MainUrl").asString());
-    page->setLoadUrl(true);
-  }
-  auto nav = std::make_shared<plat::NavigationController>(page);
+  if (plan.tabBar) return std::make_shared<GXViewController>();
+  auto nav = std::make_shared<plat::NavigationController>(makeMainPage(plan));
   nav->setNavigationBarHidden(true, false);
   return nav;
 }

@@ -1,5 +1,5 @@
-// The root container's main controller in the single-page layout: the web page
-// controller that loads the start address, prepared from the start-up's plan.
+// The root container's main controller: the tab bar in the tab layout, else the
+// web page controller that loads the start address, prepared from the start-up's plan.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,8 @@ class MainPageFactory {
  public:
   // Fills the frames' start-up hooks with this factory as the main controller's maker.
   static void install();
-  // The main controller for the plan: for now the start page in a navigation
-  // controller whose own bar stays hidden (the page draws its bar).
+  // The main controller for the plan: the tab bar, or the start page in a
+  // navigation controller whose own bar stays hidden (the page draws its bar).
   static plat::ViewControllerPtr makeMainController(const MainControllerPlan& plan);
   // The web page controller, prepared as the plan says.
   static std::shared_ptr<ViewController> makeMainPage(const MainControllerPlan& plan);

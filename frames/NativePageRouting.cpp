@@ -1,5 +1,6 @@
 #include "frames/NativePageRouting.h"
 
+#include "frames/GXViewController.h"
 #include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
@@ -8,7 +9,12 @@
 #include "shell/GetPlist.h"
 #include "web/PWKWebView.h"
 
-void NativePageRouting::install() { PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage; }
+void NativePageRouting::install() {
+  PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage;
+  NativePage::hooks().tabBarHidden = [](NativePage& page, bool hidden) {
+    if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);
+  };
+}
 
 std::vector<std::string> NativePageRouting::tabUrls() {
   std::vector<std::string> urls;
@@ -43,7 +49,12 @@ bool NativePageRouting::openNativePage(PWKWebView& container, const std::string&
   if (!route) return false;
   plat::ViewController* host = container.viewController();
   std::vector<std::string> tabs;
-  if (host && host->tabBarController() && GetPlist::isOn("is_bottom_menu")) tabs = tabUrls();
+  if (GXViewController* bar = GXViewController::of(host)) {
+    // The tabs as the bar built them, so a position is a button's.
+    for (const ButtonDataModel& m : bar->bottomItems()) tabs.push_back(m.btn_url.value_or(""));
+  } else if (host && host->tabBarController() && GetPlist::isOn("is_bottom_menu")) {
+    tabs = tabUrls();
+  }
   const int tab = PrimitiveTool::numOfPrimitiveWithLink(link, tabs.empty() ? nullptr : &tabs);
   if (tab != PrimitiveTool::kNoTab) {
     container.jumpTabNum(tab);

@@ -1,6 +1,7 @@
 // The page controller as host of its container and of its failure page: page
 // start, load progress and finish, titles, the first-run retry and the failure
 // page, and the frames' answers to the container's page-preset questions.
+#include "frames/GXViewController.h"
 #include "frames/PagePreset.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -43,6 +44,31 @@ void ViewController::installContainerHooks() {
   h.showNavBar = [] { return SliderViewController::sharedSliderController()->showNavBar(); };
   h.showTabBar = [] { return SliderViewController::sharedSliderController()->showTabBar(); };
   h.setScreenOrientation = [](int code) { SliderViewController::sharedSliderController()->setScreenOrientation(code); };
+  auto root = [] { return SliderViewController::sharedSliderController(); };
+  h.setShowTabBar = [root](bool show) { root()->setShowTabBar(show); };
+  h.setShowNavBar = [root](bool show) { root()->setShowNavBar(show); };
+  h.setForeverOrientation = [root](std::optional<std::string> code) { root()->setForeverOrientation(std::move(code)); };
+  h.setSBarHidden = [root](bool hidden) { root()->setSBarHidden(hidden); };
+  h.setCurrentSBarHidden = [root](bool hidden) { root()->setCurrentSBarHidden(hidden); };
+  h.setSwipeFun = [root](int mode) { root()->setSwipeFun(mode); };
+  // The tab bar of the container's host.
+  h.tabAlpha = [](PWKWebView& container) {
+    GXViewController* tabs = GXViewController::of(container.delegateController());
+    return tabs ? tabs->tabAlpha() : 0.0;
+  };
+  h.tabBarBackgroundColor = [](PWKWebView& container) -> std::optional<plat::Color> {
+    GXViewController* tabs = GXViewController::of(container.delegateController());
+    if (!tabs || !tabs->tabBarView()) return std::nullopt;
+    return tabs->tabBarView()->backgroundColor();
+  };
+  h.selectTab = [](PWKWebView& container, std::size_t index) {
+    GXViewController* tabs = GXViewController::of(container.viewController());
+    if (tabs) tabs->selectedIndex(index);
+    return tabs != nullptr;
+  };
+  h.restoreTabBar = [](PWKWebView& container, bool pageStart) {
+    if (GXViewController* tabs = GXViewController::of(container.delegateController())) tabs->restoreLastingLook(pageStart);
+  };
   h.networkType = [] { return SliderViewController::sharedSliderController()->networkType(); };
   h.setNetworkType = [](const std::string& type) { SliderViewController::sharedSliderController()->setNetworkType(type); };
   h.restoreStatusBar = [](PWKWebView& container) {
@@ -260,4 +286,9 @@ void ViewController::changeTabbarBgColor(const plat::Notification& n) {
 }
 
 // The tab bar of the tab layout shows on a tab's first page and hides above it.
-void ViewController::tabBarAppearance(bool /*isTabItem*/) {}
+void ViewController::tabBarAppearance(bool isTabItem) {
+  GXViewController* tabs = GXViewController::of(this);
+  if (!tabs) return;
+  SliderViewController::sharedSliderController()->setShowTabBar(isTabItem);
+  tabs->tabBarHidden(!isTabItem);
+}

@@ -4,13 +4,13 @@
 // the resources only when the code is a safe resource name.
 #include <memory>
 
+#include "frames/GXViewController.h"
 #include "frames/RemoteImage.h"
 #include "frames/ResourceName.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
@@ -187,11 +187,12 @@ void setTabImage(const std::shared_ptr<plat::Button>& button, const std::string&
 }  // namespace
 
 void ViewController::jsChangeTabbarBtnTitle(const TabbarButtonChange& c) {
-  plat::TabBarController* tabs = tabBarController();
+  GXViewController* tabs = GXViewController::of(this);
   if (!tabs || c.num < 0 || static_cast<std::size_t>(c.num) >= tabs->viewControllers().size()) return;
-  const auto& items = tabs->tabBar()->subviews();
-  auto button = static_cast<std::size_t>(c.num) < items.size() ? std::dynamic_pointer_cast<plat::Button>(items[c.num])
-                                                               : nullptr;
+  const auto& items = tabs->tabBarView()->subviews();
+  auto button = static_cast<std::size_t>(c.num) < items.size()
+                    ? std::dynamic_pointer_cast<GXCustomButton>(items[static_cast<std::size_t>(c.num)])
+                    : nullptr;
   if (button) {
     std::string title = c.title, imageDefault = c.imageDefault, imageSelect = c.imageSelect;
     if (c.style == "2") title.clear();
@@ -206,13 +207,16 @@ void ViewController::jsChangeTabbarBtnTitle(const TabbarButtonChange& c) {
     }
   }
   // The page at the root of that tab.
-  plat::ViewController* root = tabs->viewControllers()[c.num].get();
+  plat::ViewController* root = tabs->viewControllers()[static_cast<std::size_t>(c.num)].get();
   if (auto* nav = dynamic_cast<plat::NavigationController*>(root); nav && !nav->viewControllers().empty())
     root = nav->viewControllers().front().get();
-  if (auto* page = dynamic_cast<ViewController*>(root)) {
-    if (!c.url.empty()) page->setBeginUrl(c.url);
-    if (!c.navTitle.empty()) page->setJsTitle(c.navTitle);
+  auto* page = dynamic_cast<ViewController*>(root);
+  if (!c.url.empty()) {
+    if (page) page->setBeginUrl(c.url);
+    if (button) button->setFunction(GXCustomButton::kPageTab);
   }
-  if (c.selectId != 0 && static_cast<std::size_t>(c.selectId) < tabs->viewControllers().size())
-    tabs->setSelectedIndex(static_cast<std::size_t>(c.selectId));
+  if (!c.function.empty() && button) button->setFunction(c.function);
+  if (c.selectId != 0) tabs->selectedIndex(static_cast<std::size_t>(c.selectId));
+  if (!c.refreshMode.empty()) tabs->jsChangeTabbarWithIndex(static_cast<std::size_t>(c.num), c.refreshMode);
+  if (!c.navTitle.empty() && page) page->setJsTitle(c.navTitle);
 }

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frames/GXViewController.h"
 #include "frames/NotchScreen.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
 #include "shell/GetPlist.h"
 
 namespace {
@@ -46,8 +46,8 @@ void ViewController::webViewDidScroll(PWKWebView& container) {
   const double delta = offset - container.startY();
   const double H = fullBarHeight();
   const bool navMenu = GetPlist::isOn("is_nav_menu");
-  plat::TabBarController* tabs = GetPlist::isOn("is_bottom_menu") && scorllHiddenTabbar ? tabBarController() : nullptr;
-  plat::View* bar = tabs ? tabs->tabBar() : nullptr;
+  GXViewController* tabs = GetPlist::isOn("is_bottom_menu") && scorllHiddenTabbar ? GXViewController::of(this) : nullptr;
+  plat::View* bar = tabs ? tabs->tabBarView() : nullptr;
   const double viewH = tabs ? tabs->view()->bounds().height() : 0;
   if (delta > 0) {
     if (navMenu && scorllHiddenNavbar && navHight_ > H - 44) setNavHight(std::max(H - 44, navHight_ - delta));
@@ -55,6 +55,7 @@ void ViewController::webViewDidScroll(PWKWebView& container) {
       const plat::Rect f = bar->frame();
       const double top = std::min(viewH, f.y() + f.height() * delta / 44);
       bar->setFrame(plat::Rect(f.x(), top, f.width(), f.height()));
+      tabs->changeCopyrightBtnFrame();
       if (tabbarAlpha >= 1 && webViewBottom_ >= tabBarHiddenHeight)
         setWebViewBottom(std::max<double>(tabBarHiddenHeight, viewH - top + tabBarNotHiddenHeight - f.height()));
     }
@@ -69,6 +70,7 @@ void ViewController::webViewDidScroll(PWKWebView& container) {
       const double top = std::max(viewH - f.height(), f.y() - f.height() * std::fabs(delta) / 44);
       bar->setFrame(plat::Rect(f.x(), top, f.width(), f.height()));
       bar->setHidden(false);
+      tabs->changeCopyrightBtnFrame();
       if (tabbarAlpha == 1) setWebViewBottom(viewH - top + tabBarNotHiddenHeight - f.height());
     }
   }
@@ -91,14 +93,14 @@ void ViewController::webViewDidEndDecelerating(PWKWebView& container) {
       scrolHiddenNav = true;
     }
   }
-  plat::TabBarController* tabs = scorllHiddenTabbar ? tabBarController() : nullptr;
-  if (tabs) {
-    const plat::Rect f = tabs->tabBar()->frame();
+  GXViewController* tabs = scorllHiddenTabbar ? GXViewController::of(this) : nullptr;
+  if (tabs && tabs->tabBarView()) {
+    const plat::Rect f = tabs->tabBarView()->frame();
     if (tabs->view()->bounds().height() - f.y() > f.height() * 0.5) {
       jsHiddenTabbar(false);
     } else {
       jsHiddenTabbar(true);
-      tabs->tabBar()->setHidden(false);  // it slides rather than vanishing
+      tabs->tabBarView()->setHidden(false);  // it slides rather than vanishing
       scrolHiddenTab = true;
     }
   }
@@ -133,7 +135,7 @@ void ViewController::jsHiddenNavBarNonParametric() { jsHiddenNavBar(navHight_ > 
 void ViewController::jscontrolNavbarForeverHidden() { jsHiddenNavBar(true); }
 
 void ViewController::jsHiddenTabbar(bool hidden) {
-  plat::TabBarController* tabs = tabBarController();
+  GXViewController* tabs = GXViewController::of(this);
   if (!tabs) return;
   if (GetPlist::floatValue("TabbarAlpha") == 1) {
     if (hidden)
@@ -141,20 +143,14 @@ void ViewController::jsHiddenTabbar(bool hidden) {
     else
       setWebViewBottom(alphaHiddenTabbar ? tabBarHiddenHeight : tabBarNotHiddenHeight);
   }
-  // The bar slides to its place: below the view when hidden, at the bottom when shown.
-  plat::View* bar = tabs->tabBar();
-  const plat::Rect f = bar->frame();
-  const double viewH = tabs->view()->bounds().height();
-  plat::animate(0.3, [bar, f, viewH, hidden] {
-    bar->setFrame(plat::Rect(f.x(), hidden ? viewH : viewH - f.height(), f.width(), f.height()));
-  });
-  tabs->setTabBarHidden(hidden);
+  tabs->tabBarHidden(hidden);
 }
 
 void ViewController::jsHiddenTabbarNonParametric() {
-  if (plat::TabBarController* tabs = tabBarController()) jsHiddenTabbar(!tabs->tabBar()->isHidden());
+  if (GXViewController* tabs = GXViewController::of(this); tabs && tabs->tabBarView())
+    jsHiddenTabbar(!tabs->tabBarView()->isHidden());
 }
 
 void ViewController::jscontrolTabbarForeverHidden() {
-  if (tabBarController()) jsHiddenTabbar(true);
+  if (GXViewController::of(this)) jsHiddenTabbar(true);
 }

@@ -1,5 +1,19 @@
 #include "pages/NativePage.h"
 
+#include "platform/ui/NavigationController.h"
+
+NativePage::Hooks& NativePage::hooks() {
+  static Hooks h;
+  return h;
+}
+
+void NativePage::viewWillAppear(bool animated) {
+  plat::ViewController::viewWillAppear(animated);
+  if (!tabBarController() || !hooks().tabBarHidden) return;
+  plat::NavigationController* nav = navigationController();
+  hooks().tabBarHidden(*this, !(nav && nav->viewControllers().size() == 1));
+}
+
 void NativePage::viewDidLoad() {
   view()->setBackgroundColor(plat::Color::white());
   summary_ = plat::View::make<plat::Label>();

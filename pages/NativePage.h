@@ -4,6 +4,7 @@
 // and parameter until its own content is built.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,13 @@
 
 class NativePage : public plat::ViewController {
  public:
+  // Work of the frames that a page runs; unset does nothing.
+  struct Hooks {
+    // Hides or shows the tab bar of the tab bar controller the page is in.
+    std::function<void(NativePage&, bool hidden)> tabBarHidden;
+  };
+  static Hooks& hooks();
+
   explicit NativePage(std::string pageKind) : pageKind_(std::move(pageKind)) {}
 
   const std::string& pageKind() const { return pageKind_; }
@@ -21,6 +29,8 @@ class NativePage : public plat::ViewController {
   void setMyTitle(std::string text) { myTitle_ = std::move(text); }
 
   void viewDidLoad() override;
+  // Inside a tab bar controller the bar shows on a tab's first page and hides above it.
+  void viewWillAppear(bool animated) override;
   // The label that shows the kind and parameter (none before the view loads).
   plat::Label* summaryLabel() const { return summary_.get(); }
 

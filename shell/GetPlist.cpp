@@ -14,6 +14,12 @@
 
 namespace {
 
+bool hasTabItems(const plat::Value& tabbar) {
+  for (const plat::Value& item : tabbar.asArray())
+    if (item.isDictionary()) return true;
+  return false;
+}
+
 std::mutex gMutex;
 std::unique_ptr<const plat::Value> gDictionary;  // set once per run, never changed
 // What the last load that found no usable configuration said. Every key read
@@ -63,8 +69,10 @@ std::optional<plat::Value> load(std::vector<std::string>& notes) {
          "; every key reads as absent");
     return std::nullopt;
   }
-  // Without tab items there is no tab bar, whatever is_bottom_menu says.
-  if ((*dict)["Tabbar"].size() == 0) (*dict)["is_bottom_menu"] = plat::Value(false);
+  // Without tab items there is no tab bar, whatever is_bottom_menu says. A
+  // list that is no array of item dictionaries has no items either: the app
+  // then starts with its single page rather than an empty bar.
+  if (!hasTabItems((*dict)["Tabbar"])) (*dict)["is_bottom_menu"] = plat::Value(false);
   return dict;
 }
 

@@ -1,14 +1,13 @@
 // The rows that act on the app's frames: bars, tab items, the side menu, the
 // status bar, the orientation and the swipe mode.
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "frames/SliderViewController.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TabBarController.h"
 #include "shell/Appenter.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
@@ -20,7 +19,11 @@ namespace {
 
 using BA = BridgeActions;
 
-SliderViewController& root() { return *SliderViewController::sharedSliderController(); }
+// The root container's page-wide state, reached through the container's hooks.
+template <typename... Args, typename... Values>
+void tellRoot(std::function<void(Args...)> PWKWebViewHooks::*hook, Values&&... values) {
+  if (auto& f = PWKWebView::hooks().*hook) f(std::forward<Values>(values)...);
+}
 
 PWKJSDelegate* host(PWKWebView& c) { return c.jsDelegate().get(); }
 
@@ -40,7 +43,7 @@ struct BarLayout {
   bool (*responds)(PWKWebView&);
   void (PWKJSDelegate::*toggle)();
   void (PWKJSDelegate::*hide)(bool);
-  void (SliderViewController::*keep)(bool);
+  std::function<void(bool)> PWKWebViewHooks::*keep;
 };
 
 void barLayout(PWKWebView& c, const BridgeRequest& r, const BarLayout& bar) {
@@ -52,7 +55,7 @@ void barLayout(PWKWebView& c, const BridgeRequest& r, const BarLayout& bar) {
   if (!bar.responds(c)) return;
   const bool show = BA::integer(r.message, "show") != 0;
   if (h) (h->*bar.hide)(!show);
-  if (BA::flag(r.message, "foreve")) (root().*bar.keep)(show);
+  if (BA::flag(r.message, "foreve")) tellRoot(bar.keep, show);
 }
 
 // "forever" counts as true when the page leaves it out.
@@ -60,19 +63,25 @@ bool foreverOrAbsent(const plat::Value& message) {
   return message["forever"].isNull() || BA::flag(message, "forever");
 }
 
-// The alpha that "tabbarColor" sends with the colour, by the tab background type.
+// The alpha that "tabbarColor" sends with the colour, by the tab background type;
+// none stops the row.
 std::optional<plat::Value> tabbarAlphaFor(PWKWebView& c) {
   if (GetPlist::isEqual("tabBackgroundType", "1")) {
-    // The tab bar's own alpha is not kept by any tab bar yet: the configured one.
+    auto& tabAlpha = PWKWebView::hooks().tabAlpha;
+    if (const double kept = tabAlpha ? tabAlpha(c) : 0; kept != 0) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%f", kept);
+      return plat::Value(std::string(text));
+    }
     const plat::Value& configured = GetPlist::getObjectFormKey("TabbarAlpha");
     if (configured.isNull()) return std::nullopt;
     return configured;
   }
   if (GetPlist::isEqual("tabBackgroundType", "0")) {
-    plat::ViewController* vc = c.delegateController();
-    plat::TabBarController* tabs = vc ? vc->tabBarController() : nullptr;
-    if (!tabs || !tabs->tabBar()) return std::nullopt;
-    const plat::Value rgb = ColorExtras::getRGBDictionary(tabs->tabBar()->backgroundColor());
+    auto& background = PWKWebView::hooks().tabBarBackgroundColor;
+    std::optional<plat::Color> colour = background ? background(c) : std::nullopt;
+    if (!colour) return std::nullopt;
+    const plat::Value rgb = ColorExtras::getRGBDictionary(*colour);
     return plat::Value(ConfigValue::formatted(rgb["A"]));
   }
   return std::nullopt;
@@ -90,19 +99,19 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
 
   d.registerAction("controlBottomTabLayout", [c](const BridgeRequest& r) {
     barLayout(*c, r, {delegateRespondsToHiddenTabbar, &PWKJSDelegate::jsHiddenTabbarNonParametric,
-                      &PWKJSDelegate::jsHiddenTabbar, &SliderViewController::setShowTabBar});
+                      &PWKJSDelegate::jsHiddenTabbar, &PWKWebViewHooks::setShowTabBar});
   });
   d.registerAction("controllNavigateLayout", [c](const BridgeRequest& r) {
     barLayout(*c, r, {delegateRespondsToHiddenNavBar, &PWKJSDelegate::jsHiddenNavBarNonParametric,
-                      &PWKJSDelegate::jsHiddenNavBar, &SliderViewController::setShowNavBar});
+                      &PWKJSDelegate::jsHiddenNavBar, &PWKWebViewHooks::setShowNavBar});
   });
   d.registerAction("controlLeftMenuLayout", [c](const BridgeRequest& r) {
     if (!delegateTakesCommands(*c)) return;
     if (PWKJSDelegate* h = host(*c)) h->jsShowLeftView(integer(r.message, "show") != 0);
   });
   d.registerAction("setScreenOrientation", [](const BridgeRequest& r) {
-    root().setForeverOrientation(text(r.message, "orientation"));
-    root().setScreenOrientation(static_cast<int>(integer(r.message, "orientation")));
+    tellRoot(&PWKWebViewHooks::setForeverOrientation, text(r.message, "orientation"));
+    tellRoot(&PWKWebViewHooks::setScreenOrientation, static_cast<int>(integer(r.message, "orientation")));
   });
   d.registerAction("ctrlNavLeftBtnFun", [c](const BridgeRequest& r) {
     if (PWKJSDelegate* h = host(*c))
@@ -118,8 +127,8 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
   d.registerAction("setStatusBarHidden", [](const BridgeRequest& r) {
     const bool hidden = flag(r.message, "hidden");
     setApplicationStatusBarHidden(hidden);
-    if (flag(r.message, "forever")) root().setSBarHidden(hidden);
-    root().setCurrentSBarHidden(hidden);
+    if (flag(r.message, "forever")) tellRoot(&PWKWebViewHooks::setSBarHidden, hidden);
+    tellRoot(&PWKWebViewHooks::setCurrentSBarHidden, hidden);
     plat::Value info = plat::Value::dictionary();
     info["barHidden"] = hidden;
     plat::NotificationCenter::defaultCenter().post("StatusBarHidden", plat::Value(), info);
@@ -204,7 +213,7 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
     if (PWKJSDelegate* h = host(*c)) h->jsSlideHideNav(flag(r.message, "open"));
   });
   d.registerAction("ControlSlide",
-                   [](const BridgeRequest& r) { root().setSwipeFun(static_cast<int>(integer(r.message, "funt"))); });
+                   [](const BridgeRequest& r) { tellRoot(&PWKWebViewHooks::setSwipeFun, static_cast<int>(integer(r.message, "funt"))); });
   d.registerAction("StatusBarTextColor", [](const BridgeRequest& r) {
     const bool light = text(r.message, "style") == std::optional<std::string>("0");
     plat::Device::current().setStatusBarStyle(light ? plat::StatusBarStyleValue::LightContent

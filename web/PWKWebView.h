@@ -77,6 +77,18 @@ struct PWKWebViewHooks {
   std::function<void(int orientation)> setScreenOrientation;
   // The tab bar controller's lasting alpha (0 without a tab bar).
   std::function<double(PWKWebView&)> tabAlpha;
+  // Selects a tab of the host's tab bar as a touch on its button would; false
+  // when the host has no such tab bar (the platform's selection is used then).
+  std::function<bool(PWKWebView&, std::size_t index)> selectTab;
+  // The background colour of the host's tab bar view; none without a tab bar.
+  std::function<std::optional<plat::Color>(PWKWebView&)> tabBarBackgroundColor;
+  // The root container's page-wide choices that bridge rows make lasting.
+  std::function<void(bool show)> setShowTabBar;
+  std::function<void(bool show)> setShowNavBar;
+  std::function<void(std::optional<std::string> code)> setForeverOrientation;
+  std::function<void(bool hidden)> setSBarHidden;
+  std::function<void(bool hidden)> setCurrentSBarHidden;
+  std::function<void(int mode)> setSwipeFun;
   // Puts the tab bar's lasting alpha and colour back after a page-only change;
   // at page start a lasting colour also comes back when only the alpha changed.
   std::function<void(PWKWebView&, bool pageStart)> restoreTabBar;

@@ -60,19 +60,31 @@ TEST_F(GetPlistTest, SwitchesReadByTheSharedRule) {
   EXPECT_FALSE(GetPlist::isOn("isOpenUPPay"));     // absent
 }
 
-TEST_F(GetPlistTest, EmptyTabbarTurnsTheBottomMenuOffInMemoryOnly) {
-  for (bool absent : {false, true}) {
+TEST_F(GetPlistTest, EmptyOrMalformedTabbarTurnsTheBottomMenuOffInMemoryOnly) {
+  Value notItems = Value::array();
+  notItems.mutableArray().push_back("http://a/");
+  notItems.mutableArray().push_back(Value::array());
+  Value oneItem = Value::dictionary();
+  oneItem["btn_url"] = "http://a/";
+  const std::pair<const char*, std::optional<Value>> cases[] = {
+      {"absent", std::nullopt},
+      {"empty", Value::array()},
+      {"a dictionary", oneItem},
+      {"a text", Value("http://a/")},
+      {"no item dictionaries", notItems},
+  };
+  for (const auto& [what, tabbar] : cases) {
     newRun();
     Value d = sample();
-    if (absent)
-      d.erase("Tabbar");
+    if (tabbar)
+      d["Tabbar"] = *tabbar;
     else
-      d["Tabbar"] = Value::array();
+      d.erase("Tabbar");
     writeSetting(d);
-    EXPECT_FALSE(GetPlist::isOn("is_bottom_menu")) << absent;
+    EXPECT_FALSE(GetPlist::isOn("is_bottom_menu")) << what;
     EXPECT_TRUE(GetPlist::getObjectFormKey("is_bottom_menu").isBool());
     // The copy keeps what the file says.
-    EXPECT_EQ(Value::fromPlist(*plat::readFile(copyPath()))->operator[]("is_bottom_menu").asString(), "1");
+    EXPECT_EQ(Value::fromPlist(*plat::readFile(copyPath()))->operator[]("is_bottom_menu").asString(), "1") << what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "frames/SliderViewController.h"
+#include "frames/ViewController.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -76,6 +77,8 @@ class BridgeActionsTest : public PWKWebViewTest {
     plat::Clipboard::install(nullptr);
     plat::sdk::installClients(plat::sdk::SdkClients::simulated());
     BridgeActions::install();
+    // The frames' answers: the root container's state and the tab bar.
+    ViewController::installContainerHooks();
     commands = std::make_shared<CommandHost>();
     host = commands;
     configure(settings());

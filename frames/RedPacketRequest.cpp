@@ -1,0 +1,24 @@
+#include "frames/RedPacketRequest.h"
+
+#include "platform/foundation/BuildSettings.h"
+#include "shell/DataRequest.h"
+#include "shell/GetPlist.h"
+#include "shell/UUID.h"
+
+std::string RedPacketRequest::url() { return plat::BuildSettings::get("maker_base_url") + "/public/adv/index/appcount"; }
+
+void RedPacketRequest::send(const std::string& redpacketID, std::function<void(const ServerReply&)> received) {
+  plat::Value form = plat::Value::dictionary();
+  form["inid"] = GetPlist::enumText("inid");
+  form["deviceid"] = UUID::getUUID();
+  form["type"] = "99";
+  form["mark"] = GetPlist::enumText("hb_mark");
+  form["redpacket_id"] = redpacketID;
+  DataRequest().PostForUrl(
+      url(), form,
+      [received = std::move(received)](const RequestOperation*, const plat::Value& reply) {
+        ServerReply r(reply);
+        if (r.isSuccess()) received(r);
+      },
+      [](const RequestOperation*, const plat::HttpError&) {});
+}
