@@ -223,7 +223,9 @@ TEST_F(OpenUrlTest, PushesAreSpokenOnlyWithBothSwitches) {
     app->applicationDidBecomeActive();
     app->didReceiveRemoteNotification(push("1", std::nullopt, c.body));
     EXPECT_EQ(spoken(), c.spoken);
-    if (!c.spoken.empty()) EXPECT_EQ(app->config2().projectId, 7);
+    if (!c.spoken.empty()) {
+      EXPECT_EQ(app->config2().projectId, 7);
+    }
   }
   auto& recorder = static_cast<sdk::SimulatedPushClient&>(*sdk::clients().push).recorder;
   EXPECT_TRUE(recorder.called("handleRemoteNotification"));
