@@ -11,6 +11,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerContainerRows(container, dispatch);
   registerShellRows(container, dispatch);
   registerDeviceRows(container, dispatch);
+  registerMotionLocationRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

@@ -11,6 +11,7 @@
 // animations hold it weakly, so a closed page's container and web views go away.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,6 +35,10 @@
 #include "web/PWKWebViewDelegate.h"
 
 class PWKWebView;
+struct APeople;
+namespace plat {
+class Pedometer;
+}
 
 // One stacked web view; `title` is the host's title at the moment a newer window
 // covered it (none on the top entry, and none when the host gave no title).
@@ -199,6 +204,25 @@ class PWKWebView : public plat::View,
   void monitorScreenshot(bool open, const std::string& callback);
   void userDidTakeScreenshot(const plat::Notification& notification);
 
+  // Steps, maps and contacts from the page; each answers the page function `callback`.
+  // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
+  void getStepCountWithCallback(const std::string& callback);
+  // The container's step counter, made on first use.
+  const std::shared_ptr<plat::Pedometer>& pe();
+  // The local calendar's midnight of the day of `now` (seconds since 1970).
+  static std::int64_t returnToDay0Clock(std::int64_t now);
+  static std::int64_t returnToDay0Clock();
+  // MapResult {"code", "mapType"}; with `jsCallNativeNav` off only its alert.
+  void cheackMapInstalled(const std::string& mapType, const std::string& callback);
+  void openMap(const std::string& mapType, const std::string& callback);
+  void navgationMap(const std::string& mapType, const std::string& startlat, const std::string& startlon,
+                    const std::string& endlat, const std::string& endlon, const std::string& from,
+                    const std::string& to, const std::string& callback);
+  // The picker on the host: the picked ContactJson; all contacts; "1" or "0" for a new one.
+  void getContactCallBack(const std::string& callback);
+  void getAllContact(const std::string& callback);
+  void addContact(const APeople& people, const std::string& callback);
+
   // The user agent rule for the top web view.
   void creatUserAgent();
   // Page presets: whether one matched `url` (and is now preloadDic).
@@ -357,6 +381,7 @@ class PWKWebView : public plat::View,
   std::vector<WebWindowEntry> webArray_;
   bool loadFail_ = false;
   int errorCode_ = 0;
+  std::shared_ptr<plat::Pedometer> pe_;
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;
