@@ -71,7 +71,7 @@ std::optional<Property> property(std::string_view line) {
   std::vector<std::string_view> head = split(line.substr(0, colon), ';', true);
   std::string_view name = head[0];
   if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
-  p.name = lower(name);
+  p.name = std::string(name);
   std::transform(p.name.begin(), p.name.end(), p.name.begin(), [](unsigned char c) { return std::toupper(c); });
   for (std::size_t i = 1; i < head.size(); ++i) {
     std::string_view param = head[i];
@@ -96,7 +96,8 @@ std::string folded(std::string_view line) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     const unsigned char c = line[i];
     const bool continuation = (c & 0xC0) == 0x80;
-    if (width >= 74 && !continuation) {
+    const std::size_t sequence = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    if (!continuation && width + sequence > 75) {
       out += "\r\n ";
       width = 1;
     }
