@@ -1,6 +1,7 @@
 #include "services/MapTool.h"
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <string_view>
 #include <vector>
