@@ -17,6 +17,7 @@ set(APPSHELL_BUILD_SETTINGS
   "qq_chat_web_host|wpa.qq.com|Web host of QQ chat links, opened in the QQ app"
   "tencent_location_key|00000-00000-00000-00000-00000-00000|API key of the Tencent location provider"
   "address_book_file|contacts/addressbook.vcf|vCard file of the address book (a relative path lies in the user's data folder, XDG_DATA_HOME)"
+  "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
 )
 
 set(_entries "")

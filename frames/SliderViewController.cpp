@@ -13,9 +13,11 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
+#include "shell/VersionCheck.h"
 
 namespace {
 
@@ -159,6 +161,15 @@ void SliderViewController::addFunction() {
   addFloatingButton();
   if (hooks().addFunction) hooks().addFunction(*this);
   if (hooks().checkVersion) hooks().checkVersion(*this);
+}
+
+void SliderViewController::checkVersionAndStoreVersion() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  VersionCheck::checkVersion([weak]() -> plat::ViewController* {
+    auto self = weak.lock();
+    plat::Window* window = self && self->isViewLoaded() ? self->view()->window() : nullptr;
+    return window ? window->rootViewController() : nullptr;
+  });
 }
 
 // Geometry helpers.

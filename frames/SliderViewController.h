@@ -112,6 +112,8 @@ class SliderViewController : public plat::ViewController {
 
   // The launch sequence, then the version and style check.
   void addFunction();
+  // The version and style check, its alerts on this container's window root.
+  void checkVersionAndStoreVersion();
 
   // The floating button menu. suBtn makes the button on its first call (reading
   // `floatMenuList` once); addFloatingButton puts it on top of the container's
