@@ -30,6 +30,7 @@
 #include "web/BridgeDispatch.h"
 #include "web/BridgeState.h"
 #include "web/FeatureOffAlert.h"
+#include "web/LocalResourceMap.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
@@ -50,10 +51,6 @@ struct WebWindowEntry {
 // Work of other parts of the app that every container runs at fixed points.
 // An unset hook does nothing.
 struct PWKWebViewHooks {
-  // Sets the user agent of the container's top web view (once per web view,
-  // when the container is built and after each stacked window is made). Unset:
-  // the engine's own user agent.
-  std::function<void(PWKWebView&)> creatUserAgent;
   // Adds the image-tap script to a new web view's content controller (before
   // the bridge scripts), and handles the messages of that script ("browseImg").
   std::function<void(plat::UserContentController&)> registImgBrowse;
@@ -68,9 +65,6 @@ struct PWKWebViewHooks {
   std::function<bool()> cameraAuthorized;
   // Saves an image to the photo album.
   std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
-
-  // Bridge rows: routes http and https through the local resource replacement (true) or stops it.
-  std::function<void(bool route)> routeLocalResources;
 
   // Page presets and frame defaults: the root container's page-wide state and
   // the tab bar, reached through the frames. Unset: no presets, no fixed
@@ -100,9 +94,8 @@ struct PWKWebViewHooks {
   std::function<std::optional<std::string>()> getCSS;
   std::function<std::optional<std::string>()> getJS;
   std::function<std::optional<std::string>()> getResourcesStr;
-  // The version and style check, and the cookie sync, after each load.
+  // The version and style check after each load.
   std::function<void(PWKWebView&)> checkVersion;
-  std::function<void(PWKWebView&)> syncCookies;
   // Sets up the carrier one-click login client with its app id and secret.
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
@@ -130,8 +123,8 @@ class PWKWebView : public plat::View,
   ~PWKWebView() override;
 
   static PWKWebViewHooks& hooks();
-  // The one process pool of the app, shared by every container web view so that
-  // they share cookies and caches.
+  // The one process pool of the app (WKCookieSyncManager's), shared by every
+  // container web view so that they share cookies and caches.
   static std::shared_ptr<plat::WebProcessPool> sharedProcessPool();
 
   // The top web view; the first call builds the first one.
@@ -225,8 +218,12 @@ class PWKWebView : public plat::View,
   void getAllContact(const std::string& callback);
   void addContact(const APeople& people, const std::string& callback);
 
-  // The user agent rule for the top web view.
+  // Sets the user agent of the top web view on its settings, before it loads
+  // anything (once per web view: at construction and for each stacked window).
   void creatUserAgent();
+  // The user agent for an engine's `base` one: the token that userAgentType
+  // (or CustomUA) names after one blank, then " zrq/1.0" unless already there.
+  static std::string userAgentWithBase(const std::string& base);
   // Page presets: whether one matched `url` (and is now preloadDic).
   bool handleDataFromUrl(const std::string& url);
   void resetLastPage(plat::WebView& webView);
@@ -318,10 +315,8 @@ class PWKWebView : public plat::View,
                                    std::function<void(std::optional<std::string>)> completion) override;
   // The local page map "/LocalResource/replace.txt" as keys and values in the same
   // order; none when local resources are off, the file is missing or no JSON object.
-  struct LocalResourceLists {
-    std::vector<std::string> keys, values;
-  };
-  static std::optional<LocalResourceLists> readFile();
+  using LocalResourceLists = LocalResourceMap;
+  static std::optional<LocalResourceLists> readFile() { return LocalResourceMap::read(); }
   // Scheme routing through the app's URL protocol: on and off, and on or off only
   // when local resources are on and the routing is not already so.
   void wkRegisterScheme();
@@ -392,6 +387,9 @@ class PWKWebView : public plat::View,
 
   // Navigation: scheme routing state and the bundle file the container itself loads.
   bool isWKRegisterScheme_ = false;
+  // A POST navigation is decided and its load has not started yet.
+  bool postStarting_ = false;
+  void routeAgainAfterLoad();
   std::string trustedFileUrl_;
   bool decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action);
   bool decidePaymentReturn(plat::WebView& webView, const plat::NavigationAction& action, const std::string& link,

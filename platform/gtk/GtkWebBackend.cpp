@@ -7,6 +7,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GtkResourceRouting.h"
 #include "platform/gtk/GtkWebView.h"
 
 namespace plat::gtk {
@@ -289,6 +290,7 @@ GtkWebBackend::GtkWebBackend(bool ephemeral) {
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   store_ = std::make_unique<GtkWebsiteDataStore>(session_);
+  installResourceRouting(context_);
   WebKitSettings* settings = webkit_settings_new();
   defaultUserAgent_ = webkit_settings_get_user_agent(settings);
   g_object_unref(settings);
@@ -302,7 +304,7 @@ GtkWebBackend::~GtkWebBackend() {
 }
 
 std::shared_ptr<WebView> GtkWebBackend::createWebView(Rect frame, const WebViewConfiguration& configuration) {
-  for (const auto& [scheme, handler] : configuration.urlSchemeHandlers()) ensureScheme(scheme);
+  for (const auto& [scheme, handler] : configuration.urlSchemeHandlers()) ensureScheme(scheme, handler->corsEnabled());
   return GtkWebView::make(frame, configuration, *this);
 }
 
@@ -311,14 +313,15 @@ GtkWebView* GtkWebBackend::viewFor(WebKitWebView* widget) const {
   return it == views_.end() ? nullptr : it->second;
 }
 
-void GtkWebBackend::ensureScheme(const std::string& scheme) {
-  if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" ||
-      !schemes_.insert(scheme).second)
-    return;
-  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
+void GtkWebBackend::ensureScheme(const std::string& scheme, bool corsEnabled) {
+  if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about") return;
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  // Cross-origin reads only for a scheme whose handler answers them.
+  if (corsEnabled && corsSchemes_.insert(scheme).second)
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  if (!schemes_.insert(scheme).second) return;
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 namespace {
@@ -388,6 +391,11 @@ void GtkWebBackend::onSchemeRequest(WebKitURISchemeRequest* request, gpointer da
     if (!resp.textEncoding.empty()) type += "; charset=" + resp.textEncoding;
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(resp.statusCode), nullptr);
+    if (!resp.headers.empty()) {
+      SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+      for (const auto& [name, value] : resp.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+      webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    }
     webkit_uri_scheme_request_finish_with_response(task->request, response);
     g_object_unref(response);
     g_object_unref(stream);

@@ -3,6 +3,8 @@
 // container, the device and the push client saw, and the answer the page got.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "frames/SliderViewController.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Device.h"
@@ -347,11 +349,10 @@ TEST_F(BridgeActionsTest, ContainerRows) {
   EXPECT_FALSE(container->changeRefresh());
   EXPECT_TRUE(container->refState());
 
-  std::vector<bool> routing;
-  PWKWebView::hooks().routeLocalResources = [&](bool r) { routing.push_back(r); };
   post(msg("UNReplacementResource"));
+  EXPECT_TRUE(backend->routedSchemes().empty());
   post(msg("ReplacementResource"));
-  EXPECT_EQ(routing, (std::vector<bool>{false, true}));
+  EXPECT_EQ(backend->routedSchemes(), (std::set<std::string>{"http", "https"}));
 
   post(msg("ControlOpenApp", {{"type", true}}));
   EXPECT_TRUE(container->isOpenOtherApp());
