@@ -20,6 +20,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerDeviceRows(container, dispatch);
   registerServiceRows(container, dispatch);
   registerScanRows(container, dispatch);
+  registerMotionLocationRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

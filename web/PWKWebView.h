@@ -11,6 +11,7 @@
 // animations hold it weakly, so a closed page's container and web views go away.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -38,6 +39,10 @@
 
 struct CleaningOverlay;
 class PWKWebView;
+struct APeople;
+namespace plat {
+class Pedometer;
+}
 
 // One stacked web view; `title` is the host's title at the moment a newer window
 // covered it (none on the top entry, and none when the host gave no title).
@@ -234,6 +239,25 @@ class PWKWebView : public plat::View,
   static std::string QRCodeWithImg(const plat::ImagePtr& image);
   const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
+  // Steps, maps and contacts from the page; each answers the page function `callback`.
+  // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
+  void getStepCountWithCallback(const std::string& callback);
+  // The container's step counter, made on first use.
+  const std::shared_ptr<plat::Pedometer>& pe();
+  // The local calendar's midnight of the day of `now` (seconds since 1970).
+  static std::int64_t returnToDay0Clock(std::int64_t now);
+  static std::int64_t returnToDay0Clock();
+  // MapResult {"code", "mapType"}; with `jsCallNativeNav` off only its alert.
+  void cheackMapInstalled(const std::string& mapType, const std::string& callback);
+  void openMap(const std::string& mapType, const std::string& callback);
+  void navgationMap(const std::string& mapType, const std::string& startlat, const std::string& startlon,
+                    const std::string& endlat, const std::string& endlon, const std::string& from,
+                    const std::string& to, const std::string& callback);
+  // The picker on the host: the picked ContactJson; all contacts; "1" or "0" for a new one.
+  void getContactCallBack(const std::string& callback);
+  void getAllContact(const std::string& callback);
+  void addContact(const APeople& people, const std::string& callback);
+
   // Sets the user agent of the top web view on its settings, before it loads
   // anything (once per web view: at construction and for each stacked window).
   void creatUserAgent();
@@ -400,6 +424,7 @@ class PWKWebView : public plat::View,
   // A read text handled by the scan mode; `button` titles the alert.
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
+  std::shared_ptr<plat::Pedometer> pe_;
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;

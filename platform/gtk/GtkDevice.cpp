@@ -80,6 +80,7 @@ void installDevice(GtkApplication* app) {
   plat::Clipboard::install(std::make_shared<GtkClipboard>());
   setApplication(app);
   plat::Device::current().setIdleInhibitor(inhibitIdle);
+  installLocationSettingsOpener();
 }
 
 void detachApplication(GtkApplication* app) {

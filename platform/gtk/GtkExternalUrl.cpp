@@ -27,14 +27,48 @@ std::string desktopForm(const std::string& url) {
   if (url.starts_with(kPrompt)) return "tel:" + url.substr(kPrompt.size());
   return url;
 }
+// The default application of a scheme, or null.
+GAppInfo* handlerOf(const std::string& url) {
+  char* scheme = g_uri_parse_scheme(url.c_str());
+  if (!scheme) return nullptr;
+  GAppInfo* app = g_app_info_get_default_for_uri_scheme(scheme);
+  g_free(scheme);
+  return app;
+}
+
+// An address that is only a scheme ("geo:") starts its application with nothing to open.
+bool launchBare(const std::string& url) {
+  GAppInfo* app = handlerOf(url);
+  if (!app) return false;
+  GError* error = nullptr;
+  const bool ok = g_app_info_launch(app, nullptr, nullptr, &error);
+  if (error) {
+    logf("openExternalUrl: %s", error->message);
+    g_error_free(error);
+  }
+  g_object_unref(app);
+  return ok;
+}
 }  // namespace
 
 void installExternalUrlOpener() {
   setExternalUrlOpener([](const std::string& address, ExternalUrlCompletion completion) {
     const std::string url = desktopForm(address);
+    if (!url.empty() && url.find(':') == url.size() - 1) {
+      const bool ok = launchBare(url);
+      if (completion) completion(ok);
+      return;
+    }
     // GIO takes any scheme it has a handler for; an unknown one fails in the callback.
     g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, launched,
                                             new ExternalUrlCompletion(std::move(completion)));
+  });
+  // An application is registered for the scheme (x-scheme-handler/<scheme>).
+  setExternalUrlChecker([](const std::string& address) {
+    GAppInfo* app = handlerOf(desktopForm(address));
+    if (!app) return false;
+    g_object_unref(app);
+    return true;
   });
 }
 

@@ -12,6 +12,10 @@ std::shared_ptr<ExternalUrlRecorder> ExternalUrlRecorder::install() {
     const bool taken = r && r->open(url);
     if (completion) completion(taken);
   });
+  setExternalUrlChecker([weak](const std::string& url) {
+    auto r = weak.lock();
+    return r && r->handled_.contains(urlScheme(url));
+  });
   return recorder;
 }
 

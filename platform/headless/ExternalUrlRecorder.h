@@ -1,5 +1,6 @@
 // The headless opener of outside addresses: records every address the app opens
-// outside and answers from a list of schemes that have a handler (none by default).
+// outside and answers from a list of schemes that have a handler (none by default);
+// the check whether an address can be opened answers from the same list.
 #pragma once
 
 #include <memory>

@@ -15,7 +15,25 @@ ExternalUrlOpener& opener() {
   static ExternalUrlOpener o;
   return o;
 }
+ExternalUrlChecker& checker() {
+  static ExternalUrlChecker c;
+  return c;
+}
 }  // namespace
+
+void setExternalUrlChecker(ExternalUrlChecker c) {
+  std::lock_guard<std::mutex> lock(openerMutex());
+  checker() = std::move(c);
+}
+
+bool canOpenExternalUrl(const std::string& url) {
+  ExternalUrlChecker c;
+  {
+    std::lock_guard<std::mutex> lock(openerMutex());
+    c = checker();
+  }
+  return c && c(url);
+}
 
 void setExternalUrlOpener(ExternalUrlOpener o) {
   std::lock_guard<std::mutex> lock(openerMutex());

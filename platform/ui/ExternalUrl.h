@@ -1,6 +1,8 @@
 // Hands an address to the desktop, which opens it in the application that the
 // user chose for it (the default browser for web addresses). The backend
 // installs the opener; without one nothing opens and the completion hears false.
+// Beside it, a check whether the desktop has an application for an address's
+// scheme at all, without opening anything.
 #pragma once
 
 #include <functional>
@@ -12,9 +14,16 @@ namespace plat {
 using ExternalUrlCompletion = std::function<void(bool opened)>;
 using ExternalUrlOpener = std::function<void(const std::string& url, ExternalUrlCompletion completion)>;
 
-// The completion (optional) runs on the main queue.
+// The completion (optional) runs on the main queue. An address that is only a
+// scheme ("geo:") starts the scheme's application with nothing to open.
 void openExternalUrl(const std::string& url, ExternalUrlCompletion completion = {});
 // Installed by the backend (the headless one leaves it to tests); empty removes it.
 void setExternalUrlOpener(ExternalUrlOpener opener);
+
+// Whether the desktop has an application that takes the address (its scheme's
+// default handler); false without an installed checker.
+using ExternalUrlChecker = std::function<bool(const std::string& url)>;
+bool canOpenExternalUrl(const std::string& url);
+void setExternalUrlChecker(ExternalUrlChecker checker);
 
 }  // namespace plat

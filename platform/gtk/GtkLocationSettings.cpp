@@ -1,0 +1,48 @@
+// The desktop's location settings: the settings panel of the desktop's own
+// control centre when one is installed (looked up among the desktop's
+// applications by its desktop file id).
+#include <gio/gio.h>
+
+#include <array>
+#include <string_view>
+
+#include "platform/device/LocationManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/gtk/GtkDevice.h"
+
+namespace plat::gtk {
+namespace {
+
+constexpr std::array<std::string_view, 3> kPanels = {"gnome-location-panel.desktop", "gnome-privacy-panel.desktop",
+                                                      "kcm_location.desktop"};
+
+bool launchLocationPanel() {
+  GList* all = g_app_info_get_all();
+  GAppInfo* found = nullptr;
+  for (std::string_view wanted : kPanels) {
+    for (GList* l = all; l && !found; l = l->next) {
+      const char* id = g_app_info_get_id(G_APP_INFO(l->data));
+      if (id && wanted == id) found = G_APP_INFO(g_object_ref(l->data));
+    }
+    if (found) break;
+  }
+  g_list_free_full(all, g_object_unref);
+  if (!found) {
+    log("location settings: the desktop has no location settings panel");
+    return false;
+  }
+  GError* error = nullptr;
+  const bool ok = g_app_info_launch(found, nullptr, nullptr, &error);
+  if (error) {
+    logf("location settings: %s", error->message);
+    g_error_free(error);
+  }
+  g_object_unref(found);
+  return ok;
+}
+
+}  // namespace
+
+void installLocationSettingsOpener() { plat::setLocationSettingsOpener(launchLocationPanel); }
+
+}  // namespace plat::gtk
