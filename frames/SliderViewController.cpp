@@ -155,8 +155,18 @@ void SliderViewController::readPreloadData() {
 }
 
 void SliderViewController::addFunction() {
-  if (hooks().addFunction) hooks().addFunction(*this);
+  if (!launch_) {
+    launch_ = LaunchSequence::make(hooks().launch);
+    launch_->addFunction(*view());
+  }
   if (hooks().checkVersion) hooks().checkVersion(*this);
+}
+
+void SliderViewController::hiddenLunchImageWithResult(std::function<void(bool)> result) {
+  if (launch_)
+    launch_->hiddenLunchImageWithResult(std::move(result));
+  else if (result)
+    result(false);  // no launch sequence ran: nothing to hand over to yet
 }
 
 // Geometry helpers.

@@ -27,6 +27,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "shell/Appenter.h"
+#include "shell/LaunchSequence.h"
 
 class LeftViewController;
 
@@ -45,9 +46,10 @@ class SliderViewController : public plat::ViewController {
  public:
   // Work of other parts that runs from here; unset hooks do nothing.
   struct Hooks {
-    // The launch sequence (start image, splash ad, guide pages, red packet...)
-    // and the version and style check, started when the view has loaded.
-    std::function<void(SliderViewController&)> addFunction;
+    // The work of other parts in the launch sequence (floating button, guide
+    // pages, splash ad, red packet, privacy statement), and the version and
+    // style check that follows the sequence when the view has loaded.
+    LaunchSequence::Hooks launch;
     std::function<void(SliderViewController&)> checkVersion;
     // Makes the secondary page for a plan; none means it cannot be shown yet.
     std::function<plat::ViewControllerPtr(const SecondaryPagePlan&)> makeSecondaryPage;
@@ -111,6 +113,11 @@ class SliderViewController : public plat::ViewController {
 
   // The launch sequence, then the version and style check.
   void addFunction();
+  // A page reports that its first content is ready; `result` gets YES once the
+  // start image (or splash ad) has gone.
+  void hiddenLunchImageWithResult(std::function<void(bool)> result);
+  // The launch sequence of this run (none before the view has loaded).
+  LaunchSequence* launchSequence() const { return launch_.get(); }
 
   // Controllers and geometry.
   const std::shared_ptr<LeftViewController>& LeftVC() const { return LeftVC_; }
@@ -215,5 +222,6 @@ class SliderViewController : public plat::ViewController {
   double panStart_ = 0;      // main-view pan: left edge when it began
   double menuPanStart_ = 0;  // menu pan: the main view's translation when it began
   int pViewCount_ = 0;
+  std::shared_ptr<LaunchSequence> launch_;
   unsigned openings_ = 0;  // counts openings, so a close that ends late leaves a reopened menu alone
 };

@@ -32,15 +32,6 @@ bool isWebPage(const std::string& url) { return url.starts_with("https://") || u
 
 bool isFileAddress(const std::string& url) { return plat::urlScheme(url) == "file"; }
 
-// A configured button text, trimmed of white space; the built-in text when empty.
-std::string alertText(const char* key, const char* fallback) {
-  const std::string text = GetPlist::enumText(key);
-  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  auto begin = std::find_if_not(text.begin(), text.end(), blank);
-  auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
-  return begin == end ? std::string(fallback) : std::string(begin, end);
-}
-
 // A page's own text that goes into an outside address: decoded once (the page
 // may have encoded it already), then encoded as one address component.
 std::string componentText(std::string_view text) {
@@ -296,6 +287,14 @@ void PWKWebView::decidePolicyForNavigationResponse(plat::WebView&, const plat::N
   decide(plat::PolicyDecision::Allow);
 }
 
+std::string PWKWebView::alertText(const char* key, const char* fallback) {
+  const std::string text = GetPlist::enumText(key);
+  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  auto begin = std::find_if_not(text.begin(), text.end(), blank);
+  auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
+  return begin == end ? std::string(fallback) : std::string(begin, end);
+}
+
 void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) { pageStarted(webView); }
 
 void PWKWebView::pageStarted(plat::WebView& webView) {
@@ -310,12 +309,18 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
     if (auto& restore = hooks().restoreStatusBar) restore(*this);
   }
   loadFail_ = false;
-  if (GetPlist::isOn("is_hud") && GetPlist::isEqual("LoadType", "0")) progressView_->setHidden(false);
+  if (GetPlist::isOn("is_hud")) {
+    if (GetPlist::isEqual("LoadType", "0"))
+      progressView_->setHidden(false);
+    else
+      showLoadingHud();
+  }
   if (auto host = delegate()) host->webViewDidStartLoad(*this);
 }
 
 void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   openAndCloseWKRegisterSchemeWithSwitch(true);
+  removeLoadingHud();
   plat::Value inject = plat::UserDefaults::standard().objectForKey("cssDic");
   auto flag = [&](const char* key) { return inject.isDictionary() && inject[key].asString() == "1"; };
   if (flag("cssopen") && hooks().getCSS) {
@@ -353,6 +358,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
 }
 
 void PWKWebView::endLoadIndicators() {
+  removeLoadingHud();
   std::weak_ptr<PWKProgressBar> bar = progressView_;
   plat::animate(0.3, 0, [bar] { if (auto b = bar.lock()) b->setAlpha(0); },
                 [bar](bool) { if (auto b = bar.lock()) b->setProgress(0); });

@@ -248,8 +248,11 @@ TEST_F(SliderTest, ReadsPresetsAndPageWideDefaultsWhenTheViewLoads) {
 
 TEST_F(SliderTest, LaunchSequenceStartsWhenTheViewLoads) {
   std::vector<std::string> calls;
-  SliderViewController::hooks().addFunction = [&](SliderViewController& s) {
-    calls.push_back(s.MainVC() && s.MainVC()->parentViewController() == &s ? "addFunction after embedding" : "early");
+  SliderViewController::hooks().launch.getHongBao = [&](LaunchSequence& l) {
+    auto s = SliderViewController::sharedSliderController();
+    calls.push_back(s->MainVC() && s->MainVC()->parentViewController() == s.get() && l.rootView() == s->view()
+                        ? "addFunction after embedding"
+                        : "early");
   };
   SliderViewController::hooks().checkVersion = [&](SliderViewController&) { calls.push_back("checkVersion"); };
   start(leftMenuSettings("0"));
