@@ -196,15 +196,12 @@ bool LaunchSequence::contentReady() const {
 
 void LaunchSequence::removeStartView() {
   if (!imageView_ || startPageTime_ != 0 || !contentReady()) return;
+  // The broadcast and the floating button follow when the exit animation ends
+  // (endSplashPhase), once, however often the removal runs.
   std::weak_ptr<LaunchSequence> w = weak();
-  plat::animate(
-      kRemovalAnimationDuration, [w] { if (auto s = w.lock()) s->startHomepageDisappear(); },
-      [w](bool) {
-        auto s = w.lock();
-        if (!s) return;
-        if (!GetPlist::isOn("is_adve")) s->addObserverFunction();
-        if (GetPlist::integerValue("isFloatMenu") != 0) s->addFloatingButton();
-      });
+  plat::animate(kRemovalAnimationDuration, [w] {
+    if (auto s = w.lock()) s->startHomepageDisappear();
+  });
 }
 
 void LaunchSequence::removeAD() {
