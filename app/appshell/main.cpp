@@ -20,6 +20,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/device/Device.h"
 #include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
@@ -126,6 +127,10 @@ int main(int argc, char** argv) {
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   app.addWindow(window.window());
   window.setCloseHandler([&] { loop->quit(); });
+  // The phone window turns with the interface: its portrait or landscape size.
+  plat::NotificationCenter::defaultCenter().addObserver(
+      &window, plat::Screen::kOrientationDidChangeNotification,
+      [&window](const plat::Notification&) { window.setSize(plat::Screen::main().bounds().size); });
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
@@ -155,6 +160,7 @@ int main(int argc, char** argv) {
     return code;
   }, platform);
   // The pages and their web views go while the backend that made them is there.
+  plat::NotificationCenter::defaultCenter().removeObserver(&window);
   FramesStartup::reset();
   SliderViewController::resetShared();
   plat::Device::current().setIdleTimerDisabled(false);

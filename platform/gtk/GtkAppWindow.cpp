@@ -66,13 +66,9 @@ GtkAppWindow::GtkAppWindow(Size points, double scale, const std::string& title) 
   gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-  int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
-  gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
   overlay_ = gtk_overlay_new();
-  gtk_widget_set_size_request(overlay_, w, h);
   canvas_ = gtk_drawing_area_new();
-  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(canvas_), w);
-  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(canvas_), h);
+  setSize(points);
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(canvas_), &GtkAppWindow::onDraw, this, nullptr);
   gtk_overlay_set_child(GTK_OVERLAY(overlay_), canvas_);
   fixed_ = gtk_fixed_new();
@@ -104,6 +100,16 @@ GtkAppWindow::~GtkAppWindow() {
     if (auto* g = dynamic_cast<GtkWebView*>(w); g && gtk_widget_get_parent(g->widget()) == fixed_)
       gtk_fixed_remove(GTK_FIXED(fixed_), g->widget());
   gtk_window_destroy(GTK_WINDOW(window_));
+}
+
+void GtkAppWindow::setSize(Size points) {
+  points_ = points;
+  int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
+  gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+  gtk_widget_set_size_request(overlay_, w, h);
+  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(canvas_), w);
+  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(canvas_), h);
+  gtk_widget_queue_resize(window_);
 }
 
 void GtkAppWindow::present() {

@@ -36,6 +36,10 @@ class GtkAppWindow {
   // `done` gets whether it was written, and why not.
   void saveScreenshot(const std::string& path, std::function<void(bool ok, std::string error)> done);
 
+  // Gives the window a new size in points (the screen turned between its
+  // portrait and landscape sizes).
+  void setSize(Size points);
+
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   Size size() const { return points_; }
   double scale() const { return scale_; }
