@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test test-sanitize bench clean
+.PHONY: deps build run test test-sanitize bench fuzz clean
 
 deps:
 	scripts/install-deps
@@ -25,8 +25,17 @@ test-sanitize: deps
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 ctest -L unit --output-on-failure -j $(JOBS)
 
+# A fuzzing campaign (clang, libFuzzer, the sanitizers): FUZZ_SECONDS per target;
+# what reaches new code is kept in tests/fuzz/corpus. FUZZ_TARGETS picks targets.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DSANITIZE=ON -DAPPSHELL_FUZZ=ON -DAPPSHELL_DESKTOP=OFF -DAPPSHELL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 bench: build
 	$(BUILD)/bench/appshell_bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

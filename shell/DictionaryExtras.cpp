@@ -47,7 +47,8 @@ std::string DictionaryExtras::stringForKey_zrq(const plat::Value& dictionary, st
 
 void DictionaryExtras::writeDic(const plat::Value& dictionary, std::string_view toFile) {
   if (!dictionary.isDictionary() || holdsNull(dictionary)) return;
-  plat::writeFileAtomically(documentsPath(toFile), dictionary.toXmlPlist());
+  std::string xml = dictionary.toXmlPlist();
+  if (!xml.empty()) plat::writeFileAtomically(documentsPath(toFile), xml);
 }
 
 std::optional<plat::Value> DictionaryExtras::readDicFromFile(std::string_view name) {

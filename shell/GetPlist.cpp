@@ -24,6 +24,8 @@ const plat::Value& emptyDictionary() {
 // what failed, never a value.
 std::optional<plat::Value> load() {
   const std::string copyPath = plat::AppFolders::documents() + "/setting.plist";
+  // A killed write leaves a temporary file holding decrypted configuration.
+  plat::removeStaleTemporaries(copyPath);
   std::optional<std::string> plain;
   if (auto text = plat::Bundle::main().contentsOfResource("Setting", "txt")) {
     std::string why;

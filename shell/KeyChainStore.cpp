@@ -26,6 +26,7 @@ void KeyChainStore::save(std::string_view key, const plat::Value& object) {
   plat::Value archive = plat::Value::dictionary();
   archive[kArchiveRoot] = object;
   std::string bytes = archive.toBinaryPlist();
+  if (bytes.empty()) return;  // holds a date no archive can carry
   store.set(query["service"].asString(), query["account"].asString(), plat::Bytes(bytes.begin(), bytes.end()));
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Value.h"
 
 namespace {
 
@@ -42,41 +43,7 @@ std::optional<std::string> run(bool encrypt, std::string_view in, std::string_vi
 
 }  // namespace
 
-bool SettingCipher::isUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int len;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
+bool SettingCipher::isUtf8(std::string_view s) { return plat::isUtf8(s); }
 
 std::optional<std::string> SettingCipher::decrypt(std::string_view base64Text, std::string_view key, std::string_view iv,
                                                   std::string* error) {

@@ -28,7 +28,11 @@ std::string trimmedLink(const std::string& url) {
   return url;
 }
 
-bool isWebPage(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
+// Schemes are compared without case ("HTTP://", "File:" are the same schemes).
+bool isWebPage(const std::string& url) {
+  const std::string scheme = plat::urlScheme(url);
+  return scheme == "http" || scheme == "https";
+}
 
 bool isFileAddress(const std::string& url) { return plat::urlScheme(url) == "file"; }
 
@@ -41,7 +45,9 @@ std::string componentText(std::string_view text) {
 
 // The path of a "file:" address inside the app bundle, or none.
 std::optional<std::string> bundlePathOf(const std::string& url) {
-  if (!isFileAddress(url)) return std::nullopt;
+  // Only "file://" with an empty host: "file:/x" and "file://localhost/x" are
+  // other spellings that no page of the app uses.
+  if (!isFileAddress(url) || url.size() < 8 || url.compare(4, 4, ":///") != 0) return std::nullopt;
   std::string path = url.substr(std::string_view("file://").size());
   if (auto q = path.find_first_of("?#"); q != std::string::npos) path.resize(q);
   std::optional<std::string> decoded = StringExtras::URLDecodedString(path);
@@ -155,7 +161,9 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
   if (decidePaymentReturn(webView, action, link, decide)) return;
   if (decideOutsideApp(address)) return cancel();
 
-  if (isWebPage(address) || address.starts_with("file:///")) return allow(link);
+  // A local file passed the bundle rule above; it is loaded in place, never handed
+  // to another application.
+  if (isWebPage(address) || isFileAddress(address)) return allow(link);
   // An address for another app; a frame's own (about:blank and the like) and an
   // address without a scheme are only cancelled.
   if ((action.targetIsMainFrame() || !action.targetFrame) && !plat::urlScheme(address).empty())

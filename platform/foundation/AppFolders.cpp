@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+
+#include "platform/foundation/Log.h"
 
 namespace plat {
 
@@ -74,6 +78,38 @@ std::string AppFolders::caches() { return ensure("Library/Caches"); }
 std::string AppFolders::preferences() { return ensure("Library/Preferences"); }
 std::string AppFolders::tmp() { return ensure("tmp"); }
 
+namespace {
+// Hidden, and named after the file it replaces, so its store can find it later.
+std::string temporaryPrefix(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + ".tmp-";
+}
+}  // namespace
+
+void removeStaleTemporaries(const std::string& path) {
+  std::string prefix = temporaryPrefix(path);
+  std::size_t slash = prefix.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : prefix.substr(0, slash == 0 ? 1 : slash);
+  std::string namePrefix = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    std::string name = entry.path().filename().string();
+    // The prefix plus mkstemp's six characters, nothing else.
+    if (name.size() == namePrefix.size() + 6 && name.starts_with(namePrefix) && entry.is_regular_file(ec))
+      std::filesystem::remove(entry.path(), ec);
+  }
+}
+
+void setAsideUnreadable(const std::string& path, std::string_view what) {
+  std::string aside = path + ".unreadable-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  if (::rename(path.c_str(), aside.c_str()) == 0)
+    log(std::string(what) + " unreadable, set aside as " + aside + "; starting empty");
+  else
+    log(std::string(what) + " unreadable and cannot be set aside (" + std::strerror(errno) + "); starting empty");
+}
+
 bool writeFileAtomically(const std::string& path, std::string_view contents, unsigned mode, std::string* error) {
   auto fail = [&](const char* what) {
     if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -81,7 +117,7 @@ bool writeFileAtomically(const std::string& path, std::string_view contents, uns
   };
   std::size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string tmpl = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".tmp-XXXXXX";
+  std::string tmpl = temporaryPrefix(path) + "XXXXXX";
   std::string name = tmpl;
   int fd = ::mkstemp(name.data());
   if (fd < 0) return fail("cannot create a temporary file for");

@@ -33,6 +33,15 @@ bool makeDirectories(const std::string& path, unsigned mode = 0700);
 bool writeFileAtomically(const std::string& path, std::string_view contents, unsigned mode = 0600,
                          std::string* error = nullptr);
 
+// A write that was killed leaves its temporary file (".<name>.tmp-XXXXXX") behind; a
+// store removes those of its own file when it opens, before anything writes it.
+void removeStaleTemporaries(const std::string& path);
+
+// Moves a store's file that no longer parses out of the way (to
+// "<path>.unreadable-<seconds>"), with one log line, so that the next save does not
+// silently replace what may still be recovered.
+void setAsideUnreadable(const std::string& path, std::string_view what);
+
 // Reads a whole file; nothing when it cannot be read.
 std::optional<std::string> readFile(const std::string& path);
 

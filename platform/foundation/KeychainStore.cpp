@@ -25,12 +25,13 @@ void KeychainStore::resetShared() {
 
 KeychainStore::KeychainStore(std::string path) : path_(std::move(path)) {
   items_ = Value::dictionary();
+  removeStaleTemporaries(path_);
   if (auto text = readFile(path_)) {
     auto v = Value::fromPlist(*text);
     if (v && v->isDictionary())
       items_ = std::move(*v);
     else
-      log("keychain store unreadable, starting empty");
+      setAsideUnreadable(path_, "keychain store");
   }
 }
 
@@ -56,7 +57,12 @@ bool KeychainStore::remove(std::string_view service, std::string_view account) {
 
 bool KeychainStore::save() {
   std::string error;
-  if (writeFileAtomically(path_, items_.toBinaryPlist(), 0600, &error)) return true;
+  std::string bytes = items_.toBinaryPlist();
+  if (bytes.empty()) {
+    log("keychain store not saved: an item cannot be stored");
+    return false;
+  }
+  if (writeFileAtomically(path_, bytes, 0600, &error)) return true;
   log("keychain store not saved: " + error);
   return false;
 }

@@ -30,13 +30,14 @@ void UserDefaults::resetStandard() {
 
 UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
   values_ = Value::dictionary();
+  removeStaleTemporaries(path_);
   if (auto text = readFile(path_)) {
     std::string error;
     auto v = Value::fromPlist(*text, &error);
     if (v && v->isDictionary())
       values_ = std::move(*v);
     else
-      log("user defaults unreadable, starting empty: " + path_);
+      setAsideUnreadable(path_, "user defaults");
   }
 }
 
@@ -88,10 +89,14 @@ bool UserDefaults::hasKey(std::string_view key) const {
 
 void UserDefaults::setObject(std::string_view key, Value value) {
   std::lock_guard lock(m_);
-  if (value.isNull())
+  if (value.isNull()) {
     values_.erase(key);
-  else
+  } else if (value.toBinaryPlist().empty()) {
+    log("user default not kept: its value cannot be stored");
+    return;
+  } else {
     values_[key] = std::move(value);
+  }
   save();
 }
 
@@ -103,7 +108,12 @@ void UserDefaults::removeObjectForKey(std::string_view key) {
 
 void UserDefaults::save() {
   std::string error;
-  if (!writeFileAtomically(path_, values_.toXmlPlist(), 0600, &error)) log("user defaults not saved: " + error);
+  std::string xml = values_.toXmlPlist();
+  if (xml.empty()) {
+    log("user defaults not saved: a value cannot be stored");
+    return;
+  }
+  if (!writeFileAtomically(path_, xml, 0600, &error)) log("user defaults not saved: " + error);
 }
 
 }  // namespace plat

@@ -70,7 +70,7 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
     case PLIST_DATE: {
       int32_t sec = 0, usec = 0;
       plist_get_date_val(node, &sec, &usec);
-      out = Value(Date{kPlistEpochOffset + sec + usec / 1e6});
+      out = Value(Date{kPlistEpochOffset + static_cast<double>(sec) + usec / 1e6});
       return true;
     }
     case PLIST_UID: {
@@ -119,7 +119,7 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
           ok = false;
           break;
         }
-        dict.insert_or_assign(key ? std::string(key) : std::string(), std::move(v));
+        dict.insert_or_assign(toValidText(key ? std::string(key) : std::string()), std::move(v));
         free(key);
       }
       free(it);
@@ -134,6 +134,25 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
   }
 }
 
+// Property-list dates are whole seconds since 2001 in a signed 32-bit field.
+bool plistDateSeconds(double secondsSince1970, std::int32_t& sec, std::int32_t& usec) {
+  double rel = secondsSince1970 - kPlistEpochOffset;
+  if (!std::isfinite(rel)) return false;
+  double whole = std::floor(rel);
+  if (whole < static_cast<double>(INT32_MIN) || whole > static_cast<double>(INT32_MAX)) return false;
+  std::int64_t s = static_cast<std::int64_t>(whole);
+  std::int64_t us = std::llround((rel - whole) * 1e6);
+  if (us >= 1000000) {
+    if (s == INT32_MAX) return false;
+    ++s;
+    us -= 1000000;
+  }
+  sec = static_cast<std::int32_t>(s);
+  usec = static_cast<std::int32_t>(us);
+  return true;
+}
+
+// Nothing when the value holds what a property list cannot (a date out of range).
 plist_t toNode(const Value& v) {
   switch (v.type()) {
     case Value::Type::Null:
@@ -141,35 +160,98 @@ plist_t toNode(const Value& v) {
       return plist_new_string("");
     case Value::Type::String:
       return plist_new_string(v.asString().c_str());
-    case Value::Type::Integer: {
-      plist_t n = plist_new_uint(static_cast<uint64_t>(v.asInteger()));
-      return n;
-    }
+    case Value::Type::Integer:
+      return plist_new_uint(static_cast<uint64_t>(v.asInteger()));
     case Value::Type::Real:
       return plist_new_real(v.asReal());
     case Value::Type::Boolean:
       return plist_new_bool(v.asBool() ? 1 : 0);
     case Value::Type::Date: {
-      double rel = v.asDate().secondsSince1970 - kPlistEpochOffset;
-      double whole = std::floor(rel);
-      return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(std::lround((rel - whole) * 1e6)));
+      std::int32_t sec = 0, usec = 0;
+      if (!plistDateSeconds(v.asDate().secondsSince1970, sec, usec)) return nullptr;
+      return plist_new_date(sec, usec);
     }
     case Value::Type::Data: {
       const Bytes& b = v.asData();
       return plist_new_data(reinterpret_cast<const char*>(b.data()), b.size());
     }
     case Value::Type::Array: {
-      plist_t a = plist_new_array();
-      for (const Value& item : v.asArray()) plist_array_append_item(a, toNode(item));
-      return a;
+      PlistPtr a(plist_new_array());
+      for (const Value& item : v.asArray()) {
+        plist_t n = toNode(item);
+        if (!n) return nullptr;
+        plist_array_append_item(static_cast<plist_t>(a.get()), n);
+      }
+      return static_cast<plist_t>(a.release());
     }
     case Value::Type::Dictionary: {
-      plist_t d = plist_new_dict();
-      for (const auto& [key, item] : v.asDictionary()) plist_dict_set_item(d, key.c_str(), toNode(item));
-      return d;
+      PlistPtr d(plist_new_dict());
+      for (const auto& [key, item] : v.asDictionary()) {
+        plist_t n = toNode(item);
+        if (!n) return nullptr;
+        plist_dict_set_item(static_cast<plist_t>(d.get()), toValidText(key).c_str(), n);
+      }
+      return static_cast<plist_t>(d.release());
     }
   }
   return plist_new_string("");
+}
+
+// Big-endian unsigned integer of n bytes.
+bool readBigEndian(std::string_view b, std::size_t at, std::size_t n, std::uint64_t& out) {
+  if (n == 0 || n > 8 || at > b.size() || b.size() - at < n) return false;
+  out = 0;
+  for (std::size_t i = 0; i < n; ++i) out = (out << 8) | static_cast<unsigned char>(b[at + i]);
+  return true;
+}
+
+// libplist aborts the process on a dictionary key whose text holds NUL once decoded
+// (it asserts the key's length against strlen). Binary property lists can carry
+// such text in their ASCII and UTF-16 string objects, so those are checked before
+// libplist sees the bytes: no NUL, and UTF-16 surrogates only in pairs.
+bool binaryStringsDecodable(std::string_view b) {
+  if (b.size() < 8 + 32) return false;
+  std::size_t t = b.size() - 32;
+  std::size_t offsetSize = static_cast<unsigned char>(b[t + 6]);
+  std::uint64_t count = 0, tableAt = 0;
+  if (!readBigEndian(b, t + 8, 8, count) || !readBigEndian(b, t + 24, 8, tableAt)) return false;
+  if (offsetSize == 0 || offsetSize > 8 || tableAt > t || count > (t - tableAt) / offsetSize) return false;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint64_t at = 0;
+    if (!readBigEndian(b, tableAt + i * offsetSize, offsetSize, at) || at < 8 || at >= t) return false;
+    unsigned char marker = static_cast<unsigned char>(b[at]);
+    unsigned kind = marker >> 4;
+    if (kind != 0x5 && kind != 0x6) continue;
+    std::uint64_t length = marker & 0x0F;
+    std::size_t start = at + 1;
+    if (length == 0x0F) {
+      if (start >= t) return false;
+      unsigned char intMarker = static_cast<unsigned char>(b[start]);
+      if ((intMarker >> 4) != 0x1 || (intMarker & 0x0F) > 3) return false;
+      std::size_t n = std::size_t{1} << (intMarker & 0x0F);
+      if (!readBigEndian(b, start + 1, n, length)) return false;
+      start += 1 + n;
+    }
+    std::uint64_t bytes = kind == 0x5 ? length : length * 2;
+    if (length > t || start > t || bytes > t - start) return false;
+    if (kind == 0x5) {
+      if (std::memchr(b.data() + start, '\0', static_cast<std::size_t>(bytes))) return false;
+      continue;
+    }
+    for (std::uint64_t k = 0; k < length; ++k) {
+      std::uint64_t unit = 0;
+      readBigEndian(b, start + 2 * k, 2, unit);
+      if (unit == 0) return false;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return false;
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        std::uint64_t low = 0;
+        if (k + 1 >= length || !readBigEndian(b, start + 2 * (k + 1), 2, low) || low < 0xDC00 || low > 0xDFFF)
+          return false;
+        ++k;
+      }
+    }
+  }
+  return true;
 }
 
 // Nesting depth of an XML property list, counted before libplist parses it so a
@@ -193,19 +275,6 @@ bool xmlDepthWithinLimit(std::string_view xml) {
   return true;
 }
 
-bool validUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (int k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 std::string isoDate(double secondsSince1970) {
   std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));
   std::tm tm{};
@@ -219,14 +288,8 @@ nlohmann::json toJsonNode(const Value& v) {
   switch (v.type()) {
     case Value::Type::Null:
       return nullptr;
-    case Value::Type::String: {
-      const std::string& s = v.asString();
-      if (validUtf8(s)) return s;
-      // Bytes that are not UTF-8 cannot travel in JSON; keep what can be shown.
-      std::string fixed;
-      for (unsigned char c : s) fixed += c < 0x80 ? static_cast<char>(c) : '?';
-      return fixed;
-    }
+    case Value::Type::String:
+      return v.asString();
     case Value::Type::Integer:
       return v.asInteger();
     case Value::Type::Real:
@@ -244,7 +307,7 @@ nlohmann::json toJsonNode(const Value& v) {
     }
     case Value::Type::Dictionary: {
       nlohmann::json o = nlohmann::json::object();
-      for (const auto& [key, item] : v.asDictionary()) o[key] = toJsonNode(item);
+      for (const auto& [key, item] : v.asDictionary()) o[toValidText(key)] = toJsonNode(item);
       return o;
     }
   }
@@ -281,7 +344,7 @@ Value fromJsonNode(const nlohmann::json& j) {
     }
     case nlohmann::json::value_t::object: {
       Value::Dictionary d;
-      for (auto it = j.begin(); it != j.end(); ++it) d.insert_or_assign(it.key(), fromJsonNode(it.value()));
+      for (auto it = j.begin(); it != j.end(); ++it) d.insert_or_assign(toValidText(it.key()), fromJsonNode(it.value()));
       return Value(std::move(d));
     }
   }
@@ -289,6 +352,83 @@ Value fromJsonNode(const nlohmann::json& j) {
 }
 
 }  // namespace
+
+bool isUtf8(std::string_view s) {
+  std::size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+bool isValidText(std::string_view s) { return s.find('\0') == std::string_view::npos && isUtf8(s); }
+
+std::string toValidText(std::string s) {
+  if (isValidText(s)) return s;
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(s.size() + 8);
+  std::size_t i = 0, n = s.size();
+  while (i < n) {
+    // A whole valid sequence is kept; each byte that starts none is replaced.
+    std::size_t len = 1;
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0xC2 && c <= 0xDF)
+      len = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+      len = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+      len = 4;
+    if (len <= n - i && isValidText(std::string_view(s).substr(i, len))) {
+      out.append(s, i, len);
+      i += len;
+    } else {
+      out += kReplacement;
+      ++i;
+    }
+  }
+  return out;
+}
+
+Value::Value(Dictionary d) {
+  bool clean = true;
+  for (const auto& entry : d) clean = clean && isValidText(entry.first);
+  if (clean) {
+    v_ = std::move(d);
+    return;
+  }
+  Dictionary fixed;
+  for (auto& [key, item] : d) fixed.insert_or_assign(toValidText(key), std::move(item));
+  v_ = std::move(fixed);
+}
 
 const Value& Value::null() {
   static const Value n;
@@ -356,6 +496,8 @@ Value::Dictionary& Value::mutableDictionary() {
 
 const Value& Value::operator[](std::string_view key) const {
   if (auto p = std::get_if<Dictionary>(&v_)) {
+    // Keys were made valid text when they went in; a lookup finds them the same way.
+    if (!isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
     auto it = p->find(key);
     if (it != p->end()) return it->second;
   }
@@ -363,6 +505,7 @@ const Value& Value::operator[](std::string_view key) const {
 }
 
 Value& Value::operator[](std::string_view key) {
+  if (!isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
   Dictionary& d = mutableDictionary();
   auto it = d.find(key);
   if (it != d.end()) return it->second;
@@ -370,6 +513,7 @@ Value& Value::operator[](std::string_view key) {
 }
 
 bool Value::contains(std::string_view key) const {
+  if (!isValidText(key)) return contains(toValidText(std::string(key)));
   if (auto p = std::get_if<Dictionary>(&v_)) return p->find(key) != p->end();
   return false;
 }
@@ -388,6 +532,7 @@ std::size_t Value::size() const {
 }
 
 void Value::erase(std::string_view key) {
+  if (!isValidText(key)) return erase(toValidText(std::string(key)));
   if (auto p = std::get_if<Dictionary>(&v_)) {
     auto it = p->find(key);
     if (it != p->end()) p->erase(it);
@@ -408,6 +553,7 @@ std::optional<Value> Value::fromPlist(std::string_view bytes, std::string* error
     if (first == std::string_view::npos || bytes[first] != '<') return fail("not a property list");
     if (!xmlDepthWithinLimit(bytes)) return fail("property list nested too deeply");
   }
+  if (binary && !binaryStringsDecodable(bytes)) return fail("broken binary property list");
   plist_t root = nullptr;
   if (binary)
     plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
@@ -422,6 +568,7 @@ std::optional<Value> Value::fromPlist(std::string_view bytes, std::string* error
 
 std::string Value::toXmlPlist() const {
   PlistPtr node(toNode(*this));
+  if (!node) return {};
   char* xml = nullptr;
   uint32_t len = 0;
   plist_to_xml(static_cast<plist_t>(node.get()), &xml, &len);
@@ -432,6 +579,7 @@ std::string Value::toXmlPlist() const {
 
 std::string Value::toBinaryPlist() const {
   PlistPtr node(toNode(*this));
+  if (!node) return {};
   char* bin = nullptr;
   uint32_t len = 0;
   plist_to_bin(static_cast<plist_t>(node.get()), &bin, &len);

@@ -22,6 +22,14 @@ struct Date {
   bool operator==(const Date&) const = default;
 };
 
+// Every text a Value holds is valid UTF-8 without NUL, so whatever is written as a
+// property list or JSON reads back equal: bytes that are not UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF included) and NUL become U+FFFD where they
+// enter. Binary content belongs in Bytes.
+bool isUtf8(std::string_view s);  // strict: NUL allowed, nothing else outside UTF-8
+bool isValidText(std::string_view s);
+std::string toValidText(std::string s);
+
 class Value {
  public:
   enum class Type : std::uint8_t { Null, String, Integer, Real, Boolean, Date, Data, Array, Dictionary };
@@ -30,9 +38,9 @@ class Value {
 
   Value() = default;
   Value(std::nullptr_t) {}
-  Value(const char* s) : v_(std::string(s ? s : "")) {}
-  Value(std::string s) : v_(std::move(s)) {}
-  Value(std::string_view s) : v_(std::string(s)) {}
+  Value(const char* s) : v_(toValidText(std::string(s ? s : ""))) {}
+  Value(std::string s) : v_(toValidText(std::move(s))) {}
+  Value(std::string_view s) : v_(toValidText(std::string(s))) {}
   Value(bool b) : v_(b) {}
   template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
   Value(T i) : v_(static_cast<std::int64_t>(i)) {}
@@ -41,7 +49,7 @@ class Value {
   Value(Date d) : v_(d) {}
   Value(Bytes b) : v_(std::move(b)) {}
   Value(Array a) : v_(std::move(a)) {}
-  Value(Dictionary d) : v_(std::move(d)) {}
+  Value(Dictionary d);
 
   static Value array() { return Value(Array{}); }
   static Value dictionary() { return Value(Dictionary{}); }
@@ -88,6 +96,9 @@ class Value {
   // Property lists: XML or binary, detected from the bytes. Nothing on any error,
   // with the reason in *error.
   static std::optional<Value> fromPlist(std::string_view bytes, std::string* error = nullptr);
+  // The empty text when the value cannot be written: a date the format cannot hold
+  // (property-list dates are whole seconds since 2001 in 32 bits: 1932-12-13 to
+  // 2069-01-19). A property list is never empty, so callers test for that.
   std::string toXmlPlist() const;
   std::string toBinaryPlist() const;
 

@@ -118,3 +118,70 @@ TEST_F(Storage, BundleResourcesAndInfo) {
   EXPECT_FALSE(Bundle::setMain(data_->file("nothing"), &error));
   EXPECT_FALSE(error.empty());
 }
+
+TEST_F(Storage, AKeychainItemUnderABrokenServiceNameKeepsEveryItem) {
+  std::string path = AppFolders::root() + "/keychain-test.plist";
+  {
+    KeychainStore store(path);
+    ASSERT_TRUE(store.set("app.Quillon", "id", Bytes{1, 2, 3}));
+    ASSERT_TRUE(store.set("\xFF", "\xC0\xC0", Bytes{9}));
+  }
+  KeychainStore again(path);
+  EXPECT_EQ(again.get("app.Quillon", "id"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(again.get("\xFF", "\xC0\xC0"), (Bytes{9}));
+}
+
+TEST_F(Storage, AStoreFileThatNoLongerParsesIsSetAsideNotReplaced) {
+  namespace fs = std::filesystem;
+  for (bool keychain : {false, true}) {
+    std::string dir = AppFolders::ensure(keychain ? "k" : "p");
+    std::string path = dir + "/store.plist";
+    testsupport::writeText(path, "<plist><dict><key>cookies</key><string>half");
+    if (keychain) {
+      KeychainStore store(path);
+      store.set("s", "a", Bytes{1});
+    } else {
+      UserDefaults defaults(path);
+      defaults.setString("k", "v");
+    }
+    int asides = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      std::string name = entry.path().filename().string();
+      if (name.starts_with("store.plist.unreadable-")) {
+        ++asides;
+        EXPECT_EQ(*readFile(entry.path().string()), "<plist><dict><key>cookies</key><string>half");
+      }
+    }
+    EXPECT_EQ(asides, 1) << (keychain ? "keychain" : "defaults");
+  }
+}
+
+TEST_F(Storage, AStoreRemovesTheTemporaryFilesOfKilledWritesWhenItOpens) {
+  namespace fs = std::filesystem;
+  std::string dir = AppFolders::preferences();
+  std::string path = dir + "/app.plist";
+  testsupport::writeText(dir + "/.app.plist.tmp-a1B2c3", "half");
+  testsupport::writeText(dir + "/.other.plist.tmp-a1B2c3", "not ours");
+  testsupport::writeText(dir + "/.app.plist.tmp-keep-me", "not a temporary");
+  UserDefaults defaults(path);
+  EXPECT_FALSE(fs::exists(dir + "/.app.plist.tmp-a1B2c3"));
+  EXPECT_TRUE(fs::exists(dir + "/.other.plist.tmp-a1B2c3"));
+  EXPECT_TRUE(fs::exists(dir + "/.app.plist.tmp-keep-me"));
+  defaults.setString("k", "v");
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".app.plist.tmp-") &&
+                 entry.path().filename().string().size() == std::string(".app.plist.tmp-").size() + 6)
+        << "a write leaves no temporary file";
+}
+
+TEST_F(Storage, AValueNoPropertyListCanHoldIsNotKeptAndLosesNothing) {
+  std::string path = AppFolders::preferences() + "/dates.plist";
+  {
+    UserDefaults d(path);
+    d.setString("kept", "yes");
+    d.setObject("ancient", Value(Date{-2000000000.0}));
+    EXPECT_FALSE(d.hasKey("ancient"));
+  }
+  UserDefaults again(path);
+  EXPECT_EQ(again.stringForKey("kept"), "yes");
+}

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Value.h"
 
@@ -113,4 +116,89 @@ TEST(Base64, StrictDecoding) {
   ASSERT_TRUE(d);
   EXPECT_EQ(std::string(d->begin(), d->end()), "hello");
   for (const char* bad : {"aGVsbG8", "aGV=bG8=", "a!==", "====", "aGVsbG8=aGVs"}) EXPECT_FALSE(plat::base64::decode(bad)) << bad;
+}
+
+// Texts that pages and servers can hand the app, and that the stores then write.
+TEST(Value, EveryTextIsWrittenSoThatItReadsBackEqual) {
+  const std::vector<std::string> texts = {
+      std::string("a\0b", 3), "\xC0\xC0", "\xFF", "a\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+      "\xE0\x80\xAF", "\x7F", "tab\tline\ncr\r", "\xEF\xBF\xBD", "中文\u2028",
+  };
+  std::vector<std::string> controls;
+  for (char c = 1; c < 0x20; ++c) controls.push_back(std::string("x") + c + "y");
+  for (const auto& list : {texts, controls}) {
+    for (const std::string& raw : list) {
+      Value v = Value::dictionary();
+      v[raw] = raw;
+      v["array"] = Value::array();
+      v["array"].push_back(raw);
+      const std::string& text = v["array"].at(0).asString();
+      EXPECT_TRUE(plat::isValidText(text)) << raw;
+      EXPECT_EQ(text == raw, plat::isValidText(raw)) << "valid text is kept as it is: " << raw;
+      for (const std::string& written : {v.toXmlPlist(), v.toBinaryPlist()}) {
+        std::string error;
+        auto back = Value::fromPlist(written, &error);
+        ASSERT_TRUE(back) << error << " for " << raw;
+        EXPECT_EQ(*back, v) << raw;
+      }
+      auto json = Value::fromJson(v.toJson());
+      ASSERT_TRUE(json);
+      EXPECT_EQ(*json, v) << raw;
+    }
+  }
+}
+
+TEST(Value, KeysThatDifferOnlyInBrokenBytesDoNotMakeDuplicateJsonKeys) {
+  Value::Dictionary d;
+  d["a\xFF"] = Value(1);
+  d["a\xFE"] = Value(2);
+  Value v(std::move(d));
+  EXPECT_EQ(v.size(), 1u);
+  auto json = v.toJson();
+  EXPECT_EQ(json.find("a\xEF\xBF\xBD"), json.rfind("a\xEF\xBF\xBD"));
+}
+
+TEST(Value, HostileBinaryStringsAreRefusedNotFatal) {
+  // {"<U+0000>": "v"}: a key that decodes to NUL, as a broken writer leaves it.
+  const unsigned char nulKey[] = {0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd1, 0x01, 0x02, 0x61, 0x00,
+                                  0x00, 0x51, 0x76, 0x08, 0x0b, 0x0e, 0,    0,    0,    0,    0,    0,    0x01,
+                                  0x01, 0,    0,    0,    0,    0,    0,    0,    0x03, 0,    0,    0,    0,    0,
+                                  0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+  std::string bytes(reinterpret_cast<const char*>(nulKey), sizeof nulKey);
+  std::string error;
+  EXPECT_FALSE(Value::fromPlist(bytes, &error));
+  EXPECT_FALSE(error.empty());
+  // The same file with an ordinary key reads.
+  bytes[12] = 0;
+  bytes[13] = 'k';
+  auto ok = Value::fromPlist(bytes, &error);
+  ASSERT_TRUE(ok) << error;
+  EXPECT_EQ((*ok)["k"].asString(), "v");
+}
+
+TEST(Value, DatesOutsideWhatAPropertyListHoldsAreRefused) {
+  struct Case {
+    double seconds;
+    bool writable;
+  };
+  const Case cases[] = {
+      {-1167609600.0, true},          // 1933-01-01
+      {-1200000000.0, false},         // 1931: before the format's first second
+      {978307200.0 + 2147483647.0, true},
+      {978307200.0 + 2147483648.0, false},  // 2069-01-19 and later
+      {1700000000.0, true},
+      {std::numeric_limits<double>::infinity(), false},
+      {std::nan(""), false},
+  };
+  for (const Case& c : cases) {
+    Value v = Value::dictionary();
+    v["when"] = plat::Date{c.seconds};
+    std::string xml = v.toXmlPlist();
+    EXPECT_EQ(!xml.empty(), c.writable) << c.seconds;
+    EXPECT_EQ(!v.toBinaryPlist().empty(), c.writable) << c.seconds;
+    if (!c.writable) continue;
+    auto back = Value::fromPlist(xml);
+    ASSERT_TRUE(back);
+    EXPECT_DOUBLE_EQ((*back)["when"].asDate().secondsSince1970, c.seconds);
+  }
 }

@@ -174,6 +174,18 @@ TEST_F(NavigationPolicyTest, EachNavigationIsDecidedOnceWithItsEffect) {
        NavigationType::LinkActivated, "GET", true, PolicyDecision::Cancel, {}, {}, 1},
       {"bundle page opens bundle files", {}, true, "@shop.html", "@shop.html?x=1", NavigationType::LinkActivated,
        "GET", true, PolicyDecision::Allow, {}, {}, 1},
+      // A bundle page is shown, so local files pass the bundle rule: whatever the
+      // spelling, a file address loads in place and never goes to another app.
+      {"upper-case file scheme", {}, true, "@shop.html", "FILE:///etc/passwd", NavigationType::LinkActivated, "GET",
+       true, PolicyDecision::Allow, {}, {}, 1},
+      {"mixed-case file scheme", {}, true, "@shop.html", "File:///etc/passwd", NavigationType::LinkActivated, "GET",
+       true, PolicyDecision::Allow, {}, {}, 1},
+      {"file address with a host", {}, true, "@shop.html", "file://localhost/etc/passwd",
+       NavigationType::LinkActivated, "GET", true, PolicyDecision::Allow, {}, {}, 1},
+      {"file address without slashes", {}, true, "@shop.html", "file:/etc/passwd", NavigationType::LinkActivated,
+       "GET", true, PolicyDecision::Allow, {}, {}, 1},
+      {"upper-case web scheme is a web page", {}, true, "https://site.example/", "HTTPS://site.example/a",
+       NavigationType::LinkActivated, "GET", true, PolicyDecision::Allow, {}, {}, 1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <random>
 #include <string>
 
+#include "platform/foundation/Value.h"
 #include "web/ScriptText.h"
 
 namespace {
@@ -58,6 +60,28 @@ TEST(ScriptStringLiteral, InvalidUtf8BecomesReplacementCharacters) {
   for (const auto& c : cases) {
     const std::string literal = scriptStringLiteral(c.text);
     EXPECT_EQ(decode(literal), c.expected) << literal;
+  }
+}
+
+// Arbitrary byte strings, biased towards the bytes that matter (quotes,
+// backslashes, controls, "<", ">", the first bytes of U+2028 and broken UTF-8).
+TEST(ScriptStringLiteral, HoldsForArbitraryBytes) {
+  std::mt19937 random(20261226);
+  const std::string interesting = std::string("\"\\<>/\n\r\t\x00\x01\x1f\x7f\xe2\x80\xa8\xa9\xc0\xed\xf4\xff", 20);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes(random() % 24, '\0');
+    for (char& b : bytes)
+      b = random() % 2 ? interesting[random() % interesting.size()] : static_cast<char>(random() % 256);
+    const std::string literal = scriptStringLiteral(bytes);
+    std::string text;
+    ASSERT_NO_THROW(text = decode(literal)) << literal;
+    if (plat::isUtf8(bytes)) {
+      EXPECT_EQ(text, bytes);
+    }
+    EXPECT_TRUE(plat::isUtf8(text));
+    EXPECT_EQ(literal.find_first_of("<>"), std::string::npos) << literal;
+    EXPECT_EQ(literal.find("\xe2\x80\xa8"), std::string::npos);
+    EXPECT_EQ(literal.find("\xe2\x80\xa9"), std::string::npos);
   }
 }
 
