@@ -52,11 +52,11 @@ std::string makeBundle(const testsupport::TempDir& tmp, const plat::Value& setti
 // The site: "/" is a page in the page colour; `stall` makes it send its start and never finish.
 class Site {
  public:
-  explicit Site(bool stall) {
-    server_.Get("/", [this, stall](const httplib::Request&, httplib::Response& res) {
+  explicit Site(bool stall, std::string script = "") {
+    server_.Get("/", [this, stall, script](const httplib::Request&, httplib::Response& res) {
       const int n = ++pages_;
       const std::string page = "<!DOCTYPE html><html><body style='margin:0;background:#b03060;height:3000px'>" +
-                               std::string(4096, ' ');
+                               (script.empty() ? "" : "<script>" + script + "</script>") + std::string(4096, ' ');
       if (!stall || n > 1) {
         res.set_content(page + "</body></html>", "text/html; charset=utf-8");
         return;
@@ -114,9 +114,9 @@ class LaunchE2E : public ::testing::Test {
   // The app on the site with these settings over the bundled ones; `info`
   // changes its Info.plist first.
   void startApp(plat::Value settings, std::vector<std::string> extra = {}, bool stall = false,
-                const std::function<void(plat::Value&)>& info = {}) {
+                const std::function<void(plat::Value&)>& info = {}, const std::string& script = "") {
     ASSERT_TRUE(display.started()) << "no Xvfb";
-    site = std::make_unique<Site>(stall);
+    site = std::make_unique<Site>(stall, script);
     settings["MainUrl"] = site->url();
     const std::string bundle = makeBundle(tmp, settings);
     if (info) {
@@ -217,6 +217,21 @@ TEST_F(LaunchE2E, ALandscapeOnlyBundleStartsInALandscapeWindow) {
   EXPECT_EQ(cairo_image_surface_get_width(png), 1334);
   EXPECT_EQ(cairo_image_surface_get_height(png), 750);
   cairo_surface_destroy(png);
+}
+
+TEST_F(LaunchE2E, APageThatAsksForLandscapeTurnsTheWindow) {
+  plat::Value s = plat::Value::dictionary();
+  s["JSControlOrientation"] = "1";
+  startApp(s, {}, false, {},
+           "window.addEventListener('load',function(){setTimeout(function(){"
+           "ZRQJSBridge({methodName:'setScreenOrientation',orientation:'2'});},500);});");
+  // First the portrait window, 375 x 667; then the landscape one, 667 x 375.
+  auto portrait = [](const e2e::XCapture& c) { return e2e::near(c.at(187, 20), kBar) && c.at(100, 600) != 0; };
+  EXPECT_TRUE(e2e::waitForCapture(display, portrait)) << shownNow(display, "portrait");
+  auto landscape = [](const e2e::XCapture& c) {
+    return e2e::near(c.at(600, 20), kBar) && c.at(600, 300) != 0 && c.at(100, 500) == 0 && c.at(600, 400) == 0;
+  };
+  EXPECT_TRUE(e2e::waitForCapture(display, landscape)) << shownNow(display, "turned") << "\n" << errors();
 }
 
 }  // namespace
