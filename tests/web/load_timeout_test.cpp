@@ -3,7 +3,10 @@
 // with its slow-load alert and reload.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/headless/AlertRecorder.h"
+#include "platform/ui/ImageView.h"
 #include "platform/headless/InputSimulator.h"
 #include "platform/ui/Window.h"
 #include "tests/web/PWKWebViewFixture.h"
@@ -212,6 +215,7 @@ TEST_F(LoadTimeoutTest, LoadingHudShowsAtPageStartAndHidesAtItsProgress) {
   s["is_hud"] = "1";
   s["LoadType"] = "1";
   s["HiddeHUDProgress"] = "0.5";
+  std::filesystem::copy_file(testsupport::sourceDir() + "/resources/hud.gif", bundle_ + "/hud.gif");
   auto c = shown(s);
   auto& web = headless(c->myWebView());
   EXPECT_FALSE(c->hud());
@@ -223,6 +227,12 @@ TEST_F(LoadTimeoutTest, LoadingHudShowsAtPageStartAndHidesAtItsProgress) {
   EXPECT_TRUE(hud->isShowing());
   EXPECT_EQ(hud->mode(), plat::ProgressHUD::Mode::CustomView);
   EXPECT_EQ(hud->customView()->frame().size, (plat::Size{48, 48}));
+  // The bundle's animation plays in it: a dark dot going round a faded ring.
+  const plat::ImagePtr& gif = static_cast<plat::ImageView*>(hud->customView())->image();
+  ASSERT_TRUE(gif);
+  EXPECT_EQ(gif->frameCount(), 8u);
+  EXPECT_LT(gif->pixelAt(24, 8, 0).r, 0.3);
+  EXPECT_GT(gif->pixelAt(24, 8, 4).r, 0.5);
   EXPECT_EQ(hud->bezelView()->cornerRadius(), 6);
   EXPECT_TRUE(c->progressView()->isHidden()) << "the HUD instead of the bar";
   web.setEstimatedProgress(0.4);
