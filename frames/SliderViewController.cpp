@@ -7,6 +7,7 @@
 
 #include "frames/LeftViewController.h"
 #include "frames/PagePreset.h"
+#include "frames/SuspersionBtn.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
@@ -156,7 +157,14 @@ void SliderViewController::readPreloadData() {
 
 void SliderViewController::addFunction() {
   if (!launch_) {
-    launch_ = LaunchSequence::make(hooks().launch);
+    LaunchSequence::Hooks launch = hooks().launch;
+    if (!launch.addFloatingButton) {
+      std::weak_ptr<plat::ViewController> weak = weak_from_this();
+      launch.addFloatingButton = [weak] {
+        if (auto s = std::static_pointer_cast<SliderViewController>(weak.lock())) s->addFloatingButton();
+      };
+    }
+    launch_ = LaunchSequence::make(std::move(launch));
     launch_->addFunction(*view());
   }
   if (hooks().checkVersion) hooks().checkVersion(*this);

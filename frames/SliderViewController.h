@@ -30,6 +30,7 @@
 #include "shell/LaunchSequence.h"
 
 class LeftViewController;
+class SuspersionBtn;
 
 // What the secondary page gets when the container presents it on an address.
 struct SecondaryPagePlan {
@@ -118,6 +119,17 @@ class SliderViewController : public plat::ViewController {
   void hiddenLunchImageWithResult(std::function<void(bool)> result);
   // The launch sequence of this run (none before the view has loaded).
   LaunchSequence* launchSequence() const { return launch_.get(); }
+
+  // The floating button menu. suBtn makes the button on its first call (reading
+  // `floatMenuList` once); addFloatingButton puts it on top of the container's
+  // view when `isFloatMenu` is on (the launch sequence calls it first, and again
+  // once the start image has gone, unless its hook says otherwise). btnClick
+  // opens the menu's panel.
+  const std::shared_ptr<SuspersionBtn>& suBtn();
+  void getBtnData();
+  void addFloatingButton();
+  void btnClick();
+  const plat::Value& dataMuArray() const { return dataMuArray_; }
 
   // Controllers and geometry.
   const std::shared_ptr<LeftViewController>& LeftVC() const { return LeftVC_; }
@@ -224,4 +236,6 @@ class SliderViewController : public plat::ViewController {
   int pViewCount_ = 0;
   std::shared_ptr<LaunchSequence> launch_;
   unsigned openings_ = 0;  // counts openings, so a close that ends late leaves a reopened menu alone
+  std::shared_ptr<SuspersionBtn> suBtn_;
+  plat::Value dataMuArray_ = plat::Value::array();
 };

@@ -189,6 +189,8 @@ class ViewController : public plat::ViewController,
   static void cleanTrash();
   void reloadHomePage();
   void openURLWithBrowser();
+  // Opens the address in the browser that `BrowserType` names (empty: the system's).
+  static void openInConfiguredBrowser(const std::string& url);
   void showCloseAppConfirmation();
   void goToQRVCWithURL(const std::string& url);
   void pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "frames/AboutViewController.h"
+#include "frames/CleaningOverlay.h"
 #include "frames/PageServices.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/ViewController.h"
@@ -13,7 +14,6 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "services/BrowserType.h"
@@ -103,27 +103,9 @@ void ViewController::cleanCache() {
   }
   if (cleaningOverlay_) return;  // one cleaning at a time
   plat::View* host = view()->window() ? static_cast<plat::View*>(view()->window()) : view();
-  const plat::Rect b = host->bounds();
-  cleaningOverlay_ = plat::View::make(b);
-  const double panelW = 48 + 2 * 8 + 100, panelH = 48 + 5 + 20 + 2 * 8;
-  auto panel = plat::View::make(plat::Rect((b.width() - panelW) / 2, (b.height() - panelH) / 2, panelW, panelH));
-  panel->setBackgroundColor(plat::Color::white());
-  panel->setCornerRadius(5);
-  auto gif = std::make_shared<plat::ImageView>(plat::Rect((panelW - 48) / 2, 8, 48, 48));
-  gif->setContentMode(plat::ContentMode::AspectFit);
-  gif->setClipsToBounds(true);
-  gif->setImage(plat::Image::named("clean.gif"));
-  panel->addSubview(gif);
-  auto label = plat::View::make<plat::Label>();
-  label->setFrame(plat::Rect(8, 8 + 48 + 5, panelW - 16, 20));
-  label->setTextAlignment(plat::TextAlignment::Center);
-  label->setTextColor(plat::Color::black());
-  label->setFont(14);
-  label->setText("正在清缓存");
-  panel->addSubview(label);
-  cleaningText_ = label;
-  cleaningOverlay_->addSubview(panel);
-  host->addSubview(cleaningOverlay_);
+  CleaningOverlay overlay = CleaningOverlay::show(*host, plat::ContentMode::AspectFit);
+  cleaningOverlay_ = overlay.view;
+  cleaningText_ = overlay.text;
   std::weak_ptr<ViewController> weak = weakSelf();
   plat::dispatchBackground([weak] {
     CacheManager::cleanCache();
@@ -135,8 +117,7 @@ void ViewController::cleanCache() {
 
 // The end of the cleaning, on the main queue: the overlay tells it, then goes.
 void ViewController::myMixedTask() {
-  if (auto label = cleaningText_.lock()) label->setText("缓存已清除");
-  if (cleaningOverlay_) cleaningOverlay_->removeFromSuperview();
+  CleaningOverlay{cleaningOverlay_, cleaningText_}.finish();
   cleaningOverlay_.reset();
 }
 
@@ -162,6 +143,10 @@ void ViewController::openURLWithBrowser() {
     showPlainAlert("提示", "没有开启浏览器打开地址功能");
     return;
   }
+  openInConfiguredBrowser(myWebView_->myWebView()->url());
+}
+
+void ViewController::openInConfiguredBrowser(const std::string& url) {
   const std::string type = GetPlist::enumText("BrowserType");
   int chosen = -1;  // empty is the system browser; "0" to "3" choose; anything else opens nothing
   if (type.empty())
@@ -170,7 +155,7 @@ void ViewController::openURLWithBrowser() {
     chosen = type[0] - '0';
   if (chosen < 0) return;
   BrowserType browser;
-  browser.setUrl(myWebView_->myWebView()->url());
+  browser.setUrl(url);
   browser.dealWithBrowserBType(chosen);
 }
 

@@ -43,6 +43,8 @@ void ViewController::installContainerHooks() {
   h.showNavBar = [] { return SliderViewController::sharedSliderController()->showNavBar(); };
   h.showTabBar = [] { return SliderViewController::sharedSliderController()->showTabBar(); };
   h.setScreenOrientation = [](int code) { SliderViewController::sharedSliderController()->setScreenOrientation(code); };
+  h.networkType = [] { return SliderViewController::sharedSliderController()->networkType(); };
+  h.setNetworkType = [](const std::string& type) { SliderViewController::sharedSliderController()->setNetworkType(type); };
   h.restoreStatusBar = [](PWKWebView& container) {
     auto slider = SliderViewController::sharedSliderController();
     if (slider->currentSBarHidden() == slider->sBarHidden()) return;

@@ -4,10 +4,10 @@
 // the resources only when the code is a safe resource name.
 #include <memory>
 
+#include "frames/RemoteImage.h"
 #include "frames/ResourceName.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -19,26 +19,9 @@ namespace {
 
 bool hidesButton(const std::string& code) { return code.empty() || code == "-1"; }
 
-bool isWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
-
 plat::ImagePtr codeImage(const std::string& code) {
   std::optional<std::string> name = ResourceName::navButtonImage(code);
   return name ? plat::Image::named(*name + ".png") : nullptr;
-}
-
-// Fetches an image over http or https; `done` gets none for any other address,
-// a failed request or bytes that are no image. It runs on the main queue.
-void fetchImage(const std::string& url, std::function<void(plat::ImagePtr)> done) {
-  if (!isWebAddress(url)) {
-    done(nullptr);
-    return;
-  }
-  plat::HttpRequest request;
-  request.url = url;
-  plat::HttpClient::send(std::move(request), [done = std::move(done)](plat::HttpResult r) {
-    const bool ok = r.ok() && r.response.status >= 200 && r.response.status < 300;
-    done(ok ? plat::Image::fromData(r.response.body) : nullptr);
-  });
 }
 
 // The root container up the controller chain, else the shared one.
@@ -83,7 +66,7 @@ void ViewController::setBarButton(bool left, const std::string& code, const std:
   // A later change of the button wins over an image still on its way.
   const int generation = ++buttonImageGeneration_[left ? 0 : 1];
   std::weak_ptr<ViewController> weak = weakSelf();
-  fetchImage(imageUrl, [weak, left, code, generation](plat::ImagePtr image) {
+  RemoteImage::fetch(imageUrl, [weak, left, code, generation](plat::ImagePtr image) {
     auto vc = weak.lock();
     if (!vc || vc->buttonImageGeneration_[left ? 0 : 1] != generation) return;
     plat::Button& b = left ? *vc->leftButton_ : *vc->rightBtn_;
@@ -193,7 +176,7 @@ plat::Color tabTitleColor(const std::string& text) {
 void setTabImage(const std::shared_ptr<plat::Button>& button, const std::string& name, unsigned state) {
   if (name.starts_with("http")) {
     std::weak_ptr<plat::Button> weak = button;
-    fetchImage(name, [weak, state](plat::ImagePtr image) {
+    RemoteImage::fetch(name, [weak, state](plat::ImagePtr image) {
       if (auto b = weak.lock()) b->setImage(image, state);
     });
   } else {

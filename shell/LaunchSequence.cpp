@@ -66,10 +66,8 @@ void LaunchSequence::addFunction(plat::View& root) {
 }
 
 void LaunchSequence::addFloatingButton() {
-  auto root = root_.lock();
-  if (!root || !hooks_.suBtn) return;
   // Adding it again brings an existing button to the front.
-  if (plat::ViewPtr button = hooks_.suBtn()) root->addSubview(button);
+  if (hooks_.addFloatingButton) hooks_.addFloatingButton();
 }
 
 void LaunchSequence::addStartView() {

@@ -29,8 +29,8 @@ class LaunchSequence : public std::enable_shared_from_this<LaunchSequence> {
   static constexpr double kRemovalAnimationDuration = 1.0;
 
   struct Hooks {
-    // The floating button (made on first use, the same view each time).
-    std::function<plat::ViewPtr()> suBtn;
+    // Puts the floating button on top of the root container's view.
+    std::function<void()> addFloatingButton;
     // Shows the guide pages when there are any; true when they are shown.
     std::function<bool(LaunchSequence&)> setIntroductionView;
     // The splash request; unset, the start image leaves by its own time.

@@ -10,6 +10,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerFrameRows(container, dispatch);
   registerContainerRows(container, dispatch);
   registerShellRows(container, dispatch);
+  registerDeviceRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

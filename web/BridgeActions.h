@@ -25,6 +25,7 @@ class BridgeActions {
   static void registerFrameRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerContainerRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerShellRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerDeviceRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);

@@ -103,6 +103,9 @@ struct PWKWebViewHooks {
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
   std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
+  // The root container's last reported network type (network watching).
+  std::function<std::optional<std::string>()> networkType;
+  std::function<void(const std::string&)> setNetworkType;
 
   // The launch: a page far enough along reports that its first content is
   // ready (the completion gets true once the start image has gone), and
@@ -183,6 +186,25 @@ class PWKWebView : public plat::View,
   void saveScreenshotToPhotosAlbum() { screenshot(); }
   // Sends "1" to the page function `name`.
   void returnToJSVersion(const std::string& name);
+
+  // Device questions from the page; each answers the page function `callback`.
+  void getPhoneInfo(const std::string& callback);
+  // "monitorNetWork": the stored message's function hears each change of the
+  // network type ("WIFI", the cellular generation, "未知网络", "未连接").
+  void startNetworkMonitoring(const plat::Value& message);
+  void stopNetworkMonitoring();
+  void networkChanged(const plat::Notification& notification);
+  void getNetWorkStateCallBack(const std::string& callback);
+  void getAppVersion(const std::string& callback);
+  void getVolume(const std::string& callback);
+  static void setSysVolumWith(double volume);
+  void getClipboardTxt(const std::string& callback);
+  void currentWifiSSID(const std::string& callback);
+  void touchID(const std::string& callback);
+  void justSupportBiometricsType(const std::string& callback);
+  // "MonitorScreenshot": with `open`, "" to `callback` after each screenshot.
+  void monitorScreenshot(bool open, const std::string& callback);
+  void userDidTakeScreenshot(const plat::Notification& notification);
 
   // The user agent rule for the top web view.
   void creatUserAgent();

@@ -17,6 +17,11 @@ enum class NetworkStatus {
 // Radio technologies a phone reports; a desktop reports Unknown.
 enum class RadioTechnology { Unknown, G2, G3, G4 };
 
+// Posted on the default notification centre by the app's network watcher when the
+// status changes; its object is the status as a number: 0 not reachable, 1 Wi-Fi,
+// 2 cellular.
+inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachabilityChangedNotification";
+
 class NetworkMonitor {
  public:
   virtual ~NetworkMonitor() = default;

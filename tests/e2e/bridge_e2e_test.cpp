@@ -19,6 +19,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
 #include "shell/SettingCipher.h"
+#include "tests/e2e/AppshellRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -64,58 +65,9 @@ try {
 fetch('TOP_ORIGIN/r?k=crossPosted&v=1', {mode: 'no-cors'});
 </script></body></html>)";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void replaceAll(std::string& s, const std::string& from, const std::string& to) {
-  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
-    s.replace(at, from.size(), to);
-}
-
-class Site {
- public:
-  explicit Site(std::function<void(httplib::Server&)> routes) {
-    routes(server_);
-    server_.Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(m_);
-      reports_[req.get_param_value("k")].push_back(req.get_param_value("v"));
-      res.set_header("Access-Control-Allow-Origin", "*");
-      res.set_content("", "text/plain");
-    });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~Site() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string origin(const char* host = "127.0.0.1") const {
-    return std::string("http://") + host + ":" + std::to_string(port_);
-  }
-  std::map<std::string, std::vector<std::string>> reports() {
-    std::lock_guard lock(m_);
-    return reports_;
-  }
-  bool waitFor(const std::string& key, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      if (reports().count(key)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex m_;
-  std::map<std::string, std::vector<std::string>> reports_;
-};
+using e2e::readFile;
+using e2e::replaceAll;
+using e2e::Site;
 
 // Reads the system clipboard's text as another application would.
 std::optional<std::string> systemClipboardText() {

@@ -49,7 +49,7 @@ std::uint32_t pixel(cairo_surface_t* png, double xPt, double yPt, int scale) {
 }
 
 constexpr std::uint32_t kBarGreen = 0x2e7d32;   // NavBarBgColor of the bundled configuration
-constexpr std::uint32_t kMenu = 0x3c4650;       // the menu's background
+constexpr std::uint32_t kMenu = 0x3c4650;       // the menu's background image
 constexpr std::uint32_t kPage = 0xb03060;       // the test page
 
 TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
@@ -71,6 +71,17 @@ TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
   (*config)["is_swipe"] = "2";
   (*config)["Slidertype"] = "0";
   (*config)["is_bottom_menu"] = "0";
+  (*config)["LeftBGImage"] = "menu_bg";
+  {
+    // As large as the screen in pixels, so that scaling blurs no edge.
+    cairo_surface_t* bg = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 750, 1334);
+    cairo_t* cr = cairo_create(bg);
+    cairo_set_source_rgb(cr, 0x3c / 255.0, 0x46 / 255.0, 0x50 / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(bg, (bundle + "/menu_bg.png").c_str());
+    cairo_surface_destroy(bg);
+  }
   std::optional<std::string> text = SettingCipher::encrypt(config->toXmlPlist(), plat::BuildSettings::get("setting_key"),
                                                            plat::BuildSettings::get("setting_iv"));
   ASSERT_TRUE(text);

@@ -13,6 +13,7 @@
 #include "platform/headless/InputSimulator.h"
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
+#include "web/PWKWebView.h"
 #include "tests/shell/ConfigFixture.h"
 
 class SliderTest : public ConfigTest {
@@ -35,6 +36,7 @@ class SliderTest : public ConfigTest {
     PrimitiveTool::shareInstance().reset();
     Appenter::hooks() = {};
     SliderViewController::hooks() = {};
+    PWKWebView::hooks() = {};  // the frames' start-up installs the container's hooks
     app_.reset();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();

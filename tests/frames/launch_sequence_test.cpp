@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "frames/SuspersionBtn.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
@@ -184,9 +185,9 @@ TEST_F(LaunchTest, OrderOfTheStepsWithEachSwitch) {
   std::vector<std::string> calls;
   auto floating = plat::View::make(plat::Rect(0, 0, 50, 50));
   LaunchSequence::Hooks& h = SliderViewController::hooks().launch;
-  h.suBtn = [&] {
+  h.addFloatingButton = [&] {
     calls.push_back("suBtn");
-    return floating;
+    SliderViewController::sharedSliderController()->view()->addSubview(floating);
   };
   bool guides = false;
   h.setIntroductionView = [&](LaunchSequence&) {
@@ -271,6 +272,17 @@ TEST_F(LaunchTest, AdPathsEndThePhaseThroughRemoveAD) {
   EXPECT_TRUE(yes);
   EXPECT_EQ(broadcasts, 1);
   EXPECT_EQ(privacy, 1);
+}
+
+
+TEST_F(LaunchTest, TheFloatingButtonComesUpFirstAndLiesOverTheRootOnceTheImageHasGone) {
+  auto slider = start(settings({{"isFloatMenu", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "1"}}));
+  plat::View* button = slider->suBtn().get();
+  ASSERT_EQ(button->superview(), slider->view());
+  EXPECT_EQ(slider->view()->subviews().back().get(), launch().imageView()) << "the start image covers it";
+  loop_->advance(2);
+  EXPECT_FALSE(launch().imageView());
+  EXPECT_EQ(slider->view()->subviews().back().get(), button);
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "tests/e2e/AppshellRun.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "platform/foundation/BuildSettings.h"
+#include "shell/SettingCipher.h"
+#include "tests/support/TestSupport.h"
+
+namespace e2e {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void replaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+}
+
+std::string makeBundle(const std::string& dir, const std::function<void(plat::Value& config)>& edit) {
+  const std::string bundle = dir + "/bundle";
+  std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+  std::optional<plat::Value> config =
+      plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
+  if (!config) return {};
+  edit(*config);
+  std::optional<std::string> text = SettingCipher::encrypt(
+      config->toXmlPlist(), plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
+  if (!text) return {};
+  testsupport::writeText(bundle + "/Setting.txt", *text);
+  return bundle;
+}
+
+Site::Site(std::function<void(httplib::Server&)> routes) {
+  routes(server_);
+  server_.Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(m_);
+    reports_[req.get_param_value("k")].push_back(req.get_param_value("v"));
+    res.set_header("Access-Control-Allow-Origin", "*");
+    res.set_content("", "text/plain");
+  });
+  port_ = server_.bind_to_any_port("127.0.0.1");
+  thread_ = std::thread([this] { server_.listen_after_bind(); });
+}
+
+Site::~Site() {
+  server_.stop();
+  thread_.join();
+}
+
+std::string Site::origin(const char* host) const { return std::string("http://") + host + ":" + std::to_string(port_); }
+
+std::map<std::string, std::vector<std::string>> Site::reports() {
+  std::lock_guard lock(m_);
+  return reports_;
+}
+
+std::vector<std::string> Site::reportsOf(const std::string& key) {
+  std::lock_guard lock(m_);
+  auto it = reports_.find(key);
+  return it == reports_.end() ? std::vector<std::string>{} : it->second;
+}
+
+bool Site::waitFor(const std::string& key, double seconds, const std::function<void()>& idle) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!reportsOf(key).empty()) return true;
+    if (idle) idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+AppshellRun::AppshellRun(const std::string& bundle, const std::string& dataDir, const std::string& extraArgs,
+                         int exitAfterSeconds, const std::string& stderrFile)
+    : stderrFile_(stderrFile) {
+  const std::string cmd = "timeout " + std::to_string(exitAfterSeconds + 30) + " " + std::string(APPSHELL_EXE) +
+                          " --bundle " + bundle + " --data-dir " + dataDir + " " + extraArgs + " --exit-after " +
+                          std::to_string(exitAfterSeconds) + " 2>" + stderrFile + " >/dev/null";
+  thread_ = std::thread([this, cmd] { status_ = std::system(cmd.c_str()); });
+}
+
+AppshellRun::~AppshellRun() {
+  if (thread_.joinable()) thread_.join();
+}
+
+int AppshellRun::join() {
+  if (thread_.joinable()) thread_.join();
+  return status_;
+}
+
+}  // namespace e2e

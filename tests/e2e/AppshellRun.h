@@ -1,0 +1,66 @@
+// The real app against a local site: a bundle whose configuration a test edits,
+// a site whose pages report what they saw to "/r?k=KEY&v=VALUE", and appshell run
+// in the background on them.
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+
+namespace e2e {
+
+std::string readFile(const std::string& path);
+void replaceAll(std::string& s, const std::string& from, const std::string& to);
+
+// A copy of the built bundle in `dir` whose Setting.txt is the bundled
+// configuration changed by `edit`, encrypted with the build's key. Its path.
+std::string makeBundle(const std::string& dir, const std::function<void(plat::Value& config)>& edit);
+
+// The page JavaScript function `report(k, v)` that sends one report.
+inline constexpr const char* kReportScript =
+    "function report(k, v) { fetch('/r?k=' + k + '&v=' + encodeURIComponent(v === undefined ? '' : v)); }";
+
+class Site {
+ public:
+  explicit Site(std::function<void(httplib::Server&)> routes);
+  ~Site();
+  std::string origin(const char* host = "127.0.0.1") const;
+  std::map<std::string, std::vector<std::string>> reports();
+  std::vector<std::string> reportsOf(const std::string& key);
+  // Waits in real time for a report; `idle` runs between checks (a GLib loop
+  // that serves the clipboard, say).
+  bool waitFor(const std::string& key, double seconds, const std::function<void()>& idle = {});
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex m_;
+  std::map<std::string, std::vector<std::string>> reports_;
+};
+
+// appshell with a bundle and a fresh data root, run in the background until it
+// exits (`--exit-after`) or the time-out kills it.
+class AppshellRun {
+ public:
+  AppshellRun(const std::string& bundle, const std::string& dataDir, const std::string& extraArgs,
+              int exitAfterSeconds, const std::string& stderrFile);
+  ~AppshellRun();
+  // Waits for the process; its exit status as std::system gives it.
+  int join();
+  std::string errors() const { return readFile(stderrFile_); }
+
+ private:
+  std::string stderrFile_;
+  int status_ = -1;
+  std::thread thread_;
+};
+
+}  // namespace e2e
