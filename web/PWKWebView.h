@@ -396,7 +396,7 @@ class PWKWebView : public plat::View,
   void endLoadIndicators();
   void showLoadingHud();
   void removeLoadingHud();
-  void presentSlowLoadAlert();
+  void presentSlowLoadAlert(const std::string& slowUrl);
 
   std::shared_ptr<plat::ProgressHUD> hud_;
   plat::Timer reloadTimer_;

@@ -70,22 +70,31 @@ void PWKWebView::isReloadView() {
     if (auto& gone = hooks().launchImageGone; gone && gone()) isPopupPrompt_ = true;
   }
   if (!isPopupPrompt_) return;  // the start image is still up: keep counting
+  const std::string slow = myWebView_ ? myWebView_->url() : std::string();
   if (myWebView_) myWebView_->stopLoading();
   if (auto& check = hooks().checkVersion) check(*this);
   reloadTimerRemove();
-  presentSlowLoadAlert();
+  presentSlowLoadAlert(slow);
 }
 
 void PWKWebView::reloadTimerRemove() { reloadTimer_.invalidate(); }
 
-void PWKWebView::presentSlowLoadAlert() {
+void PWKWebView::presentSlowLoadAlert(const std::string& slowUrl) {
   auto alert = plat::AlertController::make("提醒", alertText("dataFail_message_ios", "数据加载失败"));
   alert->addAction({alertText("dataFail_cancel_ios", "取消"), plat::AlertActionStyle::Cancel, {}});
   std::weak_ptr<PWKWebView> weak = self();
   alert->addAction({alertText("dataFail_sure_ios", "重新加载"), plat::AlertActionStyle::Default,
-                    [weak](const plat::AlertAction&) {
+                    [weak, slowUrl](const plat::AlertAction&) {
                       // The top web view at the time of the tap, whichever one was slow.
-                      if (auto c = weak.lock(); c && c->myWebView_) c->myWebView_->reload();
+                      auto c = weak.lock();
+                      if (!c || !c->myWebView_) return;
+                      // A load stopped before its page was committed (it ended as a
+                      // failure before commit) left no page to reload: the address it
+                      // was loading is loaded again.
+                      if ((c->loadFail_ || c->myWebView_->url().empty()) && !slowUrl.empty())
+                        c->myWebView_->load(plat::URLRequest(slowUrl));
+                      else
+                        c->myWebView_->reload();
                     }});
   alert->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
   plat::Window* w = window();

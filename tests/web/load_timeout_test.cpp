@@ -117,6 +117,27 @@ TEST_F(LoadTimeoutTest, SlowLoadAlertAtItsSecondThenReloadsTheTopWebView) {
   EXPECT_EQ(web.loads().back().kind, plat::headless::HeadlessWebView::LoadRecord::Kind::Reload);
 }
 
+TEST_F(LoadTimeoutTest, ALoadStoppedBeforeItsPageCameIsLoadedAgainByTheReloadButton) {
+  auto c = shown(timeoutSettings("2", "2"));
+  launchOver(*c);
+  auto& web = headless(c->myWebView());
+  web.load(plat::URLRequest("https://site.example/stalled"));
+  loop_->runUntilIdle();
+  web.setEstimatedProgress(0.1);
+  loop_->advance(2.1);
+  ASSERT_EQ(alerts.presented().size(), 1u);
+  // The engine ends the stopped load as a failure before commit.
+  plat::WebError cancelled;
+  cancelled.code = -999;
+  cancelled.failingUrl = "https://site.example/stalled";
+  c->didFailProvisionalNavigation(web, cancelled);
+  ASSERT_TRUE(alerts.tapAction("重新加载", *input));
+  loop_->advance(1);
+  ASSERT_FALSE(web.loads().empty());
+  EXPECT_EQ(web.loads().back().kind, plat::headless::HeadlessWebView::LoadRecord::Kind::Request);
+  EXPECT_EQ(web.loads().back().request.url, "https://site.example/stalled");
+}
+
 TEST_F(LoadTimeoutTest, ThresholdAndPhasesDecideTheSecond) {
   struct Case {
     const char* threshold;
