@@ -1,9 +1,9 @@
 #include "platform/gtk/GtkAppWindow.h"
 
+#include <algorithm>
 #include <cmath>
-#include <string_view>
 #include <cstring>
-#include <optional>
+#include <string_view>
 
 #include "platform/gtk/GtkWebView.h"
 #include "platform/ui/TouchRouter.h"
@@ -14,44 +14,7 @@ namespace plat::gtk {
 
 namespace {
 
-bool visibleInTree(const View& v) {
-  for (const View* p = &v; p; p = p->superview())
-    if (p->isHidden() || p->alpha() < 0.01) return false;
-  return true;
-}
-
-const View* rootOf(const View& v) {
-  const View* r = &v;
-  while (r->superview()) r = r->superview();
-  return r;
-}
-
-bool containsWebView(const View& v) {
-  if (std::string_view(v.kind()) == "WebView") return true;
-  for (auto& s : v.subviews())
-    if (containsWebView(*s)) return true;
-  return false;
-}
-
-// Paints, in tree order, every subtree that comes after a web view and holds
-// none itself: what lies above the web widgets.
-void drawAboveWebViews(cairo_t* cr, View& v, bool& seenWeb) {
-  if (v.isHidden() || v.alpha() < 0.01) return;
-  if (!containsWebView(v)) {
-    if (!seenWeb) return;
-    Point at = v.convertPointToView({v.bounds().x(), v.bounds().y()}, nullptr);
-    cairo_save(cr);
-    cairo_translate(cr, at.x - v.bounds().x(), at.y - v.bounds().y());
-    drawViewTree(cr, v);
-    cairo_restore(cr);
-    return;
-  }
-  if (std::string_view(v.kind()) == "WebView") {
-    seenWeb = true;
-    return;
-  }
-  for (auto& s : v.subviews()) drawAboveWebViews(cr, *s, seenWeb);
-}
+bool isWebView(const View& v) { return std::string_view(v.kind()) == "WebView"; }
 
 std::vector<std::shared_ptr<Window>> shownWindows() {
   auto all = Window::allWindows();
@@ -59,57 +22,74 @@ std::vector<std::shared_ptr<Window>> shownWindows() {
   return all;
 }
 
+// The web views that drawing the tree reaches, in painting order: the ones the
+// drawing layers are cut at (hidden and transparent subtrees are not drawn).
+void reachedWebViews(View& v, std::vector<GtkWebView*>& out, bool root = false) {
+  if ((v.isHidden() && !root) || v.alpha() <= 0.001) return;
+  if (isWebView(v)) {
+    if (auto* g = dynamic_cast<GtkWebView*>(&v)) out.push_back(g);
+    return;
+  }
+  for (auto& s : v.subviews()) reachedWebViews(*s, out);
+}
+
+Rect intersect(Rect a, Rect b) {
+  double x0 = std::max(a.x(), b.x()), y0 = std::max(a.y(), b.y());
+  double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  if (x1 <= x0 || y1 <= y0) return Rect(x0, y0, 0, 0);
+  return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// A view's bounds in window points.
+Rect boundsInWindow(const View& v, Point windowOrigin) {
+  Rect b = v.bounds();
+  Point a = v.convertPointToView({b.x(), b.y()}, nullptr);
+  Point c = v.convertPointToView({b.maxX(), b.maxY()}, nullptr);
+  return Rect(std::min(a.x, c.x) + windowOrigin.x, std::min(a.y, c.y) + windowOrigin.y, std::fabs(c.x - a.x),
+              std::fabs(c.y - a.y));
+}
+
+int points(double v) { return static_cast<int>(std::lround(v)); }
+
+// A page that is not shown is hidden to the engine too (its document is hidden).
+void hide(GtkWidget* box) {
+  gtk_widget_set_visible(box, FALSE);
+  if (GtkWidget* child = gtk_widget_get_first_child(box)) gtk_widget_set_visible(child, FALSE);
+}
+
 }  // namespace
 
-GtkAppWindow::GtkAppWindow(Size points, double scale, const std::string& title) : points_(points), scale_(scale) {
+GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : points_(size), scale_(scale) {
   window_ = gtk_window_new();
   gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
   gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-  overlay_ = gtk_overlay_new();
-  canvas_ = gtk_drawing_area_new();
-  setSize(points);
-  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(canvas_), &GtkAppWindow::onDraw, this, nullptr);
-  gtk_overlay_set_child(GTK_OVERLAY(overlay_), canvas_);
-  fixed_ = gtk_fixed_new();
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), fixed_);
-  above_ = gtk_drawing_area_new();
-  gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(above_), &GtkAppWindow::onDrawAbove, this, nullptr);
-  gtk_widget_set_can_target(above_, FALSE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), above_);
-  gtk_window_set_child(GTK_WINDOW(window_), overlay_);
+  stack_ = gtk_fixed_new();
+  gtk_widget_set_overflow(stack_, GTK_OVERFLOW_HIDDEN);
+  gtk_window_set_child(GTK_WINDOW(window_), stack_);
+  setSize(size);
 
   GtkEventController* input = gtk_event_controller_legacy_new();
   gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
   g_signal_connect(input, "event", G_CALLBACK(&GtkAppWindow::onEvent), this);
-  gtk_widget_add_controller(overlay_, input);
+  gtk_widget_add_controller(stack_, input);
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
                      auto* w = static_cast<GtkAppWindow*>(self);
                      if (w->close_) w->close_();
                      return TRUE;  // the owner decides when the window goes
                    }),
                    this);
-  // About 30 frames a second: place web widgets, redraw the trees.
-  tick_ = g_timeout_add(33, &GtkAppWindow::onTick, this);
+  // At the start of a frame, about 30 times a second: place the web widgets
+  // and redraw the trees, so that both show the trees of the same moment.
+  tick_ = gtk_widget_add_tick_callback(window_, &GtkAppWindow::onTick, this, nullptr);
 }
 
 GtkAppWindow::~GtkAppWindow() {
-  if (tick_) g_source_remove(tick_);
+  if (tick_) gtk_widget_remove_tick_callback(window_, tick_);
   // Web widgets belong to their web views: take them out before the window goes.
-  for (WebView* w : WebView::liveWebViews())
-    if (auto* g = dynamic_cast<GtkWebView*>(w); g && gtk_widget_get_parent(g->widget()) == fixed_)
-      gtk_fixed_remove(GTK_FIXED(fixed_), g->widget());
+  for (auto& [web, box] : boxes_)
+    if (GtkWidget* child = gtk_widget_get_first_child(box)) gtk_fixed_remove(GTK_FIXED(box), child);
   gtk_window_destroy(GTK_WINDOW(window_));
-}
-
-void GtkAppWindow::setSize(Size points) {
-  points_ = points;
-  int w = static_cast<int>(std::lround(points.width)), h = static_cast<int>(std::lround(points.height));
-  gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
-  gtk_widget_set_size_request(overlay_, w, h);
-  gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(canvas_), w);
-  gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(canvas_), h);
-  gtk_widget_queue_resize(window_);
 }
 
 void GtkAppWindow::present() {
@@ -117,102 +97,213 @@ void GtkAppWindow::present() {
   gtk_window_present(GTK_WINDOW(window_));
 }
 
-gboolean GtkAppWindow::onTick(gpointer self) {
-  static_cast<GtkAppWindow*>(self)->sync();
-  return G_SOURCE_CONTINUE;
+void GtkAppWindow::setSize(Size size) {
+  points_ = size;
+  int w = points(size.width), h = points(size.height);
+  gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
+  gtk_widget_set_size_request(stack_, w, h);
+  for (GtkWidget* l : layers_) {
+    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(l), w);
+    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(l), h);
+  }
+  sync();
 }
 
-bool GtkAppWindow::inShownWindow(const View& v) const {
-  const View* root = rootOf(v);
-  for (const auto& w : shownWindows())
-    if (w.get() == root) return true;
-  return false;
+gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
+  auto* self = static_cast<GtkAppWindow*>(data);
+  const gint64 now = gdk_frame_clock_get_frame_time(clock);
+  if (now - self->lastSync_ >= 33000) {
+    self->lastSync_ = now;
+    self->sync();
+  }
+  return G_SOURCE_CONTINUE;
 }
 
 bool GtkAppWindow::nativeAt(Point p) const {
   auto windows = shownWindows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    View* hit = (*it)->hitTest((*it)->convertPointFromView(p, nullptr));
+    Point local{p.x - (*it)->frame().x(), p.y - (*it)->frame().y()};
+    View* hit = (*it)->hitTest((*it)->convertPointFromView(local, nullptr));
     if (!hit) continue;
-    for (View* v = hit; v; v = v->superview())
-      if (std::string_view(v->kind()) == "WebView") return false;
-    return true;
+    // A native view inside a web view (its progress bar) lies over the page.
+    return !isWebView(*hit);
   }
   return false;
 }
 
-void GtkAppWindow::sync() {
-  for (WebView* w : WebView::liveWebViews()) {
-    auto* g = dynamic_cast<GtkWebView*>(w);
-    if (!g) continue;
-    GtkWidget* widget = g->widget();
-    bool shown = inShownWindow(*g) && visibleInTree(*g);
-    if (!shown) {
-      if (gtk_widget_get_parent(widget) == fixed_) gtk_widget_set_visible(widget, FALSE);
+GtkWidget* GtkAppWindow::layer(std::size_t index) {
+  while (layers_.size() <= index) {
+    GtkWidget* area = gtk_drawing_area_new();
+    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area), points(points_.width));
+    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), points(points_.height));
+    g_object_set_data(G_OBJECT(area), "appshell-layer", GSIZE_TO_POINTER(layers_.size()));
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), &GtkAppWindow::onDrawLayer, this, nullptr);
+    // Input is routed by the view tree, never by what a layer covers.
+    gtk_widget_set_can_target(area, FALSE);
+    gtk_fixed_put(GTK_FIXED(stack_), area, 0, 0);
+    layers_.push_back(area);
+  }
+  return layers_[index];
+}
+
+GtkWidget* GtkAppWindow::boxFor(GtkWebView& web) {
+  auto it = boxes_.find(&web);
+  if (it != boxes_.end()) return it->second;
+  GtkWidget* box = gtk_fixed_new();
+  gtk_widget_set_overflow(box, GTK_OVERFLOW_HIDDEN);
+  gtk_fixed_put(GTK_FIXED(stack_), box, 0, 0);
+  GtkWidget* widget = web.widget();
+  if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
+    g_object_ref(widget);
+    if (GTK_IS_FIXED(parent))
+      gtk_fixed_remove(GTK_FIXED(parent), widget);
+    else
+      gtk_widget_unparent(widget);
+    gtk_fixed_put(GTK_FIXED(box), widget, 0, 0);
+    g_object_unref(widget);
+  } else {
+    gtk_fixed_put(GTK_FIXED(box), widget, 0, 0);
+  }
+  boxes_[&web] = box;
+  return box;
+}
+
+void GtkAppWindow::dropStaleBoxes() {
+  // A box whose web view is gone (its widget left with it) or was replaced by
+  // another at the same address goes too.
+  auto live = WebView::liveWebViews();
+  for (auto it = boxes_.begin(); it != boxes_.end();) {
+    GtkWidget* child = gtk_widget_get_first_child(it->second);
+    bool alive = std::find(live.begin(), live.end(), static_cast<WebView*>(it->first)) != live.end();
+    if (alive && child == it->first->widget()) {
+      ++it;
       continue;
     }
-    Point a = g->convertPointToView({0, 0}, nullptr);
-    Point b = g->convertPointToView({g->frame().width(), g->frame().height()}, nullptr);
-    double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-    int width = std::max(1, static_cast<int>(std::lround(std::fabs(b.x - a.x))));
-    int height = std::max(1, static_cast<int>(std::lround(std::fabs(b.y - a.y))));
-    GtkWidget* parent = gtk_widget_get_parent(widget);
-    if (parent != fixed_) {
-      if (parent) gtk_widget_unparent(widget);
-      gtk_fixed_put(GTK_FIXED(fixed_), widget, x, y);
-    } else {
-      gtk_fixed_move(GTK_FIXED(fixed_), widget, x, y);
-    }
-    gtk_widget_set_size_request(widget, width, height);
-    gtk_widget_set_visible(widget, TRUE);
+    if (child) gtk_fixed_remove(GTK_FIXED(it->second), child);
+    gtk_fixed_remove(GTK_FIXED(stack_), it->second);
+    it = boxes_.erase(it);
   }
-  gtk_widget_queue_draw(canvas_);
-  gtk_widget_queue_draw(above_);
 }
 
-namespace {
-// Runs `draw` for each shown window, in window points.
-template <typename F>
-void eachShownWindow(cairo_t* cr, F draw) {
+void GtkAppWindow::place(GtkWebView& web, GtkWidget* box, const Placement& at) {
+  Rect clip = at.clip;
+  int bx = points(clip.x()), by = points(clip.y());
+  int bw = points(clip.maxX()) - bx, bh = points(clip.maxY()) - by;
+  if (bw <= 0 || bh <= 0) {
+    hide(box);
+    return;
+  }
+  gtk_fixed_move(GTK_FIXED(stack_), box, bx, by);
+  gtk_widget_set_size_request(box, bw, bh);
+  GtkWidget* widget = web.widget();
+  gtk_widget_set_size_request(widget, std::max(1, points(web.frame().width())),
+                              std::max(1, points(web.frame().height())));
+  graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(at.origin.x - bx), static_cast<float>(at.origin.y - by));
+  GskTransform* t = gsk_transform_translate(nullptr, &offset);
+  if (at.scaleX != 1 || at.scaleY != 1)
+    t = gsk_transform_scale(t, static_cast<float>(at.scaleX), static_cast<float>(at.scaleY));
+  gtk_fixed_set_child_transform(GTK_FIXED(box), widget, t);
+  gsk_transform_unref(t);
+  gtk_widget_set_opacity(box, at.opacity);
+  gtk_widget_set_can_target(box, at.takesInput);
+  gtk_widget_set_visible(widget, TRUE);
+  gtk_widget_set_visible(box, TRUE);
+}
+
+void GtkAppWindow::sync() {
+  dropStaleBoxes();
+  Rect screen(0, 0, points_.width, points_.height);
+  std::vector<GtkWidget*> order;
+  std::vector<GtkWidget*> shownBoxes;
+  shown_.clear();
+  std::vector<GtkWebView*> webs;
   for (const auto& w : shownWindows()) {
+    std::size_t first = webs.size();
+    reachedWebViews(*w, webs, true);
+    Point origin{w->frame().x(), w->frame().y()};
+    for (std::size_t i = first; i < webs.size(); ++i) {
+      GtkWebView& web = *webs[i];
+      Placement at;
+      at.clip = screen;
+      for (const View* v = web.superview(); v; v = v->superview())
+        if (v->clipsToBounds()) at.clip = intersect(at.clip, boundsInWindow(*v, origin));
+      for (const View* v = &web; v; v = v->superview()) {
+        at.opacity *= v->alpha();
+        if (!v->isUserInteractionEnabled() || v->alpha() < 0.01) at.takesInput = false;
+      }
+      Rect b = web.bounds();
+      Point a = web.convertPointToView({b.x(), b.y()}, nullptr);
+      Point c = web.convertPointToView({b.maxX(), b.maxY()}, nullptr);
+      at.origin = {a.x + origin.x, a.y + origin.y};
+      if (b.width() > 0) at.scaleX = (c.x - a.x) / b.width();
+      if (b.height() > 0) at.scaleY = (c.y - a.y) / b.height();
+      GtkWidget* box = boxFor(web);
+      place(web, box, at);
+      shown_.push_back({&web, at});
+      order.push_back(layer(order.size() / 2));
+      order.push_back(box);
+      shownBoxes.push_back(box);
+    }
+  }
+  order.push_back(layer(order.size() / 2));
+  const std::size_t layersUsed = webs.size() + 1;
+  for (std::size_t i = 0; i < layers_.size(); ++i) gtk_widget_set_visible(layers_[i], i < layersUsed);
+  for (auto& [web, box] : boxes_)
+    if (std::find(shownBoxes.begin(), shownBoxes.end(), box) == shownBoxes.end()) hide(box);
+  // Stack the layers and boxes back to front, moving only what is out of place.
+  GtkWidget* prev = nullptr;
+  for (GtkWidget* w : order) {
+    if (gtk_widget_get_prev_sibling(w) != prev) gtk_widget_insert_after(w, stack_, prev);
+    prev = w;
+  }
+  for (std::size_t i = 0; i < layersUsed; ++i) gtk_widget_queue_draw(layers_[i]);
+}
+
+void GtkAppWindow::onDrawLayer(GtkDrawingArea* area, cairo_t* cr, int, int, gpointer) {
+  drawLayer(cr, static_cast<int>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(area), "appshell-layer"))));
+}
+
+void GtkAppWindow::drawLayer(cairo_t* cr, int index) {
+  if (index == 0) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+  }
+  int seen = 0;
+  for (const auto& w : shownWindows()) {
+    if (seen > index) break;
     cairo_save(cr);
     cairo_translate(cr, w->frame().x(), w->frame().y());
-    draw(*w);
+    drawViewTreeLayer(cr, *w, index, seen);
     cairo_restore(cr);
   }
-}
-}  // namespace
-
-void GtkAppWindow::onDraw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_paint(cr);
-  eachShownWindow(cr, [cr](Window& w) { drawViewTree(cr, w); });
-}
-
-void GtkAppWindow::onDrawAbove(GtkDrawingArea*, cairo_t* cr, int, int, gpointer) {
-  bool seenWeb = false;
-  eachShownWindow(cr, [cr, &seenWeb](Window& w) { drawAboveWebViews(cr, w, seenWeb); });
 }
 
 gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkAppWindow*>(data);
   GdkEventType type = gdk_event_get_event_type(event);
+  double x = 0, y = 0;
+  const bool positioned = gdk_event_get_position(event, &x, &y);
   TouchPhase phase;
   switch (type) {
     case GDK_BUTTON_PRESS:
-      if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return GDK_EVENT_PROPAGATE;
+      if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY)
+        return positioned && self->nativeAt({x, y}) ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
       [[fallthrough]];
     case GDK_TOUCH_BEGIN:
       phase = TouchPhase::Began;
       break;
     case GDK_MOTION_NOTIFY:
-      if (!(gdk_event_get_modifier_state(event) & GDK_BUTTON1_MASK)) return GDK_EVENT_PROPAGATE;
+      if (!(gdk_event_get_modifier_state(event) & GDK_BUTTON1_MASK)) {
+        // Hovering: a page under a native view sees no pointer.
+        return positioned && self->nativeAt({x, y}) ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
+      }
       [[fallthrough]];
     case GDK_TOUCH_UPDATE:
       phase = TouchPhase::Moved;
       break;
     case GDK_BUTTON_RELEASE:
-      if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY) return GDK_EVENT_PROPAGATE;
+      if (gdk_button_event_get_button(event) != GDK_BUTTON_PRIMARY)
+        return positioned && self->nativeAt({x, y}) ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
       [[fallthrough]];
     case GDK_TOUCH_END:
       phase = TouchPhase::Ended;
@@ -220,105 +311,108 @@ gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpoin
     case GDK_TOUCH_CANCEL:
       phase = TouchPhase::Cancelled;
       break;
+    case GDK_SCROLL:
+      return positioned && self->nativeAt({x, y}) ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
     default:
       return GDK_EVENT_PROPAGATE;
   }
-  double x = 0, y = 0;
-  gdk_event_get_position(event, &x, &y);
   double time = static_cast<double>(gdk_event_get_time(event)) / 1000.0;
   // The whole touch goes where it began: to the views only, or also to the page.
   if (phase == TouchPhase::Began) self->pointerToNative_ = self->nativeAt({x, y});
   TouchRouter::shared().touch(phase, {x, y}, time);
-  return self->pointerToNative_ ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
+  if (self->pointerToNative_) return GDK_EVENT_STOP;
+  // Once a gesture of the views (a drag that opens the menu) has taken the
+  // touch, the page no longer follows the pointer; it still sees the release.
+  if (phase == TouchPhase::Moved && TouchRouter::shared().touchTakenFromView()) return GDK_EVENT_STOP;
+  return GDK_EVENT_PROPAGATE;
 }
-
-namespace {
-void collectWebViews(View& v, std::vector<GtkWebView*>& out) {
-  if (v.isHidden() || v.alpha() < 0.01) return;
-  if (auto* g = dynamic_cast<GtkWebView*>(&v)) out.push_back(g);
-  for (auto& s : v.subviews()) collectWebViews(*s, out);
-}
-}  // namespace
 
 void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bool, std::string)> done) {
   sync();
-  int w = static_cast<int>(std::lround(points_.width * scale_));
-  int h = static_cast<int>(std::lround(points_.height * scale_));
-  // The trees first, in points scaled to pixels, then each shown web page over
-  // its frame, back to front, from the engine's own snapshot.
+  // The window as it is stacked: each drawing layer, then the page above it in
+  // its clipping box, transformed and faded as its widget is. The pages come
+  // from the engine's own rendering, which a busy web process delivers at once
+  // while the widget may still be waiting for its next frame.
+  struct Job {
+    std::vector<std::shared_ptr<GtkWebView>> webs;  // kept until the images are in
+    std::map<GtkWebView*, Bytes> pages;
+    std::size_t pending = 0;
+  };
+  auto job = std::make_shared<Job>();
+  std::vector<std::shared_ptr<GtkWebView>> webs;
+  for (auto& [web, at] : shown_)
+    if (at.clip.width() > 0 && at.clip.height() > 0)
+      webs.push_back(std::static_pointer_cast<GtkWebView>(web->shared_from_this()));
+  auto finish = [this, job, path, done = std::move(done)] {
+    bool ok = compose(path, job->pages);
+    if (done) done(ok, ok ? std::string() : "cannot write " + path);
+  };
+  job->pending = webs.size();
+  job->webs = webs;
+  if (webs.empty()) {
+    finish();
+    return;
+  }
+  for (auto& web : webs)
+    web->takeSnapshot([job, finish, page = web.get()](std::optional<Bytes> png, std::optional<WebError>) {
+      if (png) job->pages[page] = std::move(*png);
+      if (--job->pending == 0) finish();
+    });
+}
+
+namespace {
+// A PNG as a cairo surface (an error surface when it is none).
+cairo_surface_t* surfaceFromPng(const Bytes& png) {
+  struct Reader {
+    const Bytes* bytes;
+    std::size_t at = 0;
+  } reader{&png};
+  return cairo_image_surface_create_from_png_stream(
+      [](void* c, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<Reader*>(c);
+        if (r->at + length > r->bytes->size()) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->bytes->data() + r->at, length);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+}
+}  // namespace
+
+bool GtkAppWindow::compose(const std::string& path, const std::map<GtkWebView*, Bytes>& pages) {
+  sync();  // the trees of this moment, as the next frame shows them
+  const int w = points(points_.width * scale_), h = points(points_.height * scale_);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(surface);
   cairo_scale(cr, scale_, scale_);
-  onDraw(nullptr, cr, w, h, this);
-  cairo_destroy(cr);
-  std::vector<GtkWebView*> webs;
-  for (const auto& win : shownWindows()) collectWebViews(*win, webs);
-
-  struct Job {
-    GtkAppWindow* window;
-    cairo_surface_t* surface;
-    std::string path;
-    double scale;
-    std::function<void(bool, std::string)> done;
-    std::vector<std::pair<Rect, std::optional<Bytes>>> pages;
-    std::size_t pending = 0;
-    void finish() {
-      cairo_t* cr = cairo_create(surface);
-      for (auto& [rect, png] : pages) {
-        if (!png) continue;
-        struct Reader {
-          const Bytes* b;
-          std::size_t at = 0;
-        } reader{&*png};
-        cairo_surface_t* page = cairo_image_surface_create_from_png_stream(
-            [](void* c, unsigned char* data, unsigned int length) {
-              auto* r = static_cast<Reader*>(c);
-              if (r->at + length > r->b->size()) return CAIRO_STATUS_READ_ERROR;
-              std::memcpy(data, r->b->data() + r->at, length);
-              r->at += length;
-              return CAIRO_STATUS_SUCCESS;
-            },
-            &reader);
-        if (cairo_surface_status(page) == CAIRO_STATUS_SUCCESS) {
-          int pw = cairo_image_surface_get_width(page), ph = cairo_image_surface_get_height(page);
-          cairo_save(cr);
-          cairo_translate(cr, rect.x() * scale, rect.y() * scale);
-          if (pw > 0 && ph > 0) cairo_scale(cr, rect.width() * scale / pw, rect.height() * scale / ph);
-          cairo_set_source_surface(cr, page, 0, 0);
-          cairo_paint(cr);
-          cairo_restore(cr);
-        }
-        cairo_surface_destroy(page);
-      }
-      cairo_scale(cr, scale, scale);
-      onDrawAbove(nullptr, cr, 0, 0, window);
-      cairo_destroy(cr);
-      bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-      cairo_surface_destroy(surface);
-      if (done) done(ok, ok ? std::string() : "cannot write " + path);
+  for (std::size_t i = 0; i <= shown_.size(); ++i) {
+    drawLayer(cr, static_cast<int>(i));
+    if (i == shown_.size()) break;
+    const auto& [web, at] = shown_[i];
+    auto page = pages.find(web);
+    if (page == pages.end()) continue;
+    cairo_surface_t* image = surfaceFromPng(page->second);
+    const int pw = cairo_image_surface_get_width(image), ph = cairo_image_surface_get_height(image);
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS && pw > 0 && ph > 0) {
+      // The box is placed at whole points, as its widget is.
+      const int bx = points(at.clip.x()), by = points(at.clip.y());
+      cairo_save(cr);
+      cairo_rectangle(cr, bx, by, points(at.clip.maxX()) - bx, points(at.clip.maxY()) - by);
+      cairo_clip(cr);
+      cairo_translate(cr, at.origin.x, at.origin.y);
+      cairo_scale(cr, at.scaleX == 0 ? 1e-6 : at.scaleX, at.scaleY == 0 ? 1e-6 : at.scaleY);
+      cairo_scale(cr, web->frame().width() / pw, web->frame().height() / ph);
+      cairo_set_source_surface(cr, image, 0, 0);
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+      cairo_paint_with_alpha(cr, at.opacity);
+      cairo_restore(cr);
     }
-  };
-  auto job = std::make_shared<Job>();
-  job->window = this;
-  job->surface = surface;
-  job->path = path;
-  job->scale = scale_;
-  job->done = std::move(done);
-  job->pages.resize(webs.size());
-  job->pending = webs.size();
-  if (webs.empty()) {
-    job->finish();
-    return;
+    cairo_surface_destroy(image);
   }
-  for (std::size_t i = 0; i < webs.size(); ++i) {
-    Point a = webs[i]->convertPointToView({0, 0}, nullptr);
-    Point b = webs[i]->convertPointToView({webs[i]->frame().width(), webs[i]->frame().height()}, nullptr);
-    job->pages[i].first = Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    webs[i]->takeSnapshot([job, i](std::optional<Bytes> png, std::optional<WebError>) {
-      job->pages[i].second = std::move(png);
-      if (--job->pending == 0) job->finish();
-    });
-  }
+  cairo_destroy(cr);
+  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  return ok;
 }
 
 }  // namespace plat::gtk

@@ -1,23 +1,40 @@
 // The desktop window: one undecorated GTK window of the screen profile's size in
-// points showing every app window (plat::Window::allWindows, back to front). A
-// drawing area paints the view trees; each live web view's real widget lies over
-// its view's frame, hidden while the view is hidden or in no window; native views
-// that lie above a web view in the tree are painted again on a layer over the
-// web widgets. Pointer input goes to the TouchRouter; a touch that begins on a
-// web view also reaches the page. The window can be saved as a PNG of the
-// profile's pixel size, web pages included.
+// points showing every app window (plat::Window::allWindows, back to front).
+//
+// What the window shows follows the view trees exactly. The trees are cut into
+// layers at their web views, in painting order: a drawing layer holds the native
+// views painted before the first web view, then comes that web view's real
+// widget, then a drawing layer with what is painted after it, and so on. The
+// layers and widgets are stacked in that order, so a native view above a page in
+// the tree covers it, and a page inserted below another lies below it. Each web
+// widget sits in a clipping box (the intersection of its clipping ancestors and
+// the screen), is drawn with its views' transform (scaled, not resized) and
+// their combined alpha, and is not shown while any of its views is hidden or
+// transparent, or outside the window's trees.
+//
+// Pointer input: the TouchRouter sees every touch; a touch, hover or scroll
+// whose topmost view under the pointer is native never reaches a page, and
+// GTK hands the rest to the topmost shown web widget there.
+//
+// The window can be saved as a PNG of the profile's pixel size, composed as
+// it is stacked: the same drawing layers, and each page's own rendering in its
+// widget's clipping box, transform and alpha.
 #pragma once
 
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "platform/ui/View.h"
 
 namespace plat::gtk {
+
+class GtkWebView;
 
 class GtkAppWindow {
  public:
@@ -30,37 +47,51 @@ class GtkAppWindow {
   void setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
 
   void present();
-  // Places the web widgets and redraws now (also done on every frame tick).
+  // Gives the window a new size in points (a rotated screen); the trees keep
+  // their own frames.
+  void setSize(Size points);
+  // Places the web widgets and redraws now (also done at the start of frames).
   void sync();
   // The whole window (trees and web pages) as a PNG of points x scale pixels;
   // `done` gets whether it was written, and why not.
   void saveScreenshot(const std::string& path, std::function<void(bool ok, std::string error)> done);
-
-  // Gives the window a new size in points (the screen turned between its
-  // portrait and landscape sizes).
-  void setSize(Size points);
 
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   Size size() const { return points_; }
   double scale() const { return scale_; }
 
  private:
-  static void onDraw(GtkDrawingArea*, cairo_t*, int, int, gpointer);
-  static void onDrawAbove(GtkDrawingArea*, cairo_t*, int, int, gpointer);
+  // Where a shown web view's widget goes, in window points.
+  struct Placement {
+    Rect clip;     // the clipping box
+    Point origin;  // where the page's top-left corner lands
+    double scaleX = 1, scaleY = 1;
+    double opacity = 1;
+    bool takesInput = true;
+  };
+  static void onDrawLayer(GtkDrawingArea*, cairo_t*, int, int, gpointer);
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
-  static gboolean onTick(gpointer);
-  bool inShownWindow(const View& v) const;
-  // True when the touch at `p` belongs to a native view, not to a web page.
+  static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
+  // True when the topmost view under `p` (window points) is a native one.
   bool nativeAt(Point p) const;
+  GtkWidget* layer(std::size_t index);
+  GtkWidget* boxFor(GtkWebView& web);
+  void place(GtkWebView& web, GtkWidget* box, const Placement& at);
+  void dropStaleBoxes();
+  static void drawLayer(cairo_t* cr, int index);
+  // Writes the window as stacked now, with the pages' images.
+  bool compose(const std::string& path, const std::map<GtkWebView*, Bytes>& pages);
 
   Size points_;
   double scale_;
   GtkWidget* window_ = nullptr;
-  GtkWidget* overlay_ = nullptr;
-  GtkWidget* canvas_ = nullptr;
-  GtkWidget* fixed_ = nullptr;
-  GtkWidget* above_ = nullptr;
+  GtkWidget* stack_ = nullptr;           // layers and clipping boxes, back to front
+  std::vector<GtkWidget*> layers_;       // drawing layers, layer i below web view i
+  std::map<GtkWebView*, GtkWidget*> boxes_;  // each web view's clipping box
+  // The shown web views back to front, where their widgets were placed.
+  std::vector<std::pair<GtkWebView*, Placement>> shown_;
   guint tick_ = 0;
+  gint64 lastSync_ = 0;  // frame time of the last sync, in microseconds
   std::function<void()> close_;
   bool pointerToNative_ = false;
 };

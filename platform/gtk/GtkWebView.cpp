@@ -121,14 +121,23 @@ GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, Gt
     : WebView(frame, configuration), backend_(backend) {
   content_ = webkit_user_content_manager_new();
   WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_media_playback_requires_user_gesture(
-      settings, configuration.mediaTypesRequiringUserActionForPlayback != MediaTypeNone);
+  // Media that needs no user action may also start with sound: the engine's
+  // autoplay policy allows it. Where only audio waits, the engine's default
+  // (silent media may start) holds; where all media waits, every start needs
+  // a gesture.
+  const MediaTypes waiting = configuration.mediaTypesRequiringUserActionForPlayback;
+  const bool autoplay = waiting == MediaTypeNone;
+  if (waiting & MediaTypeVideo) webkit_settings_set_media_playback_requires_user_gesture(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  WebKitWebsitePolicies* policies =
+      autoplay ? webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)
+               : webkit_website_policies_new();
   web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(), "network-session",
                                       backend.session(), "user-content-manager", content_, "settings", settings,
-                                      nullptr));
+                                      "website-policies", policies, nullptr));
   g_object_ref_sink(web_);
+  g_object_unref(policies);
   g_object_unref(settings);
   gtk_widget_set_size_request(GTK_WIDGET(web_), std::max(1, static_cast<int>(frame.width())),
                               std::max(1, static_cast<int>(frame.height())));

@@ -15,6 +15,8 @@ TouchRouter& TouchRouter::shared() {
 
 View* TouchRouter::touchedView() const { return active_ ? active_->view.get() : nullptr; }
 
+bool TouchRouter::touchTakenFromView() const { return active_ && active_->viewCancelled; }
+
 void TouchRouter::touch(TouchPhase phase, Point p, double time) {
   if (phase == TouchPhase::Began) {
     if (active_) finish(TouchPhase::Cancelled, active_->touch.windowLocation, time);

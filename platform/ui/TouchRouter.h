@@ -24,6 +24,9 @@ class TouchRouter {
   bool isTracking() const { return active_ != nullptr; }
   // The view the current touch began on.
   View* touchedView() const;
+  // A recognizer has taken the current touch from its view (the view saw it
+  // cancelled).
+  bool touchTakenFromView() const;
 
  private:
   struct Active {

@@ -131,10 +131,21 @@ void drawContent(cairo_t* cr, View& v) {
   }
 }
 
+// Which part of a tree is painted: everything (no layering), or only what lies
+// between the web views numbered `wanted` and `wanted + 1` in painting order.
+struct Layering {
+  int wanted = 0;
+  int& seen;
+  bool paints() const { return seen == wanted; }
+};
+
 // A window draws when asked for explicitly even while hidden (screenshots).
-void drawView(cairo_t* cr, View& v, bool root = false) {
+void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr) {
   bool windowRoot = root && std::strcmp(v.kind(), "Window") == 0;
   if ((v.isHidden() && !windowRoot) || v.alpha() <= 0.001) return;
+  // Past the wanted layer nothing more of it is painted.
+  if (layer && layer->seen > layer->wanted) return;
+  const bool paints = !layer || layer->paints();
   Rect f = v.frame();
   Transform t = v.transform();
   cairo_save(cr);
@@ -147,7 +158,7 @@ void drawView(cairo_t* cr, View& v, bool root = false) {
 
   Rect box(0, 0, f.width(), f.height());
   const View::Shadow& sh = v.shadow();
-  if (sh.opacity > 0 && sh.color.a > 0) {
+  if (paints && sh.opacity > 0 && sh.color.a > 0) {
     // A soft edge approximated by a few widening, fading outlines.
     int steps = std::max(1, static_cast<int>(std::ceil(sh.radius)));
     for (int i = steps; i >= 0; --i) {
@@ -158,11 +169,13 @@ void drawView(cairo_t* cr, View& v, bool root = false) {
       cairo_fill(cr);
     }
   }
-  if (v.backgroundColor().a > 0 && std::strcmp(v.kind(), "Window") != 0) {
+  if (!paints || v.backgroundColor().a <= 0) {
+    // nothing of its own in this layer
+  } else if (std::strcmp(v.kind(), "Window") != 0) {
     roundedRect(cr, box, v.cornerRadius());
     setColor(cr, v.backgroundColor());
     cairo_fill(cr);
-  } else if (v.backgroundColor().a > 0) {
+  } else {
     setColor(cr, v.backgroundColor());
     cairo_paint(cr);
   }
@@ -176,12 +189,17 @@ void drawView(cairo_t* cr, View& v, bool root = false) {
   Rect b = v.bounds();
   cairo_translate(cr, -b.x(), -b.y());
   if (!web) {
-    drawContent(cr, v);
-    for (auto& sub : std::vector<ViewPtr>(v.subviews())) drawView(cr, *sub);
+    if (paints) drawContent(cr, v);
+    for (auto& sub : std::vector<ViewPtr>(v.subviews())) drawView(cr, *sub, false, layer);
+  } else if (layer) {
+    // The page lies here, between two layers; the web view's own subviews (a
+    // progress bar) lie over the page, in the next layer.
+    ++layer->seen;
+    for (auto& sub : std::vector<ViewPtr>(v.subviews())) drawView(cr, *sub, false, layer);
   }
   cairo_restore(cr);
 
-  if (v.borderWidth() > 0 && v.borderColor().a > 0) {
+  if ((!layer || layer->paints()) && v.borderWidth() > 0 && v.borderColor().a > 0) {
     double half = v.borderWidth() / 2;
     roundedRect(cr, Rect(half, half, f.width() - v.borderWidth(), f.height() - v.borderWidth()),
                 std::max(0.0, v.cornerRadius() - half));
@@ -224,6 +242,15 @@ void drawViewTree(cairo_t* cr, View& root) {
   cairo_save(cr);
   cairo_translate(cr, -f.x(), -f.y());
   drawView(cr, root, true);
+  cairo_restore(cr);
+}
+
+void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen) {
+  Rect f = root.frame();
+  Layering layering{layer, webViewsSeen};
+  cairo_save(cr);
+  cairo_translate(cr, -f.x(), -f.y());
+  drawView(cr, root, true, &layering);
   cairo_restore(cr);
 }
 

@@ -15,6 +15,13 @@ namespace plat {
 class View;
 
 void drawViewTree(cairo_t* cr, View& root);
+// One layer of the tree for a backend that stacks real web widgets between
+// drawn layers: layer 0 is what is painted before the first web view the
+// drawing reaches (hidden and transparent ones are not reached), layer k what is
+// painted after the k-th and before the next (a web view's own subviews lie
+// over its page). `webViewsSeen` counts the web
+// views reached so far, so that several trees stacked in turn count on.
+void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen);
 // The tree drawn at `scale` pixels per point into a PNG file; false when the
 // tree is empty or the file cannot be written.
 bool writeViewTreePng(View& root, double scale, const std::string& path);

@@ -81,7 +81,7 @@ TEST(Appshell, ScreenshotShowsTheConfiguredPageAtTheProfilesPixelSize) {
 
   std::string shot = tmp.file("shot.png");
   ProcessResult r = runAppshell("--bundle " + bundle + " --data-dir " + tmp.file("data") +
-                          " --device iphonex --screenshot " + shot + " --exit-after 2.5",
+                          " --device iphonex --screenshot " + shot + " --exit-after 6",
                       tmp);
   site.stop();
   server.join();

@@ -10,7 +10,10 @@
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
+
 #include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/XDisplay.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -57,6 +60,10 @@ std::string osVersionId() {
 }
 
 TEST(DeviceEndToEnd, ThePageLearnsThisMachinesFactsAndTheSystemClipboard) {
+  // A display of its own: the clipboard is the display's, and other tests copy too.
+  e2e::XDisplay display(800, 1000);
+  ASSERT_TRUE(display.ok());
+  setenv("DISPLAY", display.name().c_str(), 1);
   ASSERT_TRUE(gtk_init_check());
   const std::string clipText = "从测试来的 text";
   // The test owns the system clipboard while the shell reads it.

@@ -128,7 +128,7 @@ TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
 
   const int result = ApplicationMain(plat::Value::dictionary(), [&] {
     window.present();
-    loop->addTimer(3.0, 0, [&] {
+    loop->addTimer(6.0, 0, [&] {
       window.saveScreenshot(before, [&](bool ok, std::string) {
         beforeOk = ok;
         (*dragStep)(0);

@@ -93,7 +93,7 @@ int runShell(const testsupport::TempDir& tmp, const std::string& mainUrl, const 
   const std::string errFile = tmp.file("stderr.txt");
   const std::string cmd = "timeout 40 " + std::string(APPSHELL_EXE) + " --bundle " + bundle + " --data-dir " +
                           tmp.file("data") + " --device " + device + " --build-setting reachability_host=127.0.0.1" +
-                          " --screenshot " + shot + " --exit-after 3 2>" + errFile + " >/dev/null";
+                          " --screenshot " + shot + " --exit-after 6 2>" + errFile + " >/dev/null";
   const int status = std::system(cmd.c_str());
   *err = readFile(errFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

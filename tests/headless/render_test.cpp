@@ -1,3 +1,4 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
@@ -123,4 +124,69 @@ TEST(ViewRenderer, DrawsLabelTextAndButtonStates) {
   Color selected = shot->pixelAt(100, 75);
   EXPECT_GT(selected.b, 0.9);
   EXPECT_LT(selected.g, 0.1);
+}
+
+// The tree cut into layers at its web views, as the desktop window stacks them:
+// each layer holds exactly what is painted between two pages.
+TEST(ViewRenderer, CutsTheTreeIntoLayersAtItsWebViews) {
+  const Color white = Color::white(), red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, clear = Color::clear();
+  auto root = View::make(Rect(0, 0, 100, 40));
+  root->setBackgroundColor(white);
+  auto below = View::make(Rect(0, 0, 10, 10));  // before the first page
+  below->setBackgroundColor(red);
+  root->addSubview(below);
+  auto holder = View::make(Rect(20, 0, 80, 40));  // holds both pages and a bar between them
+  holder->setBorder(1, blue);                     // its border is painted after its subviews
+  root->addSubview(holder);
+  auto first = View::make<WebStandIn>(Rect(0, 0, 20, 20));
+  first->setBackgroundColor(green);
+  holder->addSubview(first);
+  auto hiddenPage = View::make<WebStandIn>(Rect(0, 0, 20, 20));  // not reached: no cut
+  hiddenPage->setHidden(true);
+  holder->addSubview(hiddenPage);
+  auto bar = View::make(Rect(30, 10, 10, 10));  // between the two pages
+  bar->setBackgroundColor(red);
+  holder->addSubview(bar);
+  auto second = View::make<WebStandIn>(Rect(50, 0, 20, 20));
+  holder->addSubview(second);
+  auto progress = View::make(Rect(0, 0, 20, 2));  // inside the page's web view: over the page
+  progress->setBackgroundColor(blue);
+  second->addSubview(progress);
+  auto top = View::make(Rect(0, 30, 10, 10));  // above everything
+  top->setBackgroundColor(blue);
+  root->addSubview(top);
+
+  struct Probe {
+    double x, y;
+    Color layers[3];  // what each layer shows there
+    const char* what;
+  };
+  const Probe probes[] = {
+      {50, 35, {white, clear, clear}, "the root's background, under everything"},
+      {5, 5, {red, clear, clear}, "a view before the first page"},
+      {25, 5, {green, clear, clear}, "the first page's own background, under its page"},
+      {55, 15, {white, red, clear}, "a view between the pages"},
+      {20.5, 39.5, {white, clear, blue}, "the holder's border, after its pages"},
+      {5, 35, {white, clear, blue}, "a view after the last page"},
+      {75, 1, {white, clear, blue}, "a view inside the last page's web view"},
+  };
+  for (int layer = 0; layer < 3; ++layer) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
+    cairo_t* cr = cairo_create(s);
+    int seen = 0;
+    drawViewTreeLayer(cr, *root, layer, seen);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    EXPECT_EQ(seen, std::min(layer + 1, 2)) << "pages reached while drawing layer " << layer;
+    for (const Probe& p : probes) {
+      const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(
+          cairo_image_surface_get_data(s) + static_cast<int>(p.y) * cairo_image_surface_get_stride(s))[static_cast<int>(p.x)];
+      const Color want = p.layers[layer];
+      const auto channel = [&](int shift) { return ((px >> shift) & 0xff) / 255.0; };
+      EXPECT_NEAR(channel(24), want.a, 0.02) << p.what << ", layer " << layer;
+      EXPECT_NEAR(channel(16), want.r * want.a, 0.02) << p.what << ", layer " << layer;
+      EXPECT_NEAR(channel(0), want.b * want.a, 0.02) << p.what << ", layer " << layer;
+    }
+    cairo_surface_destroy(s);
+  }
 }

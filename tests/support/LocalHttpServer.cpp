@@ -14,7 +14,7 @@ std::string RecordedRequest::header(const std::string& name) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
-LocalHttpServer::LocalHttpServer() {
+LocalHttpServer::LocalHttpServer(int port) {
   // Recorded before routing, so a request is on the list before its reply leaves.
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     RecordedRequest r{req.method, req.path, {}, req.headers, req.body};
@@ -23,7 +23,10 @@ LocalHttpServer::LocalHttpServer() {
     requests_.push_back(std::move(r));
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (port == 0)
+    port_ = server_.bind_to_any_port("127.0.0.1");
+  else
+    port_ = server_.bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
 LocalHttpServer::~LocalHttpServer() {

@@ -23,7 +23,8 @@ struct RecordedRequest {
 
 class LocalHttpServer {
  public:
-  LocalHttpServer();  // binds at once; start() after adding handlers
+  // Binds at once, to a free port or to `port`; start() after adding handlers.
+  explicit LocalHttpServer(int port = 0);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;

@@ -1,0 +1,325 @@
+// The real window of appshell, seen and touched as a user does: on an X server
+// of the test's own, the display is captured and clicked through (XTEST), and
+// the local site reports what reached it.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/RealWindow.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace e2e {
+namespace {
+
+// The iphone8 profile: 375 x 667 points at 2 pixels a point.
+constexpr int kScale = 2, kWidth = 750, kHeight = 1334;
+
+constexpr std::uint32_t kLink = 0xe0a020, kButton = 0x1f9d55, kSecond = 0x6a1b9a, kSecondButton = 0x0277bd;
+
+// The bundled demo site's page, with a large link and colours that a capture
+// finds, reporting clicks and its own load to the server.
+std::string demoPage(const std::string& linkTarget) {
+  std::string page = readFile(testsupport::sourceDir() + "/resources/demo-site/index.html");
+  const std::string hooks =
+      "<style>#build{background:#1f9d55;padding:24px 40px}"
+      "#go{display:block;background:#e0a020;color:#000;height:120px;margin:16px}</style>"
+      "<a id='go' href='" + linkTarget + "'>Next</a>"
+      "<script>document.addEventListener('click',function(e){var t=e.target.closest('[id]');"
+      "fetch('/saw?'+(t?t.id:'none'));},true);"
+      "window.addEventListener('load',function(){fetch('/shown');});</script>";
+  page.insert(page.rfind("</body>"), hooks);
+  return page;
+}
+
+constexpr const char* kSecondPage =
+    "<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'></head>"
+    "<body style='margin:0;background:#6a1b9a;height:100vh'>"
+    "<button id='second' style='margin:80px 40px;width:200px;height:100px;border:0;background:#0277bd'"
+    " onclick=\"fetch('/saw?second')\">second</button>"
+    "<script>window.addEventListener('load',function(){fetch('/shown-second');});</script></body></html>";
+
+// A page that raises an alert with one of the system's own Chinese texts.
+constexpr const char* kAlertPage =
+    "<!DOCTYPE html><html><body style='margin:0;background:#20407f;height:100vh'><script>"
+    "window.addEventListener('load',function(){fetch('/shown');setTimeout(function(){alert('网络请求失败');},0);});"
+    "</script></body></html>";
+
+// A page that starts a video with sound and no user gesture.
+constexpr const char* kVideoPage =
+    "<!DOCTYPE html><html><body style='margin:0'><video id='v' src='/clip.webm' playsinline></video><script>"
+    "var v=document.getElementById('v');v.muted=false;v.volume=1;"
+    "v.addEventListener('playing',function(){fetch('/playing');});"
+    "v.play().catch(function(e){fetch('/refused?'+e.name);});fetch('/shown');</script></body></html>";
+
+// A short WebM clip (VP8 video, Vorbis sound) made with GStreamer.
+std::string makeClip(const std::string& path) {
+  gst_init(nullptr, nullptr);
+  GError* error = nullptr;
+  const std::string description =
+      "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=30/1 ! vp8enc ! webmmux name=mux ! "
+      "filesink location=" + path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.";
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
+  if (!pipeline) {
+    ADD_FAILURE() << (error ? error->message : "no pipeline");
+    if (error) g_error_free(error);
+    return {};
+  }
+  gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  GstBus* bus = gst_element_get_bus(pipeline);
+  GstMessage* end = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  EXPECT_TRUE(end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS) << "the clip was not made";
+  if (end) gst_message_unref(end);
+  gst_object_unref(bus);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return readFile(path);
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { serve(site_); }
+
+  // The site's pages and the addresses its pages report to.
+  void serve(testsupport::LocalHttpServer& site) {
+    site.server().Get("/", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(demoPage(linkTarget_), "text/html; charset=utf-8");
+    });
+    site.server().Get("/second", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kSecondPage, "text/html; charset=utf-8");
+    });
+    site.server().Get("/alert", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kAlertPage, "text/html; charset=utf-8");
+    });
+    site.server().Get("/video", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(kVideoPage, "text/html; charset=utf-8");
+    });
+    site.server().Get("/clip.webm", [this](const httplib::Request&, httplib::Response& r) {
+      r.set_content(clip_, "video/webm");
+    });
+    for (const char* path : {"/saw", "/shown", "/shown-second", "/playing", "/refused"})
+      site.server().Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+  }
+
+  void start(std::map<std::string, std::string> overrides, std::vector<std::string> extra = {}) {
+    if (!started_) site_.start();
+    started_ = true;
+    ASSERT_TRUE(display_.ok()) << "no Xvfb";
+    if (!overrides.count("MainUrl")) overrides["MainUrl"] = site_.url("/");
+    // Each run its own bundle; the data root stays, as an installed app's does.
+    const std::string dir = tmp_.file("run" + std::to_string(++runs_));
+    std::filesystem::create_directories(dir);
+    const std::string bundle = makeBundle(dir, [&](plat::Value& config) {
+      for (const auto& [key, value] : overrides) config[key] = value;
+    });
+    ASSERT_FALSE(bundle.empty());
+    std::vector<std::string> args{"--bundle", bundle, "--data-dir", tmp_.file("data"),
+                                  "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    app_.reset();  // one app at a time on the display
+    app_ = std::make_unique<AppshellProcess>(display_, kScale, args, dir + "/stderr.txt");
+    ASSERT_TRUE(eventually([&] { return (window_ = findWindow(display_, kWidth, kHeight)).has_value(); }))
+        << "no window";
+  }
+
+  bool requested(const std::string& path, const std::string& query = "") { return requested(site_, path, query); }
+  static bool requested(testsupport::LocalHttpServer& site, const std::string& path, const std::string& query = "") {
+    for (const auto& r : site.requests())
+      if (r.path == path && (query.empty() || r.query.rfind(query, 0) == 0)) return true;
+    return false;
+  }
+  // The window's part of the display.
+  Picture window() { return capture(display_).crop(window_->x, window_->y, window_->width, window_->height); }
+  // The window once captures over half a second agree (nothing moves any more).
+  Picture settledWindow() {
+    Picture last = window(), now;
+    auto since = std::chrono::steady_clock::now();
+    eventually([&] {
+      now = window();
+      if (now.pixels != last.pixels) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return std::chrono::steady_clock::now() - since > std::chrono::milliseconds(500);
+    });
+    return now;
+  }
+  // The colour's box on the window, below its top `fromY` pixels.
+  std::optional<Box> waitForColour(std::uint32_t rgb, int tolerance = 6, int minimum = 50, int fromY = 0) {
+    std::optional<Box> box;
+    eventually([&] {
+      box = findColour(window().crop(0, fromY, kWidth, kHeight - fromY), rgb, tolerance, minimum);
+      if (box) box->y += fromY;
+      return box.has_value();
+    });
+    return box;
+  }
+  void clickAt(const Box& b) { EXPECT_TRUE(display_.click(window_->x + b.centerX(), window_->y + b.centerY())); }
+
+  testsupport::TempDir tmp_;
+  testsupport::LocalHttpServer site_;
+  XDisplay display_{800, 1400};
+  std::unique_ptr<AppshellProcess> app_;
+  std::optional<Box> window_;
+  std::string linkTarget_ = "/second";
+  std::string clip_;
+  bool started_ = false;
+  int runs_ = 0;
+};
+
+TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
+  const std::string shot = tmp_.file("shot.png");
+  start({}, {"--screenshot", shot, "--exit-after", "20"});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); })) << "the site's page never loaded";
+  // The failure page's web view is there, hidden below the site: clicks reach the site.
+  std::optional<Box> button = waitForColour(kButton);
+  ASSERT_TRUE(button) << "the page's button is not on the display";
+  clickAt(*button);
+  EXPECT_TRUE(eventually([&] { return requested("/saw", "build"); })) << "the page saw no click on its button";
+
+  std::optional<Box> link = waitForColour(kLink);
+  ASSERT_TRUE(link);
+  clickAt(*link);
+  EXPECT_TRUE(eventually([&] { return requested("/second"); })) << "the link's page was not requested";
+  ASSERT_TRUE(eventually([&] { return requested("/shown-second"); }));
+  ASSERT_TRUE(waitForColour(kSecond));
+  Picture shown = settledWindow();
+
+  ASSERT_EQ(app_->wait(40), 0) << app_->errors();
+  std::optional<Picture> saved = Picture::fromPng(shot);
+  ASSERT_TRUE(saved);
+  ASSERT_EQ(saved->width, kWidth);
+  ASSERT_EQ(saved->height, kHeight);
+  EXPECT_EQ(differingCells(*saved, shown, 25, 8), std::vector<std::string>{})
+      << "the screenshot differs from the display in these cells";
+}
+
+TEST_F(RealWindow, AfterAFailureTheFailurePageReloadsAndTheSiteIsOnTopAgain) {
+  const int port = testsupport::LocalHttpServer::unusedPort();
+  const std::map<std::string, std::string> config{{"MainUrl", "http://127.0.0.1:" + std::to_string(port) + "/"}};
+  // The first run after installation retries silently; the failure page is
+  // what later runs show.
+  start(config, {"--exit-after", "0.5"});
+  ASSERT_EQ(app_->wait(30), 0) << app_->errors();
+  start(config);
+
+  // The failure page (its own grey, a white button) below the bars.
+  ASSERT_TRUE(waitForColour(0xf5f5f5, 0, 100000)) << "no failure page";
+  std::optional<Box> reload = waitForColour(0xffffff, 0, 2000, 200);
+  ASSERT_TRUE(reload) << "no reload button";
+  testsupport::LocalHttpServer site(port);
+  serve(site);
+  site.start();
+  clickAt(*reload);
+  ASSERT_TRUE(eventually([&] { return requested(site, "/shown"); })) << "the reload did not reach the site";
+  // The site is on top again: it shows and its button takes the click.
+  std::optional<Box> button = waitForColour(kButton);
+  ASSERT_TRUE(button);
+  clickAt(*button);
+  EXPECT_TRUE(eventually([&] { return requested(site, "/saw", "build"); }));
+}
+
+TEST_F(RealWindow, ClicksReachAWindowStackedOverTheFirst) {
+  start({{"open_new_window", "1"}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  std::optional<Box> link = waitForColour(kLink);
+  ASSERT_TRUE(link);
+  clickAt(*link);
+  ASSERT_TRUE(eventually([&] { return requested("/shown-second"); })) << "no stacked window";
+  // Once it has slid in, the stacked page covers the first one and takes the clicks.
+  std::optional<Box> button;
+  ASSERT_TRUE(eventually([&] {
+    Picture w = window();
+    button = findColour(w, kSecondButton);
+    return button && !findColour(w, kLink);
+  }));
+  clickAt(*button);
+  EXPECT_TRUE(eventually([&] { return requested("/saw", "second"); })) << "the stacked page saw no click";
+  EXPECT_FALSE(requested("/saw", "build"));
+}
+
+TEST_F(RealWindow, AnOpenSideMenuShowsThePageScaled) {
+  const std::string shot = tmp_.file("shot.png");
+  start({{"is_left_menu", "1"}, {"is_swipe", "2"}, {"Slidertype", "0"}, {"is_bottom_menu", "0"}},
+        {"--screenshot", shot, "--exit-after", "12"});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  std::optional<Box> before = waitForColour(kLink);
+  ASSERT_TRUE(before);
+  // A drag to the right across the page opens the menu.
+  const int y = window_->y + 300 * kScale;
+  ASSERT_TRUE(drag(display_, window_->x + 40 * kScale, y, window_->x + 300 * kScale, y, 12));
+  std::optional<Box> after;
+  ASSERT_TRUE(eventually([&] {
+    after = findColour(window(), kLink);
+    return after && after->x > before->x + 100;
+  })) << "the page did not move aside";
+  Picture shown = settledWindow();
+  after = findColour(shown, kLink);
+  ASSERT_TRUE(after);
+  // The page is drawn smaller, not laid out again in less room: its fixed-height
+  // link shrinks with it.
+  const double ratio = static_cast<double>(after->height) / before->height;
+  EXPECT_LT(ratio, 0.95);
+  EXPECT_GT(ratio, 0.5);
+
+  ASSERT_EQ(app_->wait(40), 0) << app_->errors();
+  std::optional<Picture> saved = Picture::fromPng(shot);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(differingCells(*saved, shown, 25, 8), std::vector<std::string>{});
+}
+
+TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
+  // The system font (as the views draw text) has a glyph for every character of
+  // the system's own texts: none would be drawn as a missing-glyph box.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  for (const char* text : {"确定", "取消", "提醒", "网络请求失败", "网络连接异常", "无法连接到网络，请重新加载", "是否关闭应用"}) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* font = pango_font_description_from_string("Sans 17");
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    pango_layout_set_text(layout, text, -1);
+    EXPECT_EQ(pango_layout_get_unknown_glyphs_count(layout), 0) << text;
+    g_object_unref(layout);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+
+  start({{"MainUrl", site_.url("/alert")}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  // The alert's box over the dimmed page, its title in dark ink at the top and
+  // its button's title in blue.
+  std::optional<Box> box = waitForColour(0xf7f7f7, 1, 5000);
+  ASSERT_TRUE(box) << "no alert";
+  Picture alert = window().crop(box->x, box->y, box->width, box->height);
+  int ink = 0;
+  for (int y = 0; y < std::min(alert.height, 60 * kScale); ++y)
+    for (int x = 0; x < alert.width; ++x)
+      if ((alert.at(x, y) & 0xff) < 0x60 && ((alert.at(x, y) >> 8) & 0xff) < 0x60) ++ink;
+  EXPECT_GT(ink, 200) << "no title drawn";
+  EXPECT_TRUE(findColour(alert, 0x007aff, 60, 20)) << "no button title drawn";
+}
+
+TEST_F(RealWindow, AVideoStartsWithSoundAndNoGestureOnlyWhenAutoplayIsOn) {
+  clip_ = makeClip(tmp_.file("clip.webm"));
+  ASSERT_FALSE(clip_.empty());
+  start({{"MainUrl", site_.url("/video")}, {"playMusicauto", "1"}});
+  EXPECT_TRUE(eventually([&] { return requested("/playing"); })) << "the video did not play";
+  EXPECT_FALSE(requested("/refused"));
+
+  const std::size_t before = site_.requests().size();
+  start({{"MainUrl", site_.url("/video")}, {"playMusicauto", "0"}});
+  EXPECT_TRUE(eventually([&] { return requested("/refused", "NotAllowedError"); }))
+      << "a video with sound started without a gesture";
+  auto after = site_.requests();
+  EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(),
+                           [](const auto& r) { return r.path == "/playing"; }));
+}
+
+}  // namespace
+}  // namespace e2e
