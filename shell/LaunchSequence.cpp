@@ -1,7 +1,5 @@
 #include "shell/LaunchSequence.h"
 
-#include <cstdio>
-
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
