@@ -15,6 +15,7 @@ set(APPSHELL_BUILD_SETTINGS
   "http_timeout|60|Seconds an HTTP request may take in all when it sets no time-out of its own"
   "login_finished_url|https://auth.maker.example/api/appd/logind|Address the login page ends on: the page controller pops it"
   "qq_chat_web_host|wpa.qq.com|Web host of QQ chat links, opened in the QQ app"
+  "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
 )
 
 set(_entries "")

@@ -7,6 +7,7 @@
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/ui/ExternalUrl.h"
+#include "web/GetCSSManager.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   // The root container's secondary page and outside browser.
   auto& slider = SliderViewController::hooks();
   if (!slider.makeSecondaryPage) slider.makeSecondaryPage = QRCodeResultController::fromPlan;
+  if (!slider.checkVersion) slider.checkVersion = [](SliderViewController& s) { s.checkVersionAndStoreVersion(); };
+  GetCSSManager::install();
   if (!slider.openExternalUrl) slider.openExternalUrl = [](const std::string& url) { plat::openExternalUrl(url); };
 }
 

@@ -13,9 +13,11 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
+#include "platform/ui/Window.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
+#include "shell/VersionCheck.h"
 
 namespace {
 
@@ -175,6 +177,15 @@ void SliderViewController::hiddenLunchImageWithResult(std::function<void(bool)> 
     launch_->hiddenLunchImageWithResult(std::move(result));
   else if (result)
     result(false);  // no launch sequence ran: nothing to hand over to yet
+}
+
+void SliderViewController::checkVersionAndStoreVersion() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  VersionCheck::checkVersion([weak]() -> plat::ViewController* {
+    auto self = weak.lock();
+    plat::Window* window = self && self->isViewLoaded() ? self->view()->window() : nullptr;
+    return window ? window->rootViewController() : nullptr;
+  });
 }
 
 // Geometry helpers.

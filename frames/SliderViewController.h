@@ -119,6 +119,8 @@ class SliderViewController : public plat::ViewController {
   void hiddenLunchImageWithResult(std::function<void(bool)> result);
   // The launch sequence of this run (none before the view has loaded).
   LaunchSequence* launchSequence() const { return launch_.get(); }
+  // The version and style check, its alerts on this container's window root.
+  void checkVersionAndStoreVersion();
 
   // The floating button menu. suBtn makes the button on its first call (reading
   // `floatMenuList` once); addFloatingButton puts it on top of the container's

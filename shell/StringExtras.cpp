@@ -9,37 +9,6 @@
 
 namespace {
 
-bool isValidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      len = 2, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
-}
-
 // Byte offset of the character at `index` (counted in characters), or nothing
 // when the text is shorter.
 std::optional<std::size_t> byteOffsetOfCharacter(std::string_view s, std::size_t index) {
@@ -133,7 +102,7 @@ std::optional<std::string> StringExtras::URLDecodedString(std::string_view text)
     out += static_cast<char>(hi * 16 + lo);
     i += 2;
   }
-  if (!isValidUtf8(out)) return std::nullopt;
+  if (!StringExtras::isValidUtf8(out)) return std::nullopt;
   return out;
 }
 
@@ -157,6 +126,37 @@ void StringExtras::writeString(std::string_view text, std::string_view toFile) {
 
 std::optional<std::string> StringExtras::readStringFromFile(std::string_view name) {
   auto text = plat::readFile(plat::AppFolders::documents() + std::string(name));
-  if (!text || !isValidUtf8(*text)) return std::nullopt;
+  if (!text || !StringExtras::isValidUtf8(*text)) return std::nullopt;
   return text;
+}
+
+bool StringExtras::isValidUtf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len;
+    char32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      len = 2, cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3, cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > s.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
 }

@@ -26,6 +26,9 @@ class StringExtras {
   // decoded bytes are not UTF-8.
   static std::optional<std::string> URLDecodedString(std::string_view text);
 
+  // Whether the bytes are well-formed UTF-8 (no overlong forms or surrogates).
+  static bool isValidUtf8(std::string_view s);
+
   // 32 lower-case hexadecimal digits.
   static std::string md5String(std::string_view text);
 

@@ -186,6 +186,8 @@ class PWKWebView : public plat::View,
   void saveScreenshotToPhotosAlbum() { screenshot(); }
   // Sends "1" to the page function `name`.
   void returnToJSVersion(const std::string& name);
+  // The version and style check, its alerts on the root of this container's window.
+  void checkVersionAndStoreVersion();
 
   // Device questions from the page; each answers the page function `callback`.
   void getPhoneInfo(const std::string& callback);

@@ -36,6 +36,22 @@ bool isWebPage(const std::string& url) {
 
 bool isFileAddress(const std::string& url) { return plat::urlScheme(url) == "file"; }
 
+// The remote script with a space put back after each "function" that runs into
+// a name ("functionf(){}"). Only the keyword is touched: "function" inside a
+// longer name or followed by anything but a name (a "function" text, "function(")
+// stays as it is.
+std::string spacedFunctionKeywords(std::string script) {
+  const auto nameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; };
+  for (std::size_t at = 0; (at = script.find("function", at)) != std::string::npos; at += 8) {
+    const std::size_t after = at + 8;
+    if (at > 0 && nameChar(script[at - 1])) continue;
+    if (after >= script.size() || !nameChar(script[after]) || std::isdigit(static_cast<unsigned char>(script[after])))
+      continue;
+    script.insert(after, 1, ' ');
+  }
+  return script;
+}
+
 // A page's own text that goes into an outside address: decoded once (the page
 // may have encoded it already), then encoded as one address component.
 std::string componentText(std::string_view text) {
@@ -337,10 +353,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   }
   if (flag("jsopen") && hooks().getJS) {
     if (std::optional<std::string> js = hooks().getJS()) {
-      std::string script = *js;
-      for (std::size_t at = 0; (at = script.find("function", at)) != std::string::npos; at += 9)
-        script.replace(at, 8, "function ");
-      webView.evaluateJavaScript(script, logged("remote script"));
+      webView.evaluateJavaScript(spacedFunctionKeywords(*js), logged("remote script"));
     }
   }
   if ((GetPlist::isOn("isReadResource") || GetPlist::isOn("isNoNetworkToReplace")) && hooks().getResourcesStr) {

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
-#include "frames/PagePreset.h"
 #include "frames/MainPageFactory.h"
+#include "frames/PagePreset.h"
 #include "frames/ViewController.h"
-#include "platform/headless/HeadlessWebView.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/headless/AlertRecorder.h"
+#include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/ListCell.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "shell/VersionCheck.h"
 #include "tests/frames/SliderFixture.h"
+#include "tests/support/LocalHttpServer.h"
+#include "web/PWKWebView.h"
 
 using plat::Value;
 
@@ -407,6 +412,35 @@ TEST_F(SliderTest, SharedContainerIsOneInstance) {
   EXPECT_DOUBLE_EQ(a->LeftSCloseDuration(), 0.3);
   EXPECT_TRUE(a->canShowLeft());
   EXPECT_EQ(a->swipeFun(), 0);
+}
+
+TEST_F(SliderTest, StartedRootChecksTheVersionOnceAndOffersTheUpdateOnItsWindow) {
+  testsupport::LocalHttpServer server;
+  std::atomic<int> checks{0};
+  server.server().Post("/check", [&](const httplib::Request&, httplib::Response& res) {
+    ++checks;
+    res.set_content(R"({"code":"200","msg":"新版本","datas":{"v_no":"12","path":"https://store.example/a","title":"升级"}})",
+                    "application/json");
+  });
+  server.start();
+  plat::Value info = plat::Value::dictionary();
+  info["CFBundleIdentifier"] = "com.appshell.test";
+  info["CFBundleVersion"] = "11";
+  testsupport::writeText(bundle_ + "/Info.plist", info.toXmlPlist());
+  ASSERT_TRUE(plat::Bundle::setMain(bundle_));
+  VersionCheck::resetRun();
+  plat::headless::AlertRecorder alerts;
+  plat::Value settings = plat::Value::dictionary();
+  settings["CheckVersionURL"] = server.url("/check");
+  auto slider = start(settings);
+  ASSERT_TRUE(loop_->runUntil([&] { return alerts.visibleAlert() != nullptr; }, 10));
+  EXPECT_EQ(checks.load(), 1);
+  ASSERT_EQ(alerts.presented().size(), 1u);
+  EXPECT_EQ(alerts.presented()[0].title, "升级");
+  EXPECT_EQ(slider->presentedViewController(), alerts.visibleAlert());
+  PWKWebView::hooks() = {};
+  VersionCheck::hooks() = {};
+  VersionCheck::resetRun();
 }
 
 namespace {

@@ -372,7 +372,7 @@ class LoadFinishTest : public NavigationPolicyTest {
   std::vector<std::string> finish(const Value& settings) {
     configure(settings);
     PWKWebView::hooks().getCSS = [] { return std::optional<std::string>("p{color:red}'</script>"); };
-    PWKWebView::hooks().getJS = [] { return std::optional<std::string>("functionf(){}"); };
+    PWKWebView::hooks().getJS = [] { return std::optional<std::string>("functionf(){return typeof f==='function'||myfunctionName}"); };
     PWKWebView::hooks().getResourcesStr = [] { return std::optional<std::string>("libs();"); };
     PWKWebView::hooks().checkVersion = [this](PWKWebView&) { host->events.push_back("check"); };
     PWKWebView::hooks().syncCookies = [this](PWKWebView&) { host->events.push_back("sync"); };
@@ -403,7 +403,7 @@ TEST_F(LoadFinishTest, StyleScriptLibrariesAndOpenCountAfterEachLoad) {
       finish(settingsOf({{"isTodayOpenNumber", "1"}, {"isReadResource", "1"}, {"isOXSai", "1"}, {"OXapp_id", "id1"},
                          {"OXapp_secret", "sec"}}));
   EXPECT_EQ(scripts, (std::vector<std::string>{"addNewStyle(" + scriptStringLiteral("p{color:red}'</script>") + ");",
-                                               "function f(){}", "libs();", "todayOpenAppNumber(\"3\");"}));
+                                               "function f(){return typeof f==='function'||myfunctionName}", "libs();", "todayOpenAppNumber(\"3\");"}));
   EXPECT_EQ(scripts[0].find("</script>"), std::string::npos);
   EXPECT_EQ(defaults.stringForKey("dateNum"), "3");
   auto fromFinish = std::find(host->events.begin(), host->events.end(), "finish");
@@ -412,7 +412,7 @@ TEST_F(LoadFinishTest, StyleScriptLibrariesAndOpenCountAfterEachLoad) {
   // The count is told once: the next load says nothing of it.
   scripts = finish(settingsOf({{"isTodayOpenNumber", "1"}}));
   EXPECT_EQ(scripts, (std::vector<std::string>{"addNewStyle(" + scriptStringLiteral("p{color:red}'</script>") + ");",
-                                               "function f(){}"}));
+                                               "function f(){return typeof f==='function'||myfunctionName}"}));
 }
 
 TEST_F(LoadFinishTest, NothingInjectedWhenSwitchedOff) {
