@@ -6,14 +6,23 @@
 #include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "web/GetCSSManager.h"
+#include "web/PWKWebView.h"
 
 namespace {
 
 plat::WindowPtr& windowSlot() {
   static plat::WindowPtr w;
   return w;
+}
+
+// The controller that presents next: the root, or what it presents, outermost.
+plat::ViewController* topmostPresenter() {
+  plat::ViewController* top = SliderViewController::sharedSliderController().get();
+  while (top->presentedViewController()) top = top->presentedViewController();
+  return top;
 }
 
 plat::ViewControllerPtr plainMainController(const MainControllerPlan&) {
@@ -31,6 +40,20 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   h.registerNativePattern = [](const std::string& text) { PrimitiveTool::shareInstance().registerPattern(text); };
   h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {
     buildWindowAndRoot(plan, makeMain);
+  };
+  // Addresses from other apps and page pushes open in the secondary page over the
+  // root; push alerts are presented by it; H5 pay returns load in the paying web view.
+  // From the topmost presented controller: a page or alert may already be up.
+  h.presentSecondaryPage = [](const std::string& url, const std::optional<std::string>& title) {
+    plat::ViewControllerPtr page = SliderViewController::makeSecondaryPage(url, title);
+    if (page) topmostPresenter()->presentViewController(page, true);
+  };
+  // An alert lies over what is shown (the presenter's view stays under it).
+  h.presentAlert = [](std::shared_ptr<plat::AlertController> alert) {
+    topmostPresenter()->presentViewController(alert, true);
+  };
+  PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
+    if (Appenter* app = Appenter::shared()) app->setWebview(webView);
   };
   // The root container's secondary page and outside browser.
   auto& slider = SliderViewController::hooks();

@@ -512,14 +512,20 @@ SecondaryPagePlan SliderViewController::secondaryPagePlan(const std::string& url
 }
 
 void SliderViewController::goToQRVCWithURL(const std::string& url) {
+  if (plat::ViewControllerPtr page = makeSecondaryPage(url, std::nullopt)) presentViewController(page, true);
+}
+
+plat::ViewControllerPtr SliderViewController::makeSecondaryPage(const std::string& url,
+                                                                const std::optional<std::string>& title) {
   if (!hooks().makeSecondaryPage) {
     plat::log("SliderViewController: no secondary page to show the address in");
-    return;
+    return nullptr;
   }
   plat::ViewControllerPtr page = hooks().makeSecondaryPage(secondaryPagePlan(url));
-  if (!page) return;
+  if (!page) return nullptr;
+  if (title) page->setTitle(*title);
   page->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
-  presentViewController(page, true);
+  return page;
 }
 
 void SliderViewController::openUseBrowserWithUrl(const std::string& url) {

@@ -109,6 +109,9 @@ class SliderViewController : public plat::ViewController {
 
   // The secondary page on an address (presented full screen, animated).
   static SecondaryPagePlan secondaryPagePlan(const std::string& url);
+  // The secondary page at an address, with a title, to be presented full screen
+  // (none when it cannot be made).
+  static plat::ViewControllerPtr makeSecondaryPage(const std::string& url, const std::optional<std::string>& title);
   void goToQRVCWithURL(const std::string& url);
   void openUseBrowserWithUrl(const std::string& url);
 

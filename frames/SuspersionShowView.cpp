@@ -148,6 +148,10 @@ void SuspersionShowView::btnClick(SuspersionShowButton& button) {
 void SuspersionShowView::hideView() {
   if (hiding_) return;
   hiding_ = true;
+  // The panel is gone from the screen at once; its window, kept until the fade
+  // ends, must not swallow the taps meant for the page below meanwhile.
+  if (alertWindow_) alertWindow_->setUserInteractionEnabled(false);
+  backgroundView_->setUserInteractionEnabled(false);
   std::shared_ptr<plat::ViewController> keep = shared_from_this();
   plat::animate(
       kFadeDuration,

@@ -355,6 +355,7 @@ void Appenter::getAppOpenNum() {
 }
 
 void Appenter::applicationWillResignActive() {
+  state_ = ApplicationState::Inactive;
   if (preserveAppB_) {
     timer_.invalidate();
     platform_->setScreenBrightness(deviceBrightness_);
@@ -367,16 +368,19 @@ void Appenter::applicationWillResignActive() {
 }
 
 void Appenter::applicationDidEnterBackground() {
+  state_ = ApplicationState::Background;
   clearBadge();
   plat::sdk::clients().chat->closeService();
 }
 
 void Appenter::applicationWillEnterForeground() {
+  state_ = ApplicationState::Inactive;
   clearBadge();
   plat::sdk::clients().chat->openService();
 }
 
 void Appenter::applicationDidBecomeActive() {
+  state_ = ApplicationState::Active;
   platform_->setAudioSessionActive(false);
   if (preserveAppB_) {
     deviceBrightness_ = platform_->screenBrightness();

@@ -17,7 +17,9 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/sdk/CloudSpeechClient.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Geometry.h"
+#include "platform/web/WebView.h"
 #include "shell/AppenterPlatform.h"
 #include "shell/TemplateStore.h"
 
@@ -90,6 +92,12 @@ class Appenter {
     std::function<std::optional<std::string>(const std::string& url)> readTextAtUrl;
     // 20: the current time in seconds since 1970 (tests move it).
     std::function<double()> now;
+
+    // Open-URL and pushes: shows the secondary web page at an address, with a
+    // title, from the window's root controller (the frames fill it).
+    std::function<void(const std::string& url, const std::optional<std::string>& title)> presentSecondaryPage;
+    // Presents an alert from the window's root controller.
+    std::function<void(std::shared_ptr<plat::AlertController>)> presentAlert;
   };
 
   // Hooks of the whole process; filled before launching by the parts that own them.
@@ -119,6 +127,33 @@ class Appenter {
   void initAutoScaleSize();
   void getADHost();
   void getAppOpenNum();
+
+  // Addresses the system hands the app (open-URL, universal links) and pushes.
+  enum class ApplicationState { Active, Inactive, Background };
+  ApplicationState applicationState() const { return state_; }
+  // The older open-URL callback, and the one with the source application: each
+  // offers the address to the outside clients, then to the shell's own schemes
+  // and the payment returns in its order; true when one claimed it.
+  bool handleOpenURL(const std::string& url);
+  bool openURL(const std::string& url, const std::string& sourceApplication);
+  // The shell's own scheme: "<scheme>://url=<address>" opens the address in the
+  // secondary web page.
+  bool zrqOpenUrl(const std::string& text);
+  // The H5 WeChat-pay return: "<scheme>://<address>" loads the address in the
+  // paying web view.
+  bool MYheCallbackULR(const std::string& url);
+  bool continueUserActivity(const std::string& activityType, const std::optional<std::string>& webpageUrl);
+  void didRegisterForRemoteNotificationsWithDeviceToken(const plat::Bytes& token);
+  void didReceiveRemoteNotification(const plat::Value& payload);
+  void didReceiveRemoteNotification(const plat::Value& payload, const std::function<void()>& fetchCompletion);
+  // The push client's callbacks while the app is in front and when the user acted on a push.
+  void willPresentNotification(const plat::Value& payload);
+  void didReceiveNotificationResponse(const plat::Value& payload, const std::function<void()>& completion);
+  void coustormAlertViewWithUserInfo(const plat::Value& payload);
+  void StartIflyMSCwithLanguage(const std::string& text);
+  // The web view that receives H5 pay returns (the navigation policy sets it).
+  void setWebview(std::weak_ptr<plat::WebView> webView) { webview_ = std::move(webView); }
+  std::shared_ptr<plat::WebView> webview() const { return webview_.lock(); }
 
   // Lifecycle.
   void applicationWillResignActive();
@@ -186,4 +221,6 @@ class Appenter {
   double autoSizeScaleH_ = 1;
   std::optional<RootPlan> rootPlan_;
   std::vector<std::string> steps_;
+  ApplicationState state_ = ApplicationState::Inactive;
+  std::weak_ptr<plat::WebView> webview_;
 };

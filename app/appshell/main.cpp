@@ -1,14 +1,18 @@
 // appshell: the shell on the desktop backend.
 //   appshell [--bundle DIR] [--data-dir DIR] [--device NAME]
 //            [--build-setting NAME=VALUE]... [--screenshot FILE]
-//            [--exit-after SECONDS] [--verbose]
+//            [--exit-after SECONDS] [--push FILE] [--verbose] [URL]
 // A bad option, an unknown build setting or a missing bundle: one line on
-// stderr and exit code 2.
+// stderr and exit code 2. An address (the app's own schemes, as the desktop
+// hands them over) and a push payload (a JSON file) go to the open-URL and push
+// handling; when an instance runs on the same data root, they go to it instead
+// and this start ends with 0.
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +23,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/device/Device.h"
@@ -29,6 +34,7 @@
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/ui/Screen.h"
+#include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
 #include "web/BridgeActions.h"
 
@@ -41,6 +47,8 @@ struct Options {
   std::string screenshot;
   std::optional<double> exitAfter;
   bool verbose = false;
+  std::optional<std::string> url;
+  std::optional<std::string> push;  // the payload's JSON text
 };
 
 int usageError(const std::string& message) {
@@ -67,8 +75,13 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       o.verbose = true;
       continue;
     }
+    if (!arg.starts_with("--")) {
+      if (o.url) return "more than one address: " + args[i];
+      o.url = arg;
+      continue;
+    }
     if (arg != "--bundle" && arg != "--data-dir" && arg != "--device" && arg != "--build-setting" &&
-        arg != "--screenshot" && arg != "--exit-after")
+        arg != "--screenshot" && arg != "--exit-after" && arg != "--push")
       return "unknown option " + args[i];
     auto v = value();
     if (!v || v->empty()) return arg + " needs a value";
@@ -80,6 +93,12 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
       o.device = *v;
     } else if (arg == "--screenshot") {
       o.screenshot = *v;
+    } else if (arg == "--push") {
+      std::optional<std::string> text = plat::readFile(*v);
+      if (!text) return "cannot read the push payload " + *v;
+      std::optional<plat::Value> payload = plat::Value::fromJson(*text);
+      if (!payload || !payload->isDictionary()) return "the push payload " + *v + " is no JSON object";
+      o.push = payload->toJson();
     } else if (arg == "--exit-after") {
       char* end = nullptr;
       double s = std::strtod(v->c_str(), &end);
@@ -96,11 +115,24 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
+// The bundle an installed appshell carries beside it (<prefix>/share/appshell/bundle),
+// used when the build's own bundle is not there.
+std::string installedBundle() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (exe.parent_path().parent_path() / "share" / "appshell" / "bundle").string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
+  if (o.bundle == APPSHELL_DEFAULT_BUNDLE && !std::filesystem::exists(o.bundle)) {
+    if (std::string installed = installedBundle(); !installed.empty() && std::filesystem::exists(installed))
+      o.bundle = installed;
+  }
   if (!plat::Screen::main().setProfile(o.device)) return usageError("unknown device " + o.device);
   const plat::DeviceProfile& device = plat::Screen::main().profile();
   std::string bundleError;
@@ -118,10 +150,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "appshell: cannot open a display\n");
     return 1;
   }
+  // The application object lets the desktop keep the screen on for the window,
+  // and makes one instance per data root.
+  plat::gtk::GtkApp app(plat::Bundle::main().identifier(), plat::AppFolders::root());
+  if (app.isRemote()) {
+    if (o.url) app.forwardAddress(*o.url);
+    if (o.push) app.forwardPush(*o.push);
+    if (!o.url && !o.push) g_application_activate(G_APPLICATION(app.application()));
+    return 0;
+  }
   auto loop = plat::gtk::GtkEventLoop::install();
   auto backend = plat::gtk::GtkWebBackend::install();
-  // The application object lets the desktop keep the screen on for the window.
-  plat::gtk::GtkApp app(plat::Bundle::main().identifier());
   plat::gtk::installDevice(app.application());
   plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
@@ -154,8 +193,20 @@ int main(int argc, char** argv) {
       });
     });
   }
+  // Addresses and pushes from later starts, and this start's own, after start-up.
+  const auto openAddress = [](const std::string& url) {
+    if (Appenter* delegate = Appenter::shared()) delegate->openURL(url, "");
+  };
+  const auto receivePush = [](const std::string& json) {
+    std::optional<plat::Value> payload = plat::Value::fromJson(json);
+    if (Appenter* delegate = Appenter::shared(); delegate && payload) delegate->didReceiveRemoteNotification(*payload);
+  };
+  app.setOpenHandler(openAddress);
+  app.setPushHandler(receivePush);
   const int result = ApplicationMain(plat::Value::dictionary(), [&] {
     window.present();
+    if (o.url) plat::dispatchMain([&] { openAddress(*o.url); });
+    if (o.push) plat::dispatchMain([&] { receivePush(*o.push); });
     loop->run();
     return code;
   }, platform);

@@ -5,9 +5,33 @@
 
 namespace plat::gtk {
 
-GtkApp::GtkApp(const std::string& identifier) {
-  const char* id = g_application_id_is_valid(identifier.c_str()) ? identifier.c_str() : nullptr;
-  app_ = gtk_application_new(id, G_APPLICATION_NON_UNIQUE);
+namespace {
+
+// The bundle identifier with a mark of the data root ("_" and 16 hex digits of
+// its hash), so each data root is one instance; none when it is no valid id.
+std::string applicationId(const std::string& identifier, const std::string& instanceKey) {
+  if (!g_application_id_is_valid(identifier.c_str())) return {};
+  if (instanceKey.empty()) return identifier;
+  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, instanceKey.c_str(), -1);
+  std::string id = identifier + "._" + std::string(digest).substr(0, 16);
+  g_free(digest);
+  return g_application_id_is_valid(id.c_str()) ? id : identifier;
+}
+
+}  // namespace
+
+GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
+  const std::string appId = applicationId(identifier, instanceKey);
+  const bool unique = !appId.empty() && !instanceKey.empty();
+  app_ = gtk_application_new(appId.empty() ? nullptr : appId.c_str(),
+                             unique ? G_APPLICATION_HANDLES_OPEN : G_APPLICATION_NON_UNIQUE);
+  if (unique) {
+    g_signal_connect(app_, "open", G_CALLBACK(&GtkApp::opened), this);
+    GSimpleAction* push = g_simple_action_new("push", G_VARIANT_TYPE_STRING);
+    g_signal_connect(push, "activate", G_CALLBACK(&GtkApp::pushed), this);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(push));
+    g_object_unref(push);
+  }
   GError* error = nullptr;
   registered_ = g_application_register(G_APPLICATION(app_), nullptr, &error);
   if (!registered_) {
@@ -30,6 +54,38 @@ bool GtkApp::onSessionBus() const {
 
 void GtkApp::addWindow(GtkWindow* window) {
   if (registered_ && window) gtk_application_add_window(app_, window);
+}
+
+bool GtkApp::isRemote() const { return registered_ && g_application_get_is_remote(G_APPLICATION(app_)); }
+
+void GtkApp::forwardAddress(const std::string& url) {
+  GFile* file = g_file_new_for_uri(url.c_str());
+  GFile* files[] = {file};
+  g_application_open(G_APPLICATION(app_), files, 1, "");
+  g_object_unref(file);
+  // The call leaves before the process does.
+  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+}
+
+void GtkApp::forwardPush(const std::string& payloadJson) {
+  g_action_group_activate_action(G_ACTION_GROUP(app_), "push", g_variant_new_string(payloadJson.c_str()));
+  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
+    g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+}
+
+void GtkApp::opened(GApplication*, GFile** files, int count, const char*, gpointer self) {
+  auto* app = static_cast<GtkApp*>(self);
+  for (int i = 0; i < count; ++i) {
+    gchar* uri = g_file_get_uri(files[i]);
+    if (uri && app->onOpen_) app->onOpen_(uri);
+    g_free(uri);
+  }
+}
+
+void GtkApp::pushed(GSimpleAction*, GVariant* parameter, gpointer self) {
+  auto* app = static_cast<GtkApp*>(self);
+  if (parameter && app->onPush_) app->onPush_(g_variant_get_string(parameter, nullptr));
 }
 
 }  // namespace plat::gtk

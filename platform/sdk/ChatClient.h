@@ -19,6 +19,7 @@ class ChatClient {
   virtual void openService() = 0;
   virtual void closeService() = 0;
   virtual void openChat(const std::string& customizedId) = 0;
+  virtual void registerDeviceToken(const std::string& token) = 0;
 };
 
 // Answers at once: a start without an app key fails as the real service refuses it.
@@ -28,6 +29,7 @@ class SimulatedChatClient : public ChatClient {
   void openService() override { recorder.record({"openService"}); }
   void closeService() override { recorder.record({"closeService"}); }
   void openChat(const std::string& customizedId) override { recorder.record({"openChat", customizedId}); }
+  void registerDeviceToken(const std::string& token) override { recorder.record({"registerDeviceToken", token}); }
   CallRecorder recorder;
 };
 

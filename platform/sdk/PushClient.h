@@ -21,6 +21,9 @@ class PushClient {
   virtual void setup(const Value& launchOptions, const std::string& appKey, const std::string& channel,
                      bool production, const std::string& advertisingId) = 0;
   virtual void resetBadge() = 0;
+  // The device token the system gave the app, and a remote notification's payload.
+  virtual void registerDeviceToken(const Bytes& token) = 0;
+  virtual void handleRemoteNotification(const Value& payload) = 0;
 
   // Tags and alias. Each completion gets the server's result code (0 success),
   // the values as the server took them and the caller's sequence number; it
@@ -42,6 +45,12 @@ class SimulatedPushClient : public PushClient {
   void setup(const Value& launchOptions, const std::string& appKey, const std::string& channel, bool production,
              const std::string& advertisingId) override;
   void resetBadge() override { recorder.record({"resetBadge"}); }
+  void registerDeviceToken(const Bytes& token) override {
+    recorder.record({"registerDeviceToken", std::string(token.begin(), token.end())});
+  }
+  void handleRemoteNotification(const Value& payload) override {
+    recorder.record({"handleRemoteNotification", payload.toJson()});
+  }
   void addTags(const std::set<std::string>& tags, TagsCompletion completion, long seq) override;
   void setTags(const std::set<std::string>& tags, TagsCompletion completion, long seq) override;
   void setAlias(const std::string& alias, AliasCompletion completion, long seq) override;

@@ -27,6 +27,7 @@ struct SdkClients {
   std::shared_ptr<AnalyticsClient> secondAnalytics;
   std::shared_ptr<WeChatClient> wechat;
   std::shared_ptr<WeiboClient> weibo;
+  std::shared_ptr<QQClient> qq;
   std::shared_ptr<FaceTokenClient> faceToken;
 
   // A full set of fresh simulated clients.

@@ -141,6 +141,7 @@ SdkClients SdkClients::simulated() {
   c.secondAnalytics = std::make_shared<SimulatedAnalyticsClient>();
   c.wechat = std::make_shared<SimulatedWeChatClient>();
   c.weibo = std::make_shared<SimulatedWeiboClient>();
+  c.qq = std::make_shared<SimulatedQQClient>();
   c.faceToken = std::make_shared<SimulatedFaceTokenClient>();
   return c;
 }

@@ -103,13 +103,17 @@ class SessionManager {
       call.appId = appId;
       call.reason = reason;
       call.cookie = kCookie;
-      g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", kCookie));
     } else {
       g_variant_get(params, "(u)", &call.cookie);
-      g_dbus_method_invocation_return_value(invocation, nullptr);
     }
-    std::lock_guard lock(self->m_);
-    self->calls_.push_back(call);
+    // Recorded before the answer: the app's inhibit call returns on the answer
+    // and the test reads the calls right then.
+    {
+      std::lock_guard lock(self->m_);
+      self->calls_.push_back(call);
+    }
+    g_dbus_method_invocation_return_value(invocation,
+                                          call.method == "Inhibit" ? g_variant_new("(u)", kCookie) : nullptr);
   }
 
   void serve(const std::string& address) {

@@ -198,8 +198,16 @@ TEST_F(FloatingMenuTest, AnItemPostsItsFunctionAndScriptOnceAndThePageCarriesThe
   EXPECT_TRUE(posts[0].object.isNull());
   const auto& scripts = web.evaluatedScripts();
   EXPECT_NE(std::find(scripts.begin(), scripts.end(), "window.fromMenu = 1;"), scripts.end());
+  // Nothing of the hidden panel takes touches while it fades: a tap at once
+  // reaches the floating button under it and opens the panel again.
+  ASSERT_FALSE(panelWindow.expired());
+  input_->tapView(*slider->suBtn());
   loop_->advance(1);
   EXPECT_TRUE(panelWindow.expired()) << "the panel's window goes after the fade";
+  plat::Window* key = plat::Window::keyWindow();
+  ASSERT_EQ(key->windowLevel(), plat::Window::LevelAlert) << "the tap during the fade did not reach the button";
+  static_cast<SuspersionShowView&>(*key->rootViewController()->childViewControllers().front()).hideView();
+  loop_->advance(1);
 
   // An item without a script posts no script key; its code goes to the page's bar codes.
   panel = openPanel(*slider);

@@ -1,0 +1,142 @@
+// Addresses and pushes handed to the running app by later starts, as the desktop
+// does it: with a session bus of the test's own, `appshell SCHEME://url=ADDRESS`
+// from a second process goes to the running instance (the second start ends with
+// 0 and opens no window), which shows the address in its secondary page; then
+// `appshell --push FILE` with a page push shows the "取消"/"查看" alert, and a real
+// click on "查看" opens the push's page.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/XDisplay.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A session bus for this test alone: dbus-daemon forks and prints its address
+// and process id.
+class SessionBus {
+ public:
+  SessionBus() {
+    FILE* out = ::popen("dbus-daemon --session --fork --print-address=1 --print-pid=1", "r");
+    if (!out) return;
+    char line[512];
+    if (std::fgets(line, sizeof line, out)) address_ = std::string(line).substr(0, std::string(line).find('\n'));
+    if (std::fgets(line, sizeof line, out)) pid_ = std::atoi(line);
+    ::pclose(out);
+  }
+  ~SessionBus() {
+    if (pid_ > 0) ::kill(pid_, SIGTERM);
+  }
+  const std::string& address() const { return address_; }
+
+ private:
+  std::string address_;
+  int pid_ = 0;
+};
+
+const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"></head>
+<body style="background:COLOUR"><script>
+REPORT
+window.addEventListener('load', function () { report(location.pathname.substring(1) || 'home', location.search); });
+</script></body></html>)";
+
+bool nearWhite(std::uint32_t rgb) {
+  return ((rgb >> 16) & 0xff) > 0xf0 && ((rgb >> 8) & 0xff) > 0xf0 && (rgb & 0xff) > 0xf0;
+}
+
+TEST(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
+  SessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  e2e::XDisplay x(800, 1400);
+  ASSERT_TRUE(x.ok());
+
+  testsupport::TempDir tmp;
+  e2e::Site site([](httplib::Server& s) {
+    s.Get(R"(/(|p|n))", [](const httplib::Request& req, httplib::Response& res) {
+      std::string page = kPage;
+      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+      e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : req.path == "/p" ? "#33aa55" : "#aa3355");
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+  });
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site.origin() + "/"; });
+  ASSERT_FALSE(bundle.empty());
+  const std::string data = tmp.file("data");
+  const std::vector<std::string> base = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", data, "--build-setting",
+                                         "reachability_host=127.0.0.1"};
+  std::vector<std::string> first = base;
+  for (const char* a : {"--screenshot", "", "--exit-after", "40"}) first.push_back(a);
+  first[first.size() - 3] = tmp.file("shot.png");  // renders at the profile's scale: 2 pixels a point
+  const pid_t app = x.spawn(first, tmp.file("first.txt"));
+  ASSERT_GT(app, 0);
+  const auto stop = [&] {
+    ::kill(app, SIGTERM);
+    x.wait(app, 10);
+  };
+  if (!site.waitFor("home", 30)) stop();
+  ASSERT_FALSE(site.reportsOf("home").empty()) << e2e::readFile(tmp.file("first.txt"));
+
+  // A second start with an address of the app's own scheme hands it over and ends.
+  std::vector<std::string> second = base;
+  second.push_back("demoshop://url=" + site.origin() + "/p?a=1&b=2");
+  const pid_t forwarder = x.spawn(second, tmp.file("second.txt"));
+  const std::optional<int> forwarded = x.wait(forwarder, 20);
+  ASSERT_TRUE(forwarded) << "the second start did not end";
+  EXPECT_EQ(*forwarded, 0) << e2e::readFile(tmp.file("second.txt"));
+  const bool opened = site.waitFor("p", 20);
+  if (!opened) stop();
+  ASSERT_TRUE(opened) << e2e::readFile(tmp.file("first.txt"));
+  EXPECT_EQ(site.reportsOf("p"), std::vector<std::string>{"?a=1&b=2"});
+
+  // A page push from a later start: the app is in front, so it asks first.
+  testsupport::writeText(tmp.file("push.json"),
+                         R"({"aps":{"alert":{"title":"新消息","body":"打开看看"}},"type":"2","url":")" + site.origin() +
+                             R"(/n?from=push"})");
+  std::vector<std::string> third = base;
+  third.push_back("--push");
+  third.push_back(tmp.file("push.json"));
+  const std::optional<int> pushed = x.wait(x.spawn(third, tmp.file("third.txt")), 20);
+  ASSERT_TRUE(pushed);
+  EXPECT_EQ(*pushed, 0) << e2e::readFile(tmp.file("third.txt"));
+
+  // The alert's white box in the middle of the dimmed screen; "查看" is the right
+  // half of its button row, at the box's bottom.
+  const int midX = 375, midY = 667, column = midX + 110;
+  std::optional<int> bottom;
+  std::optional<e2e::XCapture> last;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!bottom && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::optional<e2e::XCapture> cap = x.capture();
+    if (cap) last = cap;
+    if (!cap || cap->width < 750 || !nearWhite(cap->at(column, midY)) || nearWhite(cap->at(40, midY))) continue;
+    // The box's lowest white pixel, found from below (lines cross the box inside).
+    int y = cap->height - 1;
+    while (y > midY && !nearWhite(cap->at(column, y))) --y;
+    bottom = y;
+  }
+  if (!bottom && last) {  // the last capture, for the failure's reader
+    FILE* f = std::fopen("open_url_e2e_last.ppm", "wb");
+    std::fprintf(f, "P6 %d %d 255\n", last->width, last->height);
+    for (std::uint32_t p : last->rgb) std::fputc(p >> 16, f), std::fputc((p >> 8) & 0xff, f), std::fputc(p & 0xff, f);
+    std::fclose(f);
+  }
+  if (!bottom) stop();
+  ASSERT_TRUE(bottom) << "no alert over the page: " << e2e::readFile(tmp.file("first.txt"));
+  EXPECT_TRUE(site.reportsOf("n").empty()) << "the page opened before the user chose";
+  ASSERT_TRUE(x.click(midX + 67 * 2, *bottom - 22 * 2));
+  const bool shown = site.waitFor("n", 20);
+  stop();
+  ASSERT_TRUE(shown) << e2e::readFile(tmp.file("first.txt"));
+  EXPECT_EQ(site.reportsOf("n"), std::vector<std::string>{"?from=push"});
+}
+
+}  // namespace
