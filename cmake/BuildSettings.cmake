@@ -16,6 +16,7 @@ set(APPSHELL_BUILD_SETTINGS
   "login_finished_url|https://auth.maker.example/api/appd/logind|Address the login page ends on: the page controller pops it"
   "qq_chat_web_host|wpa.qq.com|Web host of QQ chat links, opened in the QQ app"
   "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
+  "camera_source|v4l2src|GStreamer source of the camera (a pipeline fragment ending in raw video)"
 )
 
 set(_entries "")

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "frames/SidemenuBtn.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "services/QRCodeDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
@@ -32,13 +34,10 @@ struct SystemShareItems {
   std::string url;
 };
 
-class LeftViewController : public plat::ViewController {
+class LeftViewController : public plat::ViewController, public QRCodeDelegate {
  public:
   // Services of other parts of the app that the menu reaches; unset ones log.
   struct Hooks {
-    // Presents the code scanner over the menu; its text comes back through
-    // QRCodeScanFinishiResult (the menu names no callback).
-    std::function<void(LeftViewController&)> presentScanner;
     // Shows the share panel over `window`; `select` gets the tapped item's title.
     std::function<void(plat::View* window, const std::vector<YItem>& items,
                        std::function<void(const std::string& title)> select)>
@@ -68,7 +67,8 @@ class LeftViewController : public plat::ViewController {
   // The panel's choice for a message (image data ready).
   void shareSelect(const std::string& title, const ShareMsg& msg, const plat::Bytes& imageData, bool isLocal);
   void gotoBarCode();
-  void QRCodeScanFinishiResult(const std::string& result, const std::string& callbackName);
+  // The scanner's text: an address loads in the page, other text is shown.
+  void QRCodeScanFinishiResult(const std::string& result, const std::optional<std::string>& callbackName) override;
   void gotoAbout();
   void cleanCache();
   void myMixedTask();

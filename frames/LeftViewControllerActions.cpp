@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "services/BarCodeViewController.h"
 #include "services/CacheManager.h"
 #include "shell/DataRequest.h"
 #include "shell/DictionaryExtras.h"
@@ -162,15 +163,16 @@ void LeftViewController::gotoBarCode() {
     showOff("没有开启扫码功能");
     return;
   }
-  if (!hooks().presentScanner) {
-    plat::log("LeftViewController: no code scanner in this build");
-    return;
-  }
-  hooks().presentScanner(*this);
+  // The menu names no callback; the text comes back to QRCodeScanFinishiResult.
+  auto scanner = BarCodeViewController::make();
+  scanner->delegate = std::static_pointer_cast<LeftViewController>(shared_from_this());
+  scanner->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
+  presentViewController(scanner, true, [] {});
 }
 
-void LeftViewController::QRCodeScanFinishiResult(const std::string& result, const std::string& callbackName) {
-  plat::logf("LeftViewController: scanned %s (callback %s)", result.c_str(), callbackName.c_str());
+void LeftViewController::QRCodeScanFinishiResult(const std::string& result, const std::optional<std::string>&) {
+  // Codes carry tokens: only the fact of a read goes to the log.
+  plat::log("LeftViewController: a code was scanned");
   openUrlWithPWKWebview(result);
 }
 

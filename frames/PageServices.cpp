@@ -19,17 +19,9 @@ PageServices& PageServices::shared() {
   return s;
 }
 
-void PageServices::jsScanQRCodeWithCallback(PWKWebView& container, const std::string& callbackName) {
-  if (!GetPlist::isOn("is_qcode")) {
-    showOff("没有开启扫码功能");
-    return;
-  }
-  if (!container.checkAuthStatus()) return;
-  if (!shared().presentScanner) {
-    plat::log("PageServices: no code scanner in this build");
-    return;
-  }
-  shared().presentScanner(container, GetPlist::enumText("qrCallbackType"), callbackName);
+void PageServices::scanFromFrames(PWKWebView& container) {
+  container.getQRCallbackType();
+  container.jsScanQRCodeWithCallback("qrResult");
 }
 
 void PageServices::jsShareMsg(PWKWebView& container, ShareMsg message) {

@@ -1,6 +1,6 @@
 #include "frames/RemoteImage.h"
 
-#include "platform/net/HttpClient.h"
+#include "services/ImageDownloader.h"
 
 bool RemoteImage::isWebAddress(const std::string& url) {
   return url.starts_with("http://") || url.starts_with("https://");
@@ -11,10 +11,9 @@ void RemoteImage::fetch(const std::string& url, std::function<void(plat::ImagePt
     done(nullptr);
     return;
   }
-  plat::HttpRequest request;
-  request.url = url;
-  plat::HttpClient::send(std::move(request), [done = std::move(done)](plat::HttpResult r) {
-    const bool ok = r.ok() && r.response.status >= 200 && r.response.status < 300;
-    done(ok ? plat::Image::fromData(r.response.body) : nullptr);
-  });
+  // Downloaded and decoded off the main queue by the app's picture downloader.
+  ImageDownloader::shared().downloadImage(url, ImageDownloadPriority::Default, {},
+                                          [done = std::move(done)](plat::ImagePtr image, std::string, auto, bool) {
+                                            done(std::move(image));
+                                          });
 }

@@ -90,7 +90,7 @@ void ViewController::getshareMsg(std::function<void(const ShareMsg&)> completion
       });
 }
 
-void ViewController::gotoBarCode() { PageServices::jsScanQRCodeWithCallback(*myWebView_, "qrResult"); }
+void ViewController::gotoBarCode() { PageServices::scanFromFrames(*myWebView_); }
 
 void ViewController::gotoAbout() {
   if (plat::NavigationController* nav = navigationController()) nav->pushViewController(AboutViewController::make(), true);

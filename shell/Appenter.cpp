@@ -73,8 +73,12 @@ bool Appenter::application(const plat::Value& launchOptions) {
   Hooks& h = hooks();
   // 1. The first key read builds the configuration dictionary.
   if (GetPlist::isOn("isReadResource")) {
-    step("registerLocalResourceProtocol");
-    if (h.registerLocalResourceProtocol) h.registerLocalResourceProtocol();
+    if (h.registerLocalResourceProtocol) {
+      step("registerLocalResourceProtocol");
+      h.registerLocalResourceProtocol();
+    } else {
+      skip("registerLocalResourceProtocol", "no local resource protocol on this platform");
+    }
   }
   // 2. Only when the engine's private registry answers.
   if (h.registerSchemeForCustomProtocol) {
@@ -85,9 +89,14 @@ bool Appenter::application(const plat::Value& launchOptions) {
   step("saveFirstLoad");
   if (h.saveFirstLoad) h.saveFirstLoad();
   // 4. The app's "home" image answers the fixed logo address from the URL cache.
-  step("storeLogoResponse");
-  if (auto png = plat::Bundle::main().contentsOfResource("home", "png"); png && h.storeCachedResponse)
+  if (!h.storeCachedResponse) {
+    skip("storeLogoResponse", "no shared URL cache on this platform");
+  } else if (auto png = plat::Bundle::main().contentsOfResource("home", "png")) {
+    step("storeLogoResponse");
     h.storeCachedResponse({plat::BuildSettings::get("logo_url"), "image/png", plat::Bytes(png->begin(), png->end())});
+  } else {
+    skip("storeLogoResponse", "the bundle has no image home.png");
+  }
   // 5.
   initCustomerService();
   // 6.
@@ -160,6 +169,11 @@ bool Appenter::application(const plat::Value& launchOptions) {
     sdk.faceToken->requestAccessToken(keyText("baidu_face_api_key"), keyText("baidu_face_secret_key"));
   }
   return true;
+}
+
+void Appenter::skip(const char* name, const char* why) {
+  skipped_.push_back(name);
+  plat::logf("Appenter: start-up step %s skipped: %s", name, why);
 }
 
 void Appenter::clearBadge() {

@@ -4,8 +4,8 @@
 // brightness fade), computes the layout scale factors, refreshes the ad-block
 // list, counts today's openings and owns the template store.
 //
-// Steps whose work belongs to other parts of the system run through Hooks; a hook
-// that is not set makes its step do nothing beyond being recorded.
+// Steps whose work belongs to other parts of the system run through Hooks; a step
+// whose hook is not set does nothing and is recorded as skipped.
 #pragma once
 
 #include <functional>
@@ -117,6 +117,9 @@ class Appenter {
   bool application(const plat::Value& launchOptions);
   // The steps that ran, in order (named after their operations).
   const std::vector<std::string>& startupSteps() const { return steps_; }
+  // The steps that were due but could not run here (no hook for their work, or
+  // nothing to work on), in order.
+  const std::vector<std::string>& skippedSteps() const { return skipped_; }
 
   void setLeftView();
   void readPrimitive();
@@ -205,6 +208,7 @@ class Appenter {
 
  private:
   void step(const char* name) { steps_.push_back(name); }
+  void skip(const char* name, const char* why);
   void clearBadge();
 
   std::shared_ptr<AppenterPlatform> platform_;
@@ -221,6 +225,7 @@ class Appenter {
   double autoSizeScaleH_ = 1;
   std::optional<RootPlan> rootPlan_;
   std::vector<std::string> steps_;
+  std::vector<std::string> skipped_;
   ApplicationState state_ = ApplicationState::Inactive;
   std::weak_ptr<plat::WebView> webview_;
 };

@@ -39,7 +39,7 @@ void run(std::shared_ptr<Pending> p) {
       }
       plat::HttpResult result = plat::HttpClient::perform(p->request);
       operation->response = std::move(result.response);
-      error = result.error ? result.error : plat::readJsonObjectReply(operation->response, p->accepted, &reply);
+      error = result.error ? result.error : plat::readJsonReply(operation->response, p->accepted, &reply);
     } catch (...) {
       error = plat::HttpError{plat::kUrlErrorDomain, plat::urlerror::Unknown, "The request failed."};
     }

@@ -2,7 +2,7 @@
 // maker's servers and the configured site endpoints. Make one per request: it
 // probes the network, sends the request from the background queue and calls
 // exactly one of its two callbacks, always on the main queue, with the parsed
-// JSON object of the reply or with the error.
+// JSON of the reply or with the error.
 #pragma once
 
 #include <functional>
@@ -22,7 +22,8 @@ struct RequestOperation {
 
 class DataRequest {
  public:
-  // operation: the exchange; reply: the reply's JSON object.
+  // operation: the exchange; reply: the reply's JSON value (usually an object;
+  // null for an empty body; an array, text or number when the server sent one).
   using Success = std::function<void(const RequestOperation* operation, const plat::Value& reply)>;
   // operation: the exchange, or nullptr for the no-network failure.
   using Failure = std::function<void(const RequestOperation* operation, const plat::HttpError& error)>;

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
@@ -14,6 +16,11 @@ namespace {
 
 std::mutex gMutex;
 std::unique_ptr<const plat::Value> gDictionary;  // set once per run, never changed
+// What the last load that found no usable configuration said. Every key read
+// tries the load again; its lines are logged only when they differ from the
+// last ones, so an app without a configuration logs its state once, not once
+// per read.
+std::vector<std::string> gLastFailure;
 
 const plat::Value& emptyDictionary() {
   static const plat::Value empty = plat::Value::dictionary();
@@ -21,8 +28,9 @@ const plat::Value& emptyDictionary() {
 }
 
 // Steps 2 to 5 of the load: nothing when no dictionary results. Messages name
-// what failed, never a value.
-std::optional<plat::Value> load() {
+// what failed, never a value; they go to `notes`.
+std::optional<plat::Value> load(std::vector<std::string>& notes) {
+  auto note = [&notes](std::string text) { notes.push_back(std::move(text)); };
   const std::string copyPath = plat::AppFolders::documents() + "/setting.plist";
   // A killed write leaves a temporary file holding decrypted configuration.
   plat::removeStaleTemporaries(copyPath);
@@ -30,29 +38,29 @@ std::optional<plat::Value> load() {
   if (auto text = plat::Bundle::main().contentsOfResource("Setting", "txt")) {
     std::string why;
     if (!SettingCipher::isUtf8(*text)) {
-      plat::log("GetPlist: Setting.txt is not UTF-8 text; using the copy of an earlier run");
+      note("GetPlist: Setting.txt is not UTF-8 text; using the copy of an earlier run");
     } else if ((plain = SettingCipher::decrypt(*text, plat::BuildSettings::get("setting_key"),
                                                plat::BuildSettings::get("setting_iv"), &why))) {
       std::string err;
-      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err)) plat::logf("GetPlist: cannot write setting.plist: %s", err.c_str());
+      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err)) note("GetPlist: cannot write setting.plist: " + err);
     } else {
-      plat::logf("GetPlist: Setting.txt %s; using the copy of an earlier run", why.c_str());
+      note("GetPlist: Setting.txt " + why + "; using the copy of an earlier run");
     }
   } else {
-    plat::log("GetPlist: no Setting.txt in the bundle; using the copy of an earlier run");
+    note("GetPlist: no Setting.txt in the bundle; using the copy of an earlier run");
   }
   // Parse what was just decrypted (the same text as the copy, even when the copy
   // could not be written), else the copy an earlier run left.
   std::optional<std::string> source = plain ? plain : plat::readFile(copyPath);
   if (!source) {
-    plat::log("GetPlist: no configuration; every key reads as absent");
+    note("GetPlist: no configuration; every key reads as absent");
     return std::nullopt;
   }
   std::string why;
   auto dict = plat::Value::fromPlist(*source, &why);
   if (!dict || !dict->isDictionary()) {
-    plat::logf("GetPlist: setting.plist %s; every key reads as absent",
-               dict ? "has no dictionary at its root" : why.c_str());
+    note("GetPlist: setting.plist " + (dict ? std::string("has no dictionary at its root") : why) +
+         "; every key reads as absent");
     return std::nullopt;
   }
   // Without tab items there is no tab bar, whatever is_bottom_menu says.
@@ -65,10 +73,16 @@ std::optional<plat::Value> load() {
 const plat::Value& GetPlist::getDicWithPlist() {
   std::lock_guard lock(gMutex);
   if (gDictionary) return *gDictionary;
-  if (auto dict = load()) {
+  std::vector<std::string> notes;
+  std::optional<plat::Value> dict = load(notes);
+  if (dict || notes != gLastFailure)
+    for (const std::string& line : notes) plat::log(line);
+  if (dict) {
+    gLastFailure.clear();
     gDictionary = std::make_unique<const plat::Value>(std::move(*dict));
     return *gDictionary;
   }
+  gLastFailure = std::move(notes);
   return emptyDictionary();
 }
 
@@ -101,4 +115,5 @@ bool GetPlist::isLoaded() {
 void GetPlist::reset() {
   std::lock_guard lock(gMutex);
   gDictionary.reset();
+  gLastFailure.clear();
 }

@@ -1,16 +1,25 @@
 #include "web/BridgeActions.h"
 
+#include "platform/media/CameraCapture.h"
 #include "shell/ConfigValue.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
-void BridgeActions::install() { PWKWebView::hooks().registerBridgeActions = &BridgeActions::registerAll; }
+void BridgeActions::install() {
+  PWKWebView::hooks().registerBridgeActions = &BridgeActions::registerAll;
+  PWKWebView::hooks().cameraAuthorized = [] {
+    const plat::CameraAuthorization status = plat::CameraCapture::authorizationStatus();
+    return status != plat::CameraAuthorization::Denied && status != plat::CameraAuthorization::Restricted;
+  };
+}
 
 void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch) {
   registerFrameRows(container, dispatch);
   registerContainerRows(container, dispatch);
   registerShellRows(container, dispatch);
   registerDeviceRows(container, dispatch);
+  registerServiceRows(container, dispatch);
+  registerScanRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

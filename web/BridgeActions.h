@@ -26,6 +26,8 @@ class BridgeActions {
   static void registerContainerRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerShellRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerDeviceRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerServiceRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerScanRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);

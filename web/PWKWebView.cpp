@@ -6,7 +6,9 @@
 #include "platform/ui/Screen.h"
 #include "shell/ColorExtras.h"
 #include "shell/GetPlist.h"
+#include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/JSSDKManager.h"
+#include "web/WKCookieSyncManager.h"
 
 namespace {
 
@@ -39,8 +41,7 @@ PWKWebViewHooks& PWKWebView::hooks() {
 }
 
 std::shared_ptr<plat::WebProcessPool> PWKWebView::sharedProcessPool() {
-  static const std::shared_ptr<plat::WebProcessPool> pool = plat::WebProcessPool::create();
-  return pool;
+  return WKCookieSyncManager::sharedWKCookieSyncManager().processPool();
 }
 
 PWKWebView::PWKWebView(plat::Rect frame) : plat::View(frame) {}
@@ -67,11 +68,6 @@ PWKWebView::~PWKWebView() {
   plat::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void PWKWebView::creatUserAgent() {
-  myWebView();
-  if (auto& hook = hooks().creatUserAgent) hook(*this);
-}
-
 const std::shared_ptr<plat::WebView>& PWKWebView::myWebView() {
   if (!myWebView_) buildFirstWebView();
   return myWebView_;
@@ -80,6 +76,9 @@ const std::shared_ptr<plat::WebView>& PWKWebView::myWebView() {
 plat::WebViewConfiguration PWKWebView::makeConfiguration(bool stackedWindow) {
   plat::WebViewConfiguration config;
   config.processPool = sharedProcessPool();
+  // The files of the local resource map reach the pages through the app's scheme.
+  if (GetPlist::isOn("isReadResource"))
+    config.setURLSchemeHandler(BaseOnRedirectRequestURLProtocol::shared(), LocalResourceMap::kScheme);
   const bool autoplay = GetPlist::isOn("playMusicauto");
   // A stacked window uses the older, coarser switch: every kind of media waits.
   if (autoplay)
@@ -156,6 +155,7 @@ void PWKWebView::placeProgressBar(plat::WebView& webView) {
 }
 
 void PWKWebView::buildFirstWebView() {
+  if (GetPlist::isOn("isReadResource")) wkRegisterScheme();
   bridge_.isOpenOtherApp = GetPlist::isOn("isOpenOtherApp");
   webArray_.clear();
   bridge_.navAlpha = -1;

@@ -23,6 +23,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -30,10 +31,13 @@
 #include "web/BridgeDispatch.h"
 #include "web/BridgeState.h"
 #include "web/FeatureOffAlert.h"
+#include "web/LocalResourceMap.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
+#include "services/QRCodeDelegate.h"
 
+struct CleaningOverlay;
 class PWKWebView;
 
 // One stacked web view; `title` is the host's title at the moment a newer window
@@ -46,10 +50,6 @@ struct WebWindowEntry {
 // Work of other parts of the app that every container runs at fixed points.
 // An unset hook does nothing.
 struct PWKWebViewHooks {
-  // Sets the user agent of the container's top web view (once per web view,
-  // when the container is built and after each stacked window is made). Unset:
-  // the engine's own user agent.
-  std::function<void(PWKWebView&)> creatUserAgent;
   // Adds the image-tap script to a new web view's content controller (before
   // the bridge scripts), and handles the messages of that script ("browseImg").
   std::function<void(plat::UserContentController&)> registImgBrowse;
@@ -64,9 +64,6 @@ struct PWKWebViewHooks {
   std::function<bool()> cameraAuthorized;
   // Saves an image to the photo album.
   std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
-
-  // Bridge rows: routes http and https through the local resource replacement (true) or stops it.
-  std::function<void(bool route)> routeLocalResources;
 
   // Page presets and frame defaults: the root container's page-wide state and
   // the tab bar, reached through the frames. Unset: no presets, no fixed
@@ -96,9 +93,8 @@ struct PWKWebViewHooks {
   std::function<std::optional<std::string>()> getCSS;
   std::function<std::optional<std::string>()> getJS;
   std::function<std::optional<std::string>()> getResourcesStr;
-  // The version and style check, and the cookie sync, after each load.
+  // The version and style check after each load.
   std::function<void(PWKWebView&)> checkVersion;
-  std::function<void(PWKWebView&)> syncCookies;
   // Sets up the carrier one-click login client with its app id and secret.
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
@@ -118,7 +114,9 @@ class PWKWebView : public plat::View,
                    public plat::WebNavigationDelegate,
                    public plat::WebUIDelegate,
                    public plat::WebScrollDelegate,
-                   public plat::ScriptMessageHandler {
+                   public plat::ScriptMessageHandler,
+                   public QRCodeDelegate,
+                   public plat::ImagePickerControllerDelegate {
  public:
   // The message handler names every web view gets, in their order.
   static constexpr std::string_view kBrowseImgHandler = "browseImg";
@@ -132,8 +130,8 @@ class PWKWebView : public plat::View,
   ~PWKWebView() override;
 
   static PWKWebViewHooks& hooks();
-  // The one process pool of the app, shared by every container web view so that
-  // they share cookies and caches.
+  // The one process pool of the app (WKCookieSyncManager's), shared by every
+  // container web view so that they share cookies and caches.
   static std::shared_ptr<plat::WebProcessPool> sharedProcessPool();
 
   // The top web view; the first call builds the first one.
@@ -168,6 +166,9 @@ class PWKWebView : public plat::View,
   // Small operations.
   // A text-only overlay on the container, hidden after 3 s.
   void showMessage(const std::string& text);
+  // Cleans the app's cache under the cleaning overlay on the container's window.
+  void jsCleanCache();
+  bool isCleaningCache() const { return cleaning_ != nullptr; }
   // Camera permission; denied shows the configured alert and answers false.
   bool checkAuthStatus();
   static bool isExistenceNetwork();
@@ -208,8 +209,32 @@ class PWKWebView : public plat::View,
   void monitorScreenshot(bool open, const std::string& callback);
   void userDidTakeScreenshot(const plat::Notification& notification);
 
-  // The user agent rule for the top web view.
+  // Scanning (PWKWebViewScan.cpp). The text a scan reads goes to a page function
+  // when `controlQRCodeResult` is "0"; otherwise an http(s) address loads in the
+  // top web view and any other text shows in an alert. A page that names no
+  // function gets "qrcodeCallback".
+  static constexpr const char* kDefaultScanCallback = "qrcodeCallback";
+  // The frames' scan button: the mode becomes the configuration's `qrCallbackType`.
+  void getQRCallbackType();
+  // The camera scanner over the host (switch `is_qcode`, camera permission).
+  void jsScanQRCodeWithCallback(const std::optional<std::string>& callbackName);
+  void QRCodeScanFinishiResult(const std::string& result, const std::optional<std::string>& callbackName) override;
+  // A picture picked from the album.
+  void jsQrcodeFormImg(const std::optional<std::string>& callbackName);
+  void imagePickerController(plat::ImagePickerController& picker, const plat::ImagePtr& original) override;
+  void imagePickerControllerDidCancel(plat::ImagePickerController& picker) override;
+  // A picture at an http(s) address (anything else reads as no code).
+  void qrcodeFromIMGUrl(const std::string& imageUrl, const std::optional<std::string>& callbackName);
+  // The first QR code in a picture; the empty text when there is none.
+  static std::string QRCodeWithImg(const plat::ImagePtr& image);
+  const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
+
+  // Sets the user agent of the top web view on its settings, before it loads
+  // anything (once per web view: at construction and for each stacked window).
   void creatUserAgent();
+  // The user agent for an engine's `base` one: the token that userAgentType
+  // (or CustomUA) names after one blank, then " zrq/1.0" unless already there.
+  static std::string userAgentWithBase(const std::string& base);
   // Page presets: whether one matched `url` (and is now preloadDic).
   bool handleDataFromUrl(const std::string& url);
   void resetLastPage(plat::WebView& webView);
@@ -314,10 +339,8 @@ class PWKWebView : public plat::View,
                                    std::function<void(std::optional<std::string>)> completion) override;
   // The local page map "/LocalResource/replace.txt" as keys and values in the same
   // order; none when local resources are off, the file is missing or no JSON object.
-  struct LocalResourceLists {
-    std::vector<std::string> keys, values;
-  };
-  static std::optional<LocalResourceLists> readFile();
+  using LocalResourceLists = LocalResourceMap;
+  static std::optional<LocalResourceLists> readFile() { return LocalResourceMap::read(); }
   // Scheme routing through the app's URL protocol: on and off, and on or off only
   // when local resources are on and the routing is not already so.
   void wkRegisterScheme();
@@ -332,6 +355,7 @@ class PWKWebView : public plat::View,
   const char* kind() const override { return "PWKWebView"; }
 
  private:
+  std::shared_ptr<CleaningOverlay> cleaning_;
   std::shared_ptr<PWKWebView> self() { return std::static_pointer_cast<PWKWebView>(shared_from_this()); }
   // The configuration and content controller of a new web view.
   plat::WebViewConfiguration makeConfiguration(bool stackedWindow);
@@ -379,6 +403,11 @@ class PWKWebView : public plat::View,
   std::vector<WebWindowEntry> webArray_;
   bool loadFail_ = false;
   int errorCode_ = 0;
+  std::string qrcoderCallbackName_;
+  std::weak_ptr<plat::View> scanOverlay_;
+  // A read text handled by the scan mode; `button` titles the alert.
+  void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
+                      const std::string& button);
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;
@@ -387,6 +416,9 @@ class PWKWebView : public plat::View,
 
   // Navigation: scheme routing state and the bundle file the container itself loads.
   bool isWKRegisterScheme_ = false;
+  // A POST navigation is decided and its load has not started yet.
+  bool postStarting_ = false;
+  void routeAgainAfterLoad();
   std::string trustedFileUrl_;
   bool decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action);
   bool decidePaymentReturn(plat::WebView& webView, const plat::NavigationAction& action, const std::string& link,

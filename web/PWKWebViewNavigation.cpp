@@ -18,8 +18,9 @@
 #include "shell/GetPlist.h"
 #include "shell/ReadUrlScheme.h"
 #include "shell/StringExtras.h"
-#include "web/ScriptText.h"
 #include "web/PWKWebView.h"
+#include "web/ScriptText.h"
+#include "web/WKCookieSyncManager.h"
 
 namespace {
 // One trailing "/" removed, as the router trims links.
@@ -85,28 +86,18 @@ plat::ScriptCompletion logged(std::string what) {
 }
 }  // namespace
 
-std::optional<PWKWebView::LocalResourceLists> PWKWebView::readFile() {
-  if (!GetPlist::isOn("isReadResource")) return std::nullopt;
-  std::optional<std::string> text = plat::Bundle::main().contentsOfResource("/LocalResource/replace", "txt");
-  if (!text) return std::nullopt;
-  std::optional<plat::Value> map = plat::Value::fromJson(*text);
-  if (!map || !map->isDictionary()) return std::nullopt;
-  LocalResourceLists lists;
-  for (const auto& [key, value] : map->asDictionary()) {
-    lists.keys.push_back(key);
-    lists.values.push_back(value.asString());
-  }
-  return lists;
-}
-
 void PWKWebView::wkRegisterScheme() {
   isWKRegisterScheme_ = true;
-  if (auto& route = hooks().routeLocalResources) route(true);
+  if (!plat::hasWebBackend()) return;
+  plat::webBackend().registerSchemeForCustomProtocol("http");
+  plat::webBackend().registerSchemeForCustomProtocol("https");
 }
 
 void PWKWebView::wkUNRegisterScheme() {
   isWKRegisterScheme_ = false;
-  if (auto& route = hooks().routeLocalResources) route(false);
+  if (!plat::hasWebBackend()) return;
+  plat::webBackend().unregisterSchemeForCustomProtocol("http");
+  plat::webBackend().unregisterSchemeForCustomProtocol("https");
 }
 
 void PWKWebView::openAndCloseWKRegisterSchemeWithSwitch(bool on) {
@@ -156,7 +147,8 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
   openAndCloseWKRegisterSchemeWithSwitch(true);
   std::string method = action.request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (method == "POST") openAndCloseWKRegisterSchemeWithSwitch(false);
+  postStarting_ = method == "POST";
+  if (postStarting_) openAndCloseWKRegisterSchemeWithSwitch(false);
 
   // The local copy of the page is loaded in place of the page, once.
   if (decideLocalPage(webView, action)) return cancel();
@@ -192,19 +184,15 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
 bool PWKWebView::decideLocalPage(plat::WebView& webView, const plat::NavigationAction& action) {
   // A frame's page is not put in place of the whole page.
   if (action.targetFrame && !action.targetFrame->mainFrame) return false;
-  const std::string& address = action.request.url;
-  std::optional<plat::UrlParts> parts = plat::parseUrl(address);
-  if (!parts || parts->host.empty()) return false;
+  std::optional<std::string> tail = plat::addressTail(action.request.url);
+  if (!tail || tail->find(".html") == std::string::npos) return false;
   std::optional<LocalResourceLists> map = readFile();
   if (!map) return false;
-  const std::size_t at = plat::asciiLower(address).rfind(parts->host);
-  if (at == std::string::npos) return false;
-  const std::string tail = address.substr(at + parts->host.size());
-  if (tail.find(".html") == std::string::npos) return false;
-  auto key = std::find(map->keys.begin(), map->keys.end(), tail);
+  auto key = std::find(map->keys.begin(), map->keys.end(), *tail);
   if (key == map->keys.end()) return false;
-  const std::string& file = map->values[static_cast<std::size_t>(key - map->keys.begin())];
-  std::optional<std::string> path = plat::Bundle::main().pathForResource("/LocalResource/" + file, "");
+  // A value that is absolute, climbs out or leads out of the folder replaces nothing.
+  std::optional<std::string> path =
+      LocalResourceMap::filePath(map->values[static_cast<std::size_t>(key - map->keys.begin())]);
   if (!path) return false;
   plat::URLRequest copy = action.request;
   copy.url = "file://" + *path;
@@ -319,7 +307,16 @@ std::string PWKWebView::alertText(const char* key, const char* fallback) {
   return begin == end ? std::string(fallback) : std::string(begin, end);
 }
 
-void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) { pageStarted(webView); }
+void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) {
+  postStarting_ = false;
+  pageStarted(webView);
+}
+
+void PWKWebView::routeAgainAfterLoad() {
+  // The end of the page before a posted form can be reported after the post was
+  // decided: it must not route the posted page's files again.
+  if (!postStarting_) openAndCloseWKRegisterSchemeWithSwitch(true);
+}
 
 void PWKWebView::pageStarted(plat::WebView& webView) {
   if (!handleDataFromUrl(webView.url())) frameDefaults(true);
@@ -343,7 +340,7 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
 }
 
 void PWKWebView::didFinishNavigation(plat::WebView& webView) {
-  openAndCloseWKRegisterSchemeWithSwitch(true);
+  routeAgainAfterLoad();
   removeLoadingHud();
   plat::Value inject = plat::UserDefaults::standard().objectForKey("cssDic");
   auto flag = [&](const char* key) { return inject.isDictionary() && inject[key].asString() == "1"; };
@@ -362,7 +359,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   }
   if (auto host = delegate()) host->webViewDidFinishLoad(*this);
   if (auto& check = hooks().checkVersion) check(*this);
-  if (auto& sync = hooks().syncCookies) sync(*this);
+  WKCookieSyncManager::sharedWKCookieSyncManager().setCookie();
   if (GetPlist::isOn("isTodayOpenNumber")) {
     plat::UserDefaults& defaults = plat::UserDefaults::standard();
     const std::int64_t opens = defaults.integerForKey("appOpenNumber");
@@ -393,7 +390,7 @@ void PWKWebView::didFailNavigation(plat::WebView&, const plat::WebError& error) 
 }
 
 void PWKWebView::didFailProvisionalNavigation(plat::WebView&, const plat::WebError& error) {
-  openAndCloseWKRegisterSchemeWithSwitch(true);
+  routeAgainAfterLoad();
   endLoadIndicators();
   // An interrupted frame load (a file the engine does not show) is no failure for the host.
   if (error.code == plat::WebError::FrameLoadInterrupted) return;

@@ -31,11 +31,15 @@
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkDevice.h"
 #include "platform/gtk/GtkExternalUrl.h"
+#include "platform/gtk/GtkImagePicker.h"
 #include "platform/gtk/GtkEventLoop.h"
+#include "platform/gtk/GtkLifecycle.h"
 #include "platform/gtk/GtkWebBackend.h"
+#include "platform/net/GioNetworkMonitor.h"
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
+#include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
 
 namespace {
@@ -160,12 +164,28 @@ int main(int argc, char** argv) {
     return 0;
   }
   auto loop = plat::gtk::GtkEventLoop::install();
+  // Reachability and the network type follow the machine's own connection.
+  plat::installGioNetworkMonitor();
   auto backend = plat::gtk::GtkWebBackend::install();
   plat::gtk::installDevice(app.application());
   plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   app.addWindow(window.window());
-  window.setCloseHandler([&] { loop->quit(); });
+  // The window's focus, minimising and closing are the app's lifecycle transitions.
+  auto delegate = [](void (Appenter::*transition)()) {
+    return [transition] {
+      if (Appenter* app = Appenter::shared()) (app->*transition)();
+    };
+  };
+  plat::gtk::GtkLifecycle lifecycle(window.window(), {delegate(&Appenter::applicationWillResignActive),
+                                                      delegate(&Appenter::applicationDidEnterBackground),
+                                                      delegate(&Appenter::applicationWillEnterForeground),
+                                                      delegate(&Appenter::applicationDidBecomeActive)});
+  window.setCloseHandler([&] {
+    lifecycle.windowClosing();
+    loop->quit();
+  });
+  plat::gtk::installImagePicker();
   // The phone window turns with the interface: its portrait or landscape size.
   plat::NotificationCenter::defaultCenter().addObserver(
       &window, plat::Screen::kOrientationDidChangeNotification,
@@ -174,6 +194,7 @@ int main(int argc, char** argv) {
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
   BridgeActions::install();
+  BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
 

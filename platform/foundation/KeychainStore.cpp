@@ -1,5 +1,6 @@
 #include "platform/foundation/KeychainStore.h"
 
+#include <cstdio>
 #include <memory>
 
 #include "platform/foundation/AppFolders.h"
@@ -12,9 +13,18 @@ std::mutex gSharedMutex;
 std::unique_ptr<KeychainStore> gShared;
 }  // namespace
 
+std::string KeychainStore::sharedPath() { return AppFolders::root() + "/Keychain/Keychain.plist"; }
+
 KeychainStore& KeychainStore::shared() {
   std::lock_guard lock(gSharedMutex);
-  if (!gShared) gShared = std::make_unique<KeychainStore>(AppFolders::ensure("Library") + "/Keychain.plist");
+  if (!gShared) {
+    AppFolders::ensure("Keychain");
+    const std::string path = sharedPath();
+    const std::string earlier = AppFolders::root() + "/Library/Keychain.plist";
+    if (!fileExists(path) && fileExists(earlier) && std::rename(earlier.c_str(), path.c_str()) != 0)
+      log("keychain store of an earlier version not moved; reading it where it is");
+    gShared = std::make_unique<KeychainStore>(fileExists(path) || !fileExists(earlier) ? path : earlier);
+  }
   return *gShared;
 }
 

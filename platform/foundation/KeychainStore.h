@@ -14,7 +14,11 @@ namespace plat {
 
 class KeychainStore {
  public:
-  // The app's store: <data root>/Library/Keychain.plist.
+  // The app's store: <data root>/Keychain/Keychain.plist, beside Library/ and
+  // so outside what cleaning the cache removes (a phone's keychain is not part
+  // of the app's Library either). A store an earlier version kept at
+  // Library/Keychain.plist is moved there on first use.
+  static std::string sharedPath();
   static KeychainStore& shared();
   static void resetShared();
 

@@ -3,10 +3,12 @@
 #include <libsoup/soup.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GtkResourceRouting.h"
 #include "platform/gtk/GtkWebView.h"
 
 namespace plat::gtk {
@@ -268,6 +270,33 @@ void GtkWebsiteDataStore::removeDataModifiedSince(WebsiteDataTypes types, Date s
 
 // ---- backend ----
 
+namespace {
+
+constexpr const char* kWebsiteDataFolder = "Library/Application Support/WebKit";
+
+// An earlier version kept the website data and the cookie database together in
+// Library/WebKit, which cleaning the cache removes: move them to their folders.
+void moveEarlierWebsiteData() {
+  namespace fs = std::filesystem;
+  const fs::path library = fs::path(AppFolders::root()) / "Library";
+  const fs::path earlier = library / "WebKit", data = fs::path(AppFolders::root()) / kWebsiteDataFolder;
+  std::error_code ec;
+  if (!fs::is_directory(earlier, ec)) return;
+  if (!fs::exists(data, ec)) {
+    fs::create_directories(data.parent_path(), ec);
+    fs::rename(earlier, data, ec);
+    if (ec) log("web: website data of an earlier version not moved: " + ec.message());
+  }
+  const fs::path cookies = AppFolders::ensure("Library/Cookies");
+  for (const char* name : {"cookies.sqlite", "cookies.sqlite-wal", "cookies.sqlite-shm"}) {
+    const fs::path from = (fs::exists(data / name, ec) ? data : earlier) / name;
+    if (fs::exists(from, ec) && !fs::exists(cookies / name, ec)) fs::rename(from, cookies / name, ec);
+  }
+}
+
+}  // namespace
+
+
 std::shared_ptr<GtkWebBackend> GtkWebBackend::install(bool ephemeral) {
   auto b = std::make_shared<GtkWebBackend>(ephemeral);
   setWebBackend(b);
@@ -281,14 +310,18 @@ GtkWebBackend::GtkWebBackend(bool ephemeral) {
   if (ephemeral) {
     session_ = webkit_network_session_new_ephemeral();
   } else {
-    std::string data = AppFolders::ensure("Library/WebKit");
+    // Cookies and website data (local storage, databases) live where cleaning
+    // the cache leaves them; only the engine's HTTP cache goes with Library/Caches.
+    moveEarlierWebsiteData();
+    std::string data = AppFolders::ensure(kWebsiteDataFolder);
+    std::string cookies = AppFolders::ensure("Library/Cookies") + "/cookies.sqlite";
     std::string cache = AppFolders::ensure("Library/Caches/WebKit");
     session_ = webkit_network_session_new(data.c_str(), cache.c_str());
-    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_),
-                                                 (data + "/cookies.sqlite").c_str(),
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_), cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   store_ = std::make_unique<GtkWebsiteDataStore>(session_);
+  installResourceRouting(context_);
   WebKitSettings* settings = webkit_settings_new();
   defaultUserAgent_ = webkit_settings_get_user_agent(settings);
   g_object_unref(settings);
@@ -302,7 +335,7 @@ GtkWebBackend::~GtkWebBackend() {
 }
 
 std::shared_ptr<WebView> GtkWebBackend::createWebView(Rect frame, const WebViewConfiguration& configuration) {
-  for (const auto& [scheme, handler] : configuration.urlSchemeHandlers()) ensureScheme(scheme);
+  for (const auto& [scheme, handler] : configuration.urlSchemeHandlers()) ensureScheme(scheme, handler->corsEnabled());
   return GtkWebView::make(frame, configuration, *this);
 }
 
@@ -311,14 +344,15 @@ GtkWebView* GtkWebBackend::viewFor(WebKitWebView* widget) const {
   return it == views_.end() ? nullptr : it->second;
 }
 
-void GtkWebBackend::ensureScheme(const std::string& scheme) {
-  if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about" ||
-      !schemes_.insert(scheme).second)
-    return;
-  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
+void GtkWebBackend::ensureScheme(const std::string& scheme, bool corsEnabled) {
+  if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about") return;
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  // Cross-origin reads only for a scheme whose handler answers them.
+  if (corsEnabled && corsSchemes_.insert(scheme).second)
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  if (!schemes_.insert(scheme).second) return;
+  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 namespace {
@@ -388,6 +422,11 @@ void GtkWebBackend::onSchemeRequest(WebKitURISchemeRequest* request, gpointer da
     if (!resp.textEncoding.empty()) type += "; charset=" + resp.textEncoding;
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(resp.statusCode), nullptr);
+    if (!resp.headers.empty()) {
+      SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+      for (const auto& [name, value] : resp.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+      webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    }
     webkit_uri_scheme_request_finish_with_response(task->request, response);
     g_object_unref(response);
     g_object_unref(stream);

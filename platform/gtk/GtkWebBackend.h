@@ -45,13 +45,20 @@ class GtkWebBackend : public WebBackend {
   std::shared_ptr<WebView> createWebView(Rect frame, const WebViewConfiguration& configuration) override;
   WebsiteDataStore& defaultDataStore() override { return *store_; }
 
+ protected:
+  // Tells the web processes' extension (GtkResourceRouting).
+  void resourceRoutingChanged() override;
+
+ public:
+
   WebKitWebContext* context() const { return context_; }
   WebKitNetworkSession* session() const { return session_; }
   // The engine's own user agent.
   const std::string& defaultUserAgent() const { return defaultUserAgent_; }
 
-  // Registers an app scheme once for the whole process (engine rule).
-  void ensureScheme(const std::string& scheme);
+  // Registers an app scheme once for the whole process (engine rule), as a
+  // secure scheme; CORS-enabled when its handler answers cross-origin reads.
+  void ensureScheme(const std::string& scheme, bool corsEnabled = false);
   void registerView(WebKitWebView* widget, GtkWebView* view) { views_[widget] = view; }
   void unregisterView(WebKitWebView* widget) { views_.erase(widget); }
   GtkWebView* viewFor(WebKitWebView* widget) const;
@@ -62,7 +69,7 @@ class GtkWebBackend : public WebBackend {
   WebKitNetworkSession* session_ = nullptr;
   std::unique_ptr<GtkWebsiteDataStore> store_;
   std::string defaultUserAgent_;
-  std::set<std::string> schemes_;
+  std::set<std::string> schemes_, corsSchemes_;
   std::map<WebKitWebView*, GtkWebView*> views_;
 };
 

@@ -50,6 +50,12 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  const auto& progress = *static_cast<const std::function<void(long long, long long)>*>(user);
+  if (now > 0 || total > 0) progress(static_cast<long long>(now), total > 0 ? static_cast<long long>(total) : -1);
+  return 0;
+}
+
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
@@ -241,6 +247,11 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+  if (request.progress) {
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.progress);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  }
 
   std::string method = request.method.empty() ? "GET" : request.method;
   for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -313,8 +324,8 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpResult)> compl
   });
 }
 
-std::optional<HttpError> readJsonObjectReply(const HttpResponse& response, const std::vector<std::string>& accepted,
-                                             Value* out) {
+std::optional<HttpError> readJsonReply(const HttpResponse& response, const std::vector<std::string>& accepted,
+                                       Value* out) {
   if (response.status < 200 || response.status > 299) {
     return HttpError{kReplyErrorDomain, replyerror::BadStatus,
                      "Request failed: " + std::string(reasonPhrase(response.status)) + " (" +
@@ -326,15 +337,13 @@ std::optional<HttpError> readJsonObjectReply(const HttpResponse& response, const
                          (response.contentType.empty() ? std::string("(none)") : response.contentType)};
   }
   if (trim(response.body).empty()) {
-    return HttpError{kReplyErrorDomain, replyerror::EmptyBody, "The server answered with an empty reply."};
+    if (out) *out = Value();
+    return std::nullopt;
   }
   std::string why;
   auto parsed = Value::fromJson(response.body, &why);
   if (!parsed) {
     return HttpError{kReplyErrorDomain, replyerror::NotJson, "The reply is not valid JSON."};
-  }
-  if (!parsed->isDictionary()) {
-    return HttpError{kReplyErrorDomain, replyerror::NotAnObject, "The reply is not a JSON object."};
   }
   if (out) *out = std::move(*parsed);
   return std::nullopt;

@@ -47,9 +47,7 @@ inline constexpr const char* kReplyErrorDomain = "HTTPReply";
 namespace replyerror {
 inline constexpr long BadStatus = -1011;               // status outside 200-299
 inline constexpr long UnacceptableContentType = -1016;
-inline constexpr long EmptyBody = -1014;
 inline constexpr long NotJson = 3840;
-inline constexpr long NotAnObject = 3841;               // JSON, but not an object
 }  // namespace replyerror
 
 struct HttpRequest {
@@ -60,6 +58,9 @@ struct HttpRequest {
   double connectTimeout = 0;  // seconds; 0: the default (see defaultTimeout)
   double timeout = 0;         // seconds for the whole exchange; 0: the default
   int maxRedirects = 5;       // 0 turns following redirects off
+  // Called on the requesting thread as the body arrives: bytes received so far
+  // and the expected total (-1 while the reply names no length).
+  std::function<void(long long received, long long expected)> progress;
 
   // A form body ("a=1&b=2", keys in order, nested values as key[]= and key[sub]=)
   // with its content type.
@@ -103,10 +104,11 @@ class HttpClient {
 // The form encoding of a dictionary (an empty text for anything else).
 std::string formEncode(const Value& fields);
 
-// Reads a reply as a JSON object: status 200-299, a content type among
-// `accepted`, a non-empty body that parses as a JSON object. Nothing on success
-// (the object in *out), else the error.
-std::optional<HttpError> readJsonObjectReply(const HttpResponse& response, const std::vector<std::string>& accepted,
-                                             Value* out);
+// Reads a reply as JSON: status 200-299 and a content type among `accepted`.
+// An empty body is a success carrying nothing (null); any other body must parse
+// as JSON, whatever its top level (object, array, text, number). Nothing on
+// success (the value in *out), else the error.
+std::optional<HttpError> readJsonReply(const HttpResponse& response, const std::vector<std::string>& accepted,
+                                       Value* out);
 
 }  // namespace plat

@@ -38,6 +38,20 @@ WebBackend& webBackend() {
 
 WebsiteDataStore& WebsiteDataStore::defaultDataStore() { return webBackend().defaultDataStore(); }
 
+void WebBackend::setResourceRewrites(std::vector<ResourceRewrite> rewrites) {
+  if (rewrites == rewrites_) return;
+  rewrites_ = std::move(rewrites);
+  resourceRoutingChanged();
+}
+
+void WebBackend::registerSchemeForCustomProtocol(const std::string& scheme) {
+  if (routedSchemes_.insert(urlScheme(scheme + ":")).second) resourceRoutingChanged();
+}
+
+void WebBackend::unregisterSchemeForCustomProtocol(const std::string& scheme) {
+  if (routedSchemes_.erase(urlScheme(scheme + ":")) > 0) resourceRoutingChanged();
+}
+
 void WebViewConfiguration::setURLSchemeHandler(std::shared_ptr<URLSchemeHandler> handler, const std::string& scheme) {
   std::string s = urlScheme(scheme + ":");
   if (s.empty()) return;

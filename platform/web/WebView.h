@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/View.h"
+#include "platform/web/ResourceRewrite.h"
 #include "platform/web/UserContentController.h"
 #include "platform/web/WebTypes.h"
 #include "platform/web/WebViewConfiguration.h"
@@ -192,6 +194,28 @@ class WebBackend {
   virtual ~WebBackend() = default;
   virtual std::shared_ptr<WebView> createWebView(Rect frame, const WebViewConfiguration& configuration) = 0;
   virtual WebsiteDataStore& defaultDataStore() = 0;
+
+  // The app's custom protocol handling, for every web view of the process: a
+  // page's http or https request (not the page's own document) whose scheme is
+  // registered here goes to the target of the first rewrite that fits it.
+  // Nothing is rewritten until rewrites are set and a scheme is registered.
+  void setResourceRewrites(std::vector<ResourceRewrite> rewrites);
+  void registerSchemeForCustomProtocol(const std::string& scheme);
+  void unregisterSchemeForCustomProtocol(const std::string& scheme);
+  const std::vector<ResourceRewrite>& resourceRewrites() const { return rewrites_; }
+  const std::set<std::string>& routedSchemes() const { return routedSchemes_; }
+  // Where a page's request for `url` goes instead; none when it goes to the network.
+  std::optional<std::string> routedResource(std::string_view url) const {
+    return rewrittenResource(url, routedSchemes_, rewrites_);
+  }
+
+ protected:
+  // The rewrites or the registered schemes changed.
+  virtual void resourceRoutingChanged() {}
+
+ private:
+  std::vector<ResourceRewrite> rewrites_;
+  std::set<std::string> routedSchemes_;
 };
 
 void setWebBackend(std::shared_ptr<WebBackend> backend);

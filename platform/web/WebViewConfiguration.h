@@ -38,6 +38,8 @@ struct URLSchemeResponse {
   std::string mimeType = "application/octet-stream";
   std::string textEncoding;  // e.g. "utf-8"; empty when not text
   int statusCode = 200;
+  // Further header fields of the answer (such as the origins that may read it).
+  HTTPHeaders headers;
   std::optional<WebError> error;
 
   static URLSchemeResponse bytes(std::string data, std::string mimeType, std::string textEncoding = {}) {
@@ -61,6 +63,9 @@ class URLSchemeHandler {
   virtual ~URLSchemeHandler() = default;
   virtual void startTask(WebView& webView, const URLRequest& request,
                          std::function<void(URLSchemeResponse)> respond) = 0;
+  // Whether pages of other origins may read the scheme's answers with
+  // cross-origin requests (fetch, module scripts) when the answer allows it.
+  virtual bool corsEnabled() const { return false; }
 };
 
 struct WebViewConfiguration {

@@ -1,5 +1,6 @@
 #include "tests/e2e/AppshellRun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,14 +70,31 @@ std::vector<std::string> Site::reportsOf(const std::string& key) {
   return it == reports_.end() ? std::vector<std::string>{} : it->second;
 }
 
-bool Site::waitFor(const std::string& key, double seconds, const std::function<void()>& idle) {
+bool Site::waitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (!reportsOf(key).empty()) return true;
+    if (done()) return true;
     if (idle) idle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
+}
+
+bool Site::waitFor(const std::string& key, double seconds, const std::function<void()>& idle) {
+  return waitUntil([&] { return !reportsOf(key).empty(); }, seconds, idle);
+}
+
+bool Site::waitForCount(const std::string& key, std::size_t count, double seconds) {
+  return waitUntil([&] { return reportsOf(key).size() >= count; }, seconds);
+}
+
+bool Site::waitForValue(const std::string& key, const std::string& value, double seconds) {
+  return waitUntil(
+      [&] {
+        auto v = reportsOf(key);
+        return std::find(v.begin(), v.end(), value) != v.end();
+      },
+      seconds);
 }
 
 AppshellRun::AppshellRun(const std::string& bundle, const std::string& dataDir, const std::string& extraArgs,

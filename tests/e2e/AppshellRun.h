@@ -37,6 +37,12 @@ class Site {
   // Waits in real time for a report; `idle` runs between checks (a GLib loop
   // that serves the clipboard, say).
   bool waitFor(const std::string& key, double seconds, const std::function<void()>& idle = {});
+  // Waits until `key` has been reported `count` times.
+  bool waitForCount(const std::string& key, std::size_t count, double seconds);
+  // Waits until `key` has been reported with `value`.
+  bool waitForValue(const std::string& key, const std::string& value, double seconds);
+  // Waits in real time until `done` answers true.
+  static bool waitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle = {});
 
  private:
   httplib::Server server_;

@@ -102,8 +102,10 @@ TEST(VersionCheck, RemoteStyleAndScriptReachTheNextPage) {
   ASSERT_FALSE(bundle.empty());
 
   const std::string shot = tmp.file("shot.png");
+  // The servers are local: the network counts as up when 127.0.0.1 answers.
   const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
-                             "--screenshot", shot, "--exit-after", "15"},
+                             "--build-setting", "reachability_host=127.0.0.1", "--screenshot", shot, "--exit-after",
+                             "15"},
                             tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
 

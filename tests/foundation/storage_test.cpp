@@ -92,10 +92,23 @@ TEST_F(Storage, KeychainKeepsItemsInAPrivateFile) {
   EXPECT_EQ(*back, secret);
   EXPECT_FALSE(KeychainStore::shared().get("com.example.Quillon", "other"));
   struct stat st{};
-  ASSERT_EQ(::stat((AppFolders::root() + "/Library/Keychain.plist").c_str(), &st), 0);
+  ASSERT_EQ(::stat(KeychainStore::sharedPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(KeychainStore::sharedPath(), AppFolders::root() + "/Keychain/Keychain.plist");  // outside Library/
   EXPECT_TRUE(KeychainStore::shared().remove("com.example.Quillon", "uuid"));
   EXPECT_FALSE(KeychainStore::shared().get("com.example.Quillon", "uuid"));
+}
+
+TEST_F(Storage, KeychainOfAnEarlierVersionIsMovedOutOfLibrary) {
+  const std::string earlier = AppFolders::ensure("Library") + "/Keychain.plist";
+  {
+    KeychainStore old(earlier);
+    ASSERT_TRUE(old.set("com.example.Quillon", "uuid", Bytes{'i', 'd'}));
+  }
+  KeychainStore::resetShared();
+  EXPECT_EQ(KeychainStore::shared().get("com.example.Quillon", "uuid"), (Bytes{'i', 'd'}));
+  EXPECT_TRUE(plat::fileExists(KeychainStore::sharedPath()));
+  EXPECT_FALSE(plat::fileExists(earlier));
 }
 
 TEST_F(Storage, BundleResourcesAndInfo) {

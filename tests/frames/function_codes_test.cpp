@@ -6,6 +6,8 @@
 #include "frames/AboutViewController.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/ViewController.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/KeychainStore.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/headless/AlertRecorder.h"
 #include "platform/headless/HeadlessWebView.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
+#include "shell/UUID.h"
 #include "tests/shell/ConfigFixture.h"
 
 namespace {
@@ -191,6 +194,23 @@ TEST_F(CodesTest, StackCodesAboutRedPacketBackAndBrowser) {
   page->navBarFuntion("6");
   loop_->advance(1);
   EXPECT_EQ(nav->viewControllers().size(), 1u);
+}
+
+TEST_F(CodesTest, CleanCacheShowsItsOverlayAndKeepsTheDeviceIdentifier) {
+  Value s = Value::dictionary();
+  s["is_clear_cache"] = "1";
+  configure(s);
+  const std::string id = UUID::getUUID();
+  testsupport::writeText(plat::AppFolders::caches() + "/page.bin", "x");
+  auto page = showPage();
+  page->navBarFuntion("3");
+  ASSERT_NE(page->cleaningOverlay(), nullptr);
+  EXPECT_EQ(page->cleaningOverlay()->superview(), window.get()) << "on the page's window";
+  EXPECT_TRUE(loop_->drain(10));
+  EXPECT_EQ(page->cleaningOverlay(), nullptr);
+  EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page.bin"));
+  plat::KeychainStore::resetShared();
+  EXPECT_EQ(UUID::getUUID(), id);
 }
 
 // Three tabs, each a navigation controller holding one page; tab 1 selected.

@@ -9,6 +9,7 @@
 #include "frames/AboutViewController.h"
 #include "frames/LeftViewCell.h"
 #include "frames/MainPageFactory.h"
+#include "services/BarCodeViewController.h"
 #include "frames/QRCodeResultController.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -186,8 +187,6 @@ TEST_F(SideMenuTest, EachKindOfRowActsOnThePageOrTheMenu) {
   maker.start();
   ASSERT_TRUE(plat::BuildSettings::override("maker_base_url", maker.url("")));
   auto external = plat::headless::ExternalUrlRecorder::install();
-  int scans = 0;
-  LeftViewController::hooks().presentScanner = [&](LeftViewController&) { ++scans; };
 
   Value list = Value::array();
   for (Value row : {item({{"menuType", "0"}}), item({{"menuType", "1"}}), item({{"menuType", "2"}}),
@@ -244,13 +243,17 @@ TEST_F(SideMenuTest, EachKindOfRowActsOnThePageOrTheMenu) {
 
   // The scanner opens over the menu; a scanned address loads in the page, other text is shown.
   menu->didSelectRow(1);
-  EXPECT_EQ(scans, 1);
-  EXPECT_TRUE(slider->showingLeft());
-  menu->QRCodeScanFinishiResult("https://site.example/scanned", "");
   loop_->advance(1);
+  auto* scanner = dynamic_cast<BarCodeViewController*>(slider->presentedViewController());
+  ASSERT_NE(scanner, nullptr);
+  EXPECT_EQ(scanner->callBackName, std::nullopt);
+  EXPECT_TRUE(slider->showingLeft());
+  scanner->captureOutput({{plat::BarcodeType::QR, "https://site.example/scanned"}});
+  loop_->advance(1);
+  EXPECT_EQ(slider->presentedViewController(), nullptr);
   EXPECT_EQ(requestedUrls().back(), "https://site.example/scanned");
   EXPECT_FALSE(slider->showingLeft());
-  menu->QRCodeScanFinishiResult("hello", "");
+  menu->QRCodeScanFinishiResult("hello", std::nullopt);
   loop_->advance(1);
   ASSERT_EQ(alerts.presented().size(), 1u);
   EXPECT_EQ(alerts.presented()[0].message, "hello");

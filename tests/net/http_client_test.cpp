@@ -163,37 +163,39 @@ TEST_F(HttpClientTest, RefusesAnUntrustedCertificate) {
   EXPECT_EQ(hits, 0);
 }
 
-TEST(JsonObjectReply, AcceptsOnlyA2xxObjectOfAnAcceptedType) {
+TEST(JsonReply, AcceptsAny2xxJsonOfAnAcceptedTypeAndAnEmptyBody) {
   struct Case {
     int status;
     std::string type;
     std::string body;
-    long code;  // 0: accepted
+    long code;         // 0: accepted
+    std::string json;  // the value carried, as JSON ("null" for nothing)
   };
   const Case cases[] = {
-      {200, "text/html", R"({"code":200})", 0},
-      {201, "text/html", "{}", 0},
-      {500, "text/html", R"({"code":200})", plat::replyerror::BadStatus},
-      {404, "text/html", "", plat::replyerror::BadStatus},
-      {200, "application/json", "{}", plat::replyerror::UnacceptableContentType},
-      {200, "", "{}", plat::replyerror::UnacceptableContentType},
-      {200, "text/html", "", plat::replyerror::EmptyBody},
-      {200, "text/html", " \n", plat::replyerror::EmptyBody},
-      {200, "text/html", "<html>oops</html>", plat::replyerror::NotJson},
-      {200, "text/html", "{\"a\":", plat::replyerror::NotJson},
-      {200, "text/html", "[1,2]", plat::replyerror::NotAnObject},
-      {200, "text/html", "\"text\"", plat::replyerror::NotAnObject},
+      {200, "text/html", R"({"code":200})", 0, R"({"code":200})"},
+      {201, "text/html", "{}", 0, "{}"},
+      {200, "text/html", "", 0, "null"},
+      {204, "text/html", " \n", 0, "null"},
+      {200, "text/html", "[1,2]", 0, "[1,2]"},
+      {200, "text/html", "\"text\"", 0, "\"text\""},
+      {200, "text/html", "200", 0, "200"},
+      {500, "text/html", R"({"code":200})", plat::replyerror::BadStatus, ""},
+      {404, "text/html", "", plat::replyerror::BadStatus, ""},
+      {200, "application/json", "{}", plat::replyerror::UnacceptableContentType, ""},
+      {200, "", "{}", plat::replyerror::UnacceptableContentType, ""},
+      {200, "text/html", "<html>oops</html>", plat::replyerror::NotJson, ""},
+      {200, "text/html", "{\"a\":", plat::replyerror::NotJson, ""},
   };
   for (const Case& c : cases) {
     plat::HttpResponse r;
     r.status = c.status;
     r.contentType = c.type;
     r.body = c.body;
-    Value out;
-    auto error = plat::readJsonObjectReply(r, {"text/html"}, &out);
+    Value out = Value("unchanged");
+    auto error = plat::readJsonReply(r, {"text/html"}, &out);
     if (c.code == 0) {
       EXPECT_FALSE(error) << c.body;
-      EXPECT_TRUE(out.isDictionary());
+      EXPECT_EQ(out.toJson(), c.json) << c.body;
     } else {
       ASSERT_TRUE(error) << c.status << " " << c.type << " " << c.body;
       EXPECT_EQ(error->domain, plat::kReplyErrorDomain);
@@ -203,7 +205,7 @@ TEST(JsonObjectReply, AcceptsOnlyA2xxObjectOfAnAcceptedType) {
   }
   plat::HttpResponse fail;
   fail.status = 500;
-  EXPECT_EQ(plat::readJsonObjectReply(fail, {"text/html"}, nullptr)->message, "Request failed: internal server error (500)");
+  EXPECT_EQ(plat::readJsonReply(fail, {"text/html"}, nullptr)->message, "Request failed: internal server error (500)");
 }
 
 TEST(UrlParts, SplitsAbsoluteAddressesOnly) {

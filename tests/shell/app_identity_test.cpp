@@ -106,7 +106,7 @@ TEST_F(AppIdentity, DeviceIdentifierIsMadeOnceAndRemadeWithoutTheKeychain) {
   relaunch();
   EXPECT_EQ(UUID::getUUID(), id);
 
-  std::filesystem::remove(plat::AppFolders::root() + "/Library/Keychain.plist");
+  std::filesystem::remove(plat::KeychainStore::sharedPath());
   relaunch();
   const std::string renewed = UUID::getUUID();
   EXPECT_NE(renewed, id);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/UserDefaults.h"
@@ -106,6 +109,7 @@ TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
       "readPrimitive", "setLeftView", "registerFirstAdNetwork", "registerSecondAdNetwork", "setJSPUSH", "createTTS",
       "initAutoScaleSize", "UMShareSet", "getADHost", "startAnalytics", "getAppOpenNum", "requestFaceToken"};
   EXPECT_EQ(app.startupSteps(), expected);
+  EXPECT_TRUE(app.skippedSteps().empty());
 
   EXPECT_EQ(patterns, (std::vector<std::string>{"scheme:myapp", "http://127.0.0.1/main*", "(null)", "(null)"}));
   EXPECT_EQ(cached, (std::vector<std::string>{plat::BuildSettings::get("logo_url"), "image/png", "9"}));
@@ -143,11 +147,12 @@ TEST_F(AppenterTest, EmptyConfigurationStillStarts) {
   Appenter app(platform_);
   EXPECT_TRUE(app.application(Value::dictionary()));
   loop_->drain(10);
-  const std::vector<std::string> expected = {"saveFirstLoad", "storeLogoResponse", "rememberBrightness",
+  const std::vector<std::string> expected = {"saveFirstLoad", "rememberBrightness",
                                              "setAudioPlayBG", "clearBadge", "setStatusBarStyle",
                                              "readPrimitive", "setLeftView", "initAutoScaleSize",
                                              "UMShareSet", "getADHost", "startAnalytics"};
   EXPECT_EQ(app.startupSteps(), expected);
+  EXPECT_EQ(app.skippedSteps(), std::vector<std::string>{"storeLogoResponse"});  // no URL cache hook
   ASSERT_TRUE(app.rootPlan());
   EXPECT_FALSE(app.rootPlan()->main.tabBar);
   EXPECT_TRUE(app.rootPlan()->main.beginUrl.isNull());  // a single web page with no start address
@@ -160,6 +165,37 @@ TEST_F(AppenterTest, EmptyConfigurationStillStarts) {
   EXPECT_EQ(rec(c.firstAnalytics).calls(), (std::vector<std::string>{"start||"}));
   EXPECT_FALSE(rec(c.chat).called("start"));
   EXPECT_EQ(rec(c.weibo).calls(), (std::vector<std::string>{"enableDebugMode|0", "registerApp|"}));
+}
+
+TEST_F(AppenterTest, StepsWithoutTheirHookOrResourceAreRecordedAsSkipped) {
+  Value config = Value::dictionary();
+  config["isReadResource"] = "1";
+  writeSetting(config);
+  struct Case {
+    bool protocolHook, cacheHook, logo;
+    std::vector<std::string> skipped;
+  } cases[] = {
+      {false, false, true, {"registerLocalResourceProtocol", "storeLogoResponse"}},
+      {true, true, false, {"storeLogoResponse"}},  // nothing to store
+      {true, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    auto& h = Appenter::hooks();
+    h.registerLocalResourceProtocol = c.protocolHook ? std::function<void()>([] {}) : nullptr;
+    int stored = 0;
+    h.storeCachedResponse = c.cacheHook ? std::function<void(const Appenter::CachedResponse&)>(
+                                              [&](const Appenter::CachedResponse&) { ++stored; })
+                                        : nullptr;
+    std::filesystem::remove(bundle_ + "/home.png");
+    if (c.logo) testsupport::writeText(bundle_ + "/home.png", "\x89PNG fake");
+    Appenter app(platform_);
+    app.application(Value::dictionary());
+    loop_->drain(10);
+    EXPECT_EQ(app.skippedSteps(), c.skipped);
+    for (const std::string& name : c.skipped)
+      EXPECT_EQ(std::count(app.startupSteps().begin(), app.startupSteps().end(), name), 0) << name;
+    EXPECT_EQ(stored, c.skipped.empty() ? 1 : 0);
+  }
 }
 
 TEST_F(AppenterTest, WeiboDebugModeOnlyWithTheBuildSetting) {
@@ -326,9 +362,11 @@ TEST_F(AppenterTest, AdBlockListRefreshesOnlyForANewVersion) {
   std::atomic<int> downloads{0};
   std::string vno = "7";
   int code = 200;
+  std::optional<std::string> body;  // a reply other than the usual one
   int port = server.bind_to_any_port("127.0.0.1");
   server.Post("/index.php", [&](const httplib::Request& req, httplib::Response& res) {
     EXPECT_EQ(req.get_param_value("a"), "fileget");
+    if (body) return res.set_content(*body, "application/json");
     res.set_content("{\"code\":" + std::to_string(code) + ",\"data\":{\"vno\":\"" + vno + "\",\"url\":\"http://127.0.0.1:" +
                         std::to_string(port) + "/list.txt\"}}",
                     "application/json");
@@ -360,6 +398,12 @@ TEST_F(AppenterTest, AdBlockListRefreshesOnlyForANewVersion) {
   refresh();  // not a success reply
   EXPECT_EQ(downloads, 1);
   code = 200;
+  for (const char* other : {"", "[{\"code\":200}]", "200"}) {  // successes that carry no object
+    body = other;
+    refresh();
+    EXPECT_EQ(downloads, 1) << other;
+  }
+  body.reset();
   refresh();
   EXPECT_EQ(downloads, 2);
   EXPECT_EQ(plat::UserDefaults::standard().stringForKey("vnoNum"), "8");

@@ -142,11 +142,8 @@ TEST_F(DataRequestTest, BadRepliesEndInOneFailure) {
   const Case cases[] = {
       {"500", R"({"code":200})", plat::replyerror::BadStatus},
       {"404", "", plat::replyerror::BadStatus},
-      {"200", "", plat::replyerror::EmptyBody},
       {"200", "<html><body>Hello</body></html>", plat::replyerror::NotJson},
       {"200", "{\"code\":", plat::replyerror::NotJson},
-      {"200", "[{\"code\":200}]", plat::replyerror::NotAnObject},
-      {"200", "200", plat::replyerror::NotAnObject},
   };
   for (const Case& c : cases) {
     Outcome o = get(server_.url("/raw?status=" + c.status + "&body=" + plat::percentEncode(c.body)));
@@ -158,9 +155,18 @@ TEST_F(DataRequestTest, BadRepliesEndInOneFailure) {
     EXPECT_EQ(o.error.domain, plat::kReplyErrorDomain);
     EXPECT_EQ(o.error.code, c.code);
   }
-  // Any JSON object is a success; reading "code" is the caller's business.
-  Outcome noCode = get(server_.url("/raw?status=200&body=" + plat::percentEncode(R"({"other":1})")));
-  EXPECT_EQ(noCode.successes, 1);
+  // Any JSON is a success, and so is an empty body (carrying nothing); reading
+  // "code" is the caller's business.
+  const std::pair<std::string, std::string> successes[] = {
+      {R"({"other":1})", R"({"other":1})"}, {"", "null"}, {"[{\"code\":200}]", "[{\"code\":200}]"}, {"200", "200"}};
+  for (const auto& [body, json] : successes) {
+    Outcome o = get(server_.url("/raw?status=200&body=" + plat::percentEncode(body)));
+    SCOPED_TRACE(body);
+    EXPECT_EQ(o.successes, 1);
+    EXPECT_EQ(o.failures, 0);
+    EXPECT_TRUE(o.allOnMain);
+    EXPECT_EQ(o.reply.toJson(), json);
+  }
 }
 
 TEST_F(DataRequestTest, TransportFailuresEndInOneFailure) {

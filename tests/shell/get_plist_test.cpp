@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/Log.h"
 #include "tests/shell/ConfigFixture.h"
 
 using plat::Value;
@@ -141,4 +142,26 @@ TEST_F(GetPlistTest, DecryptWithTextUsesTheBuildKeyAndIv) {
   // Another build's key reads nothing.
   ASSERT_TRUE(plat::BuildSettings::override("setting_key", "0123456789abcdef"));
   EXPECT_FALSE(GetPlist::decryptWithText(*enc));
+}
+
+TEST_F(GetPlistTest, MissingConfigurationIsLoggedOncePerChangeOfState) {
+  plat::setLogVerbose(true);
+  auto logLines = [](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find("GetPlist:"); at != std::string::npos; at = text.find("GetPlist:", at + 1)) ++n;
+    return n;
+  };
+  // No Setting.txt and no copy: many reads, one state, its lines once.
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(GetPlist::isOn("is_share"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(logLines(err), 2u) << err;  // no Setting.txt; no configuration
+  // A changed state (a file that does not decrypt) is logged again, once.
+  writeSettingText("not base64 at all");
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(GetPlist::getObjectFormKey("MainUrl").isNull());
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(logLines(err), 2u) << err;
+  EXPECT_NE(err.find("Setting.txt"), std::string::npos) << err;
+  plat::setLogVerbose(false);
 }

@@ -46,4 +46,11 @@ void writeText(const std::string& path, const std::string& text) {
 
 std::string sourceDir() { return APPSHELL_SOURCE_DIR; }
 
+plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params) {
+  plat::Value m = plat::Value::dictionary();
+  m["methodName"] = methodName;
+  for (const auto& [k, v] : params) m[k] = v;
+  return m;
+}
+
 }  // namespace testsupport

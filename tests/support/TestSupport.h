@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/Value.h"
 #include "platform/headless/HeadlessRunLoop.h"
 
 namespace testsupport {
@@ -36,5 +37,7 @@ class AppTest : public ::testing::Test {
 
 void writeText(const std::string& path, const std::string& text);
 std::string sourceDir();
+// A page's bridge message: "methodName" and the given parameters.
+plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params = {});
 
 }  // namespace testsupport

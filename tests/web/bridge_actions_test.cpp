@@ -3,11 +3,15 @@
 // container, the device and the push client saw, and the answer the page got.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "frames/SliderViewController.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/headless/AlertRecorder.h"
+#include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -124,10 +128,7 @@ class BridgeActionsTest : public PWKWebViewTest {
     loop_->runUntilIdle();
   }
   static plat::Value msg(const char* name, std::initializer_list<std::pair<const char*, plat::Value>> params = {}) {
-    plat::Value m = plat::Value::dictionary();
-    m["methodName"] = name;
-    for (const auto& [k, v] : params) m[k] = v;
-    return m;
+    return testsupport::bridgeMessage(name, params);
   }
   // The page's answers since the container was opened, as the texts they carried.
   std::vector<std::string> answers() const {
@@ -169,7 +170,10 @@ TEST_F(BridgeActionsTest, SwitchedOffRowsShowTheirAlertAndDoNothingElse) {
                         Case{"getDeviceIdentifier", "没有开启获取设备标识符功能"},
                         Case{"setBrightness", "没有开启设置屏幕亮度功能"}, Case{"brightness", "没有开启屏幕亮度功能"},
                         Case{"registerPushTag", "没有开启注册设备标签功能"}, Case{"ChangeTabbar", nullptr},
-                        Case{"navbarAlpha", nullptr}, Case{"ReplacementResource", nullptr}}) {
+                        Case{"navbarAlpha", nullptr}, Case{"ReplacementResource", nullptr},
+                        // Tested inside the action, which is registered.
+                        Case{"cleanCache", "没有开启清除缓存功能"}, Case{"getNetType", "没有开启获取网络状态功能"},
+                        Case{"getNetworkType", "没有开启获取网络状态功能"}}) {
     SCOPED_TRACE(k.name);
     const std::size_t before = alerts.presented().size();
     post(msg(k.name, {{"show", 1}, {"content", "x"}, {"tag", "a"}, {"brightness", 0.9}}));
@@ -347,11 +351,10 @@ TEST_F(BridgeActionsTest, ContainerRows) {
   EXPECT_FALSE(container->changeRefresh());
   EXPECT_TRUE(container->refState());
 
-  std::vector<bool> routing;
-  PWKWebView::hooks().routeLocalResources = [&](bool r) { routing.push_back(r); };
   post(msg("UNReplacementResource"));
+  EXPECT_TRUE(backend->routedSchemes().empty());
   post(msg("ReplacementResource"));
-  EXPECT_EQ(routing, (std::vector<bool>{false, true}));
+  EXPECT_EQ(backend->routedSchemes(), (std::set<std::string>{"http", "https"}));
 
   post(msg("ControlOpenApp", {{"type", true}}));
   EXPECT_TRUE(container->isOpenOtherApp());
@@ -388,6 +391,37 @@ TEST_F(BridgeActionsTest, ShellRowsAnswerThePage) {
   EXPECT_EQ(answers(), (std::vector<std::string>{answerScript(UUID::getUUID()), answerScript("1"), answerScript("0"),
                                                  answerScript("1")}));
   EXPECT_EQ(UUID::getUUID().size(), 36u);
+}
+
+TEST_F(BridgeActionsTest, CleanCacheRowCleansAndTheNetworkRowsAnswerTheState) {
+  plat::Value s = settings();
+  for (const char* key : {"JSControlCleanCache", "isNetwork", "JSGetNetworkType"}) s[key] = "1";
+  configure(s);
+  auto network = plat::headless::HeadlessNetworkMonitor::install();
+  testsupport::writeText(plat::AppFolders::caches() + "/page-cache.bin", "x");
+  open();
+  post(msg("cleanCache"));
+  EXPECT_TRUE(container->isCleaningCache());
+  EXPECT_TRUE(loop_->drain(10));
+  EXPECT_FALSE(container->isCleaningCache());
+  EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page-cache.bin"));
+
+  auto ask = [&](const char* name) {
+    post(msg(name));
+    EXPECT_TRUE(loop_->drain(10));
+  };
+  ask("getNetType");
+  ask("getNetworkType");
+  network->setStatus(plat::NetworkStatus::ViaCellular, plat::RadioTechnology::G4);
+  ask("getNetType");
+  ask("getNetworkType");
+  network->setStatus(plat::NetworkStatus::NotReachable, plat::RadioTechnology::Unknown);
+  ask("getNetType");
+  ask("getNetworkType");
+  EXPECT_EQ(answers(), (std::vector<std::string>{answerScript("Wifi"), answerScript("WiFi"), answerScript("4G"),
+                                                 answerScript("2G,3G,4G网络"), answerScript("未连接"),
+                                                 answerScript("NotReachable")}));
+  plat::NetworkMonitor::install(nullptr);
 }
 
 TEST_F(BridgeActionsTest, PushTagsAliasAndRegistrationId) {

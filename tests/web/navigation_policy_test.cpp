@@ -5,6 +5,8 @@
 // script panels; native-page links.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "accounts/UserManager.h"
 #include "frames/NativePageRouting.h"
 #include "pages/ListViewController.h"
@@ -329,19 +331,21 @@ TEST_F(NavigationPolicyTest, NativeLinksSelectTheirTabOrPushTheirPage) {
 
 TEST_F(NavigationPolicyTest, SchemeRoutingIsOffForAPostUntilTheNextFinish) {
   configure(settingsOf({{"isReadResource", "1"}}));
-  std::vector<bool> routing;
-  PWKWebView::hooks().routeLocalResources = [&](bool on) { routing.push_back(on); };
+  const std::set<std::string> routed{"http", "https"};
   host->shouldStart = true;
   auto c = makeContainer();
+  EXPECT_EQ(backend->routedSchemes(), routed) << "on from the first web view";
   auto& page = headless(c->myWebView());
   page.navigate(actionOf("https://site.example/form", NavigationType::FormSubmitted, "POST", true, ""));
   loop_->runUntilIdle();
   EXPECT_FALSE(c->isWKRegisterScheme());
+  EXPECT_TRUE(backend->routedSchemes().empty());
   page.finishLoad();
-  EXPECT_EQ(routing, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(c->isWKRegisterScheme());
+  EXPECT_EQ(backend->routedSchemes(), routed);
   page.clickLink("https://site.example/b");
   loop_->runUntilIdle();
-  EXPECT_EQ(routing.size(), 3u) << "already on";
+  EXPECT_EQ(backend->routedSchemes(), routed) << "still on";
 }
 
 TEST_F(NavigationPolicyTest, LoginCookieTextIsMadeOfTheSiteCookiesOnly) {
@@ -375,7 +379,6 @@ class LoadFinishTest : public NavigationPolicyTest {
     PWKWebView::hooks().getJS = [] { return std::optional<std::string>("functionf(){return typeof f==='function'||myfunctionName}"); };
     PWKWebView::hooks().getResourcesStr = [] { return std::optional<std::string>("libs();"); };
     PWKWebView::hooks().checkVersion = [this](PWKWebView&) { host->events.push_back("check"); };
-    PWKWebView::hooks().syncCookies = [this](PWKWebView&) { host->events.push_back("sync"); };
     PWKWebView::hooks().setUpOneClickLogin = [this](const std::string& id, const std::string& secret) {
       host->events.push_back("one-click " + id + " " + secret);
     };
@@ -408,7 +411,7 @@ TEST_F(LoadFinishTest, StyleScriptLibrariesAndOpenCountAfterEachLoad) {
   EXPECT_EQ(defaults.stringForKey("dateNum"), "3");
   auto fromFinish = std::find(host->events.begin(), host->events.end(), "finish");
   EXPECT_EQ(std::vector<std::string>(fromFinish, host->events.end()),
-            (std::vector<std::string>{"finish", "check", "sync", "one-click id1 sec"}));
+            (std::vector<std::string>{"finish", "check", "one-click id1 sec"}));
   // The count is told once: the next load says nothing of it.
   scripts = finish(settingsOf({{"isTodayOpenNumber", "1"}}));
   EXPECT_EQ(scripts, (std::vector<std::string>{"addNewStyle(" + scriptStringLiteral("p{color:red}'</script>") + ");",

@@ -1,0 +1,67 @@
+#include "platform/gtk/GtkImagePicker.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/EventLoop.h"
+#include "platform/ui/ImagePickerController.h"
+
+namespace plat::gtk {
+
+namespace {
+
+using Done = std::function<void(std::optional<std::string>)>;
+
+void onResponse(GtkNativeDialog* dialog, int response, gpointer user) {
+  auto* done = static_cast<Done*>(user);
+  std::optional<std::string> path;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))) {
+      if (char* p = g_file_get_path(file)) {
+        path = p;
+        g_free(p);
+      }
+      g_object_unref(file);
+    }
+  }
+  Done answer = std::move(*done);
+  delete done;
+  g_object_unref(dialog);
+  dispatchMain([answer, path] { answer(path); });
+}
+
+// The app's shown window, looked up when the chooser opens.
+GtkWindow* shownWindow() {
+  GListModel* windows = gtk_window_get_toplevels();
+  for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
+    auto* w = GTK_WINDOW(g_list_model_get_item(windows, i));
+    const bool shown = gtk_widget_get_visible(GTK_WIDGET(w));
+    g_object_unref(w);
+    if (shown) return w;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void installImagePicker() {
+  ImagePickerController::setChooser([](Done done) {
+    GtkWindow* parent = shownWindow();
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new("照片", parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    GtkFileFilter* pictures = gtk_file_filter_new();
+    gtk_file_filter_add_pixbuf_formats(pictures);
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), pictures);
+    g_object_unref(pictures);
+    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) {
+      GFile* dir = g_file_new_for_path(folder);
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir, nullptr);
+      g_object_unref(dir);
+    }
+    g_signal_connect(chooser, "response", G_CALLBACK(onResponse), new Done(std::move(done)));
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  });
+}
+
+}  // namespace plat::gtk

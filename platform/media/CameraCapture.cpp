@@ -1,0 +1,206 @@
+#include "platform/media/CameraCapture.h"
+
+#include <fcntl.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Log.h"
+
+namespace plat {
+
+namespace {
+
+std::atomic<bool> gSimulatesTorch{false};
+
+bool ensureGst(std::string* error) {
+  static std::once_flag once;
+  static bool ok = false;
+  static std::string failure;
+  std::call_once(once, [] {
+    GError* e = nullptr;
+    ok = gst_init_check(nullptr, nullptr, &e);
+    if (!ok) failure = e ? e->message : "GStreamer could not start";
+    if (e) g_error_free(e);
+  });
+  if (!ok && error) *error = failure;
+  return ok;
+}
+
+GstFlowReturn onSample(GstAppSink* sink, gpointer user) {
+  auto* camera = static_cast<CameraCapture*>(user);
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  if (!sample) return GST_FLOW_OK;
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  GstMapInfo map;
+  if (buffer && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+      gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    Image::Frame frame;
+    frame.width = GST_VIDEO_INFO_WIDTH(&info);
+    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
+    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+    if (frame.width > 0 && frame.height > 0 && static_cast<std::size_t>(stride) >= rowBytes &&
+        map.size >= static_cast<std::size_t>(stride) * (frame.height - 1) + rowBytes) {
+      frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
+      for (int y = 0; y < frame.height; ++y) {
+        std::memcpy(frame.pixels.data() + static_cast<std::size_t>(y) * frame.width,
+                    map.data + static_cast<std::size_t>(y) * stride, rowBytes);
+        // The preview draws these words as premultiplied colour: camera frames are opaque.
+        for (int x = 0; x < frame.width; ++x) frame.pixels[static_cast<std::size_t>(y) * frame.width + x] |= 0xff000000u;
+      }
+      std::vector<Image::Frame> frames;
+      frames.push_back(std::move(frame));
+      camera->deliver(Image::fromFrames(std::move(frames)));
+    }
+    gst_buffer_unmap(buffer, &map);
+  }
+  gst_sample_unref(sample);
+  return GST_FLOW_OK;
+}
+
+std::string firstError(GstElement* pipeline) {
+  GstBus* bus = gst_element_get_bus(pipeline);
+  std::string text = "the camera did not start";
+  if (GstMessage* msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    GError* e = nullptr;
+    gst_message_parse_error(msg, &e, nullptr);
+    if (e) {
+      text = e->message;
+      g_error_free(e);
+    }
+    gst_message_unref(msg);
+  }
+  gst_object_unref(bus);
+  return text;
+}
+
+}  // namespace
+
+std::string videoDeviceOfSource(const std::string& source) {
+  std::istringstream words(source);
+  std::string word;
+  if (!(words >> word) || word != "v4l2src") return {};
+  std::string device = "/dev/video0";
+  while (words >> word) {
+    if (word == "!") break;
+    if (word.rfind("device=", 0) == 0) device = word.substr(7);
+  }
+  return device;
+}
+
+CameraAuthorization CameraCapture::authorizationStatus() {
+  const std::string device = videoDeviceOfSource(BuildSettings::get("camera_source"));
+  struct stat st {};
+  if (device.empty() || ::stat(device.c_str(), &st) != 0) return CameraAuthorization::Authorized;
+  const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return (errno == EACCES || errno == EPERM) ? CameraAuthorization::Denied : CameraAuthorization::Authorized;
+  ::close(fd);
+  return CameraAuthorization::Authorized;
+}
+
+std::shared_ptr<CameraCapture> CameraCapture::defaultDevice() {
+  const std::string source = BuildSettings::get("camera_source");
+  if (source.empty()) return nullptr;
+  const std::string device = videoDeviceOfSource(source);
+  struct stat st {};
+  if (!device.empty() && ::stat(device.c_str(), &st) != 0) return nullptr;
+  return withSource(source);
+}
+
+std::shared_ptr<CameraCapture> CameraCapture::withSource(std::string source) {
+  return std::make_shared<CameraCapture>(std::move(source));
+}
+
+void CameraCapture::setSimulatesTorch(bool on) { gSimulatesTorch = on; }
+
+CameraCapture::CameraCapture(std::string source) : source_(std::move(source)), torch_(gSimulatesTorch) {}
+
+CameraCapture::~CameraCapture() { stop(); }
+
+bool CameraCapture::start(std::string* error) {
+  if (pipeline_) return true;
+  if (!ensureGst(error)) return false;
+  const std::string description =
+      source_ + " ! videoconvert ! video/x-raw,format=BGRA ! appsink name=frames max-buffers=1 drop=true";
+  GError* parseError = nullptr;
+  GstElement* pipeline = gst_parse_launch(description.c_str(), &parseError);
+  if (parseError) {
+    if (error) *error = parseError->message;
+    g_error_free(parseError);
+    if (pipeline) gst_object_unref(pipeline);
+    return false;
+  }
+  GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "frames");
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = &onSample;
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+  gst_object_unref(sink);
+  GstStateChangeReturn rc = gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  if (rc == GST_STATE_CHANGE_ASYNC) rc = gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
+  if (rc == GST_STATE_CHANGE_FAILURE || rc == GST_STATE_CHANGE_ASYNC) {
+    if (error) *error = firstError(pipeline);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return false;
+  }
+  pipeline_ = pipeline;
+  running_ = true;
+  return true;
+}
+
+void CameraCapture::stop() {
+  if (!pipeline_) return;
+  auto* pipeline = static_cast<GstElement*>(pipeline_);
+  running_ = false;
+  // Setting the state to NULL joins the streaming thread: no frame arrives after it.
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  pipeline_ = nullptr;
+}
+
+ImagePtr CameraCapture::latestFrame() const {
+  std::lock_guard lock(m_);
+  return latest_;
+}
+
+int CameraCapture::addFrameObserver(FrameObserver observer) {
+  std::lock_guard lock(m_);
+  const int id = nextObserver_++;
+  observers_.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void CameraCapture::removeFrameObserver(int id) {
+  std::lock_guard lock(m_);
+  std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
+}
+
+void CameraCapture::deliver(ImagePtr frame) {
+  std::vector<FrameObserver> observers;
+  {
+    std::lock_guard lock(m_);
+    latest_ = frame;
+    for (const auto& o : observers_) observers.push_back(o.second);
+  }
+  ++frames_;
+  for (const auto& o : observers) o(frame);
+}
+
+void CameraCapture::setTorchMode(TorchMode m) {
+  if (torch_) torchMode_ = m;
+}
+
+void CameraCapture::setFlashMode(TorchMode m) {
+  if (torch_) flashMode_ = m;
+}
+
+}  // namespace plat
