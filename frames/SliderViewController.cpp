@@ -158,9 +158,25 @@ void SliderViewController::readPreloadData() {
 }
 
 void SliderViewController::addFunction() {
-  addFloatingButton();
-  if (hooks().addFunction) hooks().addFunction(*this);
+  if (!launch_) {
+    LaunchSequence::Hooks launch = hooks().launch;
+    if (!launch.addFloatingButton) {
+      std::weak_ptr<plat::ViewController> weak = weak_from_this();
+      launch.addFloatingButton = [weak] {
+        if (auto s = std::static_pointer_cast<SliderViewController>(weak.lock())) s->addFloatingButton();
+      };
+    }
+    launch_ = LaunchSequence::make(std::move(launch));
+    launch_->addFunction(*view());
+  }
   if (hooks().checkVersion) hooks().checkVersion(*this);
+}
+
+void SliderViewController::hiddenLunchImageWithResult(std::function<void(bool)> result) {
+  if (launch_)
+    launch_->hiddenLunchImageWithResult(std::move(result));
+  else if (result)
+    result(false);  // no launch sequence ran: nothing to hand over to yet
 }
 
 void SliderViewController::checkVersionAndStoreVersion() {

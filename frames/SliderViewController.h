@@ -27,6 +27,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "shell/Appenter.h"
+#include "shell/LaunchSequence.h"
 
 class LeftViewController;
 class SuspersionBtn;
@@ -46,9 +47,10 @@ class SliderViewController : public plat::ViewController {
  public:
   // Work of other parts that runs from here; unset hooks do nothing.
   struct Hooks {
-    // The launch sequence (start image, splash ad, guide pages, red packet...)
-    // and the version and style check, started when the view has loaded.
-    std::function<void(SliderViewController&)> addFunction;
+    // The work of other parts in the launch sequence (floating button, guide
+    // pages, splash ad, red packet, privacy statement), and the version and
+    // style check that follows the sequence when the view has loaded.
+    LaunchSequence::Hooks launch;
     std::function<void(SliderViewController&)> checkVersion;
     // Makes the secondary page for a plan; none means it cannot be shown yet.
     std::function<plat::ViewControllerPtr(const SecondaryPagePlan&)> makeSecondaryPage;
@@ -115,13 +117,19 @@ class SliderViewController : public plat::ViewController {
 
   // The launch sequence, then the version and style check.
   void addFunction();
+  // A page reports that its first content is ready; `result` gets YES once the
+  // start image (or splash ad) has gone.
+  void hiddenLunchImageWithResult(std::function<void(bool)> result);
+  // The launch sequence of this run (none before the view has loaded).
+  LaunchSequence* launchSequence() const { return launch_.get(); }
   // The version and style check, its alerts on this container's window root.
   void checkVersionAndStoreVersion();
 
   // The floating button menu. suBtn makes the button on its first call (reading
   // `floatMenuList` once); addFloatingButton puts it on top of the container's
   // view when `isFloatMenu` is on (the launch sequence calls it first, and again
-  // once the start image has gone). btnClick opens the menu's panel.
+  // once the start image has gone, unless its hook says otherwise). btnClick
+  // opens the menu's panel.
   const std::shared_ptr<SuspersionBtn>& suBtn();
   void getBtnData();
   void addFloatingButton();
@@ -231,7 +239,8 @@ class SliderViewController : public plat::ViewController {
   double panStart_ = 0;      // main-view pan: left edge when it began
   double menuPanStart_ = 0;  // menu pan: the main view's translation when it began
   int pViewCount_ = 0;
-  unsigned openings_ = 0;
+  std::shared_ptr<LaunchSequence> launch_;
+  unsigned openings_ = 0;  // counts openings, so a close that ends late leaves a reopened menu alone
   std::shared_ptr<SuspersionBtn> suBtn_;
-  plat::Value dataMuArray_ = plat::Value::array();  // counts openings, so a close that ends late leaves a reopened menu alone
+  plat::Value dataMuArray_ = plat::Value::array();
 };

@@ -3,7 +3,6 @@
 // notifications it observes.
 #include "frames/ViewController.h"
 
-#include "frames/NotchScreen.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -206,31 +205,14 @@ void ViewController::setUpStatusStrip() {
 
 void ViewController::setUpTabLayoutInsets() {
   tabbarAlpha = GetPlist::floatValue("TabbarAlpha");
-  const std::int64_t configured = GetPlist::integerValue("bottom_menu_height");
-  tabBarNotHiddenHeight = configured == 0 ? 49 : static_cast<int>(configured);
-  if (GetPlist::isOn("is_copyrightBtn") && tabbarAlpha >= 1) {
-    tabBarHiddenHeight = static_cast<int>(kCopyrightHeight);
-    tabBarNotHiddenHeight += static_cast<int>(kCopyrightHeight);
-  } else {
-    tabBarHiddenHeight = 0;
-  }
-  if (NotchScreen::isNotchScreen() && iphonexBottom) {
-    const plat::Rect b = view()->bounds();
-    const int inset = b.height() > b.width() ? 34 : 20;
-    tabBarHiddenHeight += inset;
-    tabBarNotHiddenHeight += inset;
-  }
+  const plat::Rect b = view()->bounds();
+  layBottomInsets(b.height() > b.width() ? 34 : 20);
   webViewBottom_ = tabBarNotHiddenHeight;
 }
 
 void ViewController::setUpSinglePageInsets() {
-  const bool notch = NotchScreen::isNotchScreen() && iphonexBottom;
-  if (GetPlist::isOn("is_copyrightBtn")) {
-    tabBarHiddenHeight = notch ? 54 : 20;
-    makeCopyrightButton();
-  } else {
-    tabBarHiddenHeight = notch ? 34 : 0;
-  }
+  layBottomInsets(34);
+  if (GetPlist::isOn("is_copyrightBtn")) makeCopyrightButton();
   webViewBottom_ = tabBarHiddenHeight;
 }
 

@@ -259,6 +259,9 @@ class ViewController : public plat::ViewController,
   void setUpStatusStrip();
   void setUpTabLayoutInsets();
   void setUpSinglePageInsets();
+  // The two bottom insets, with the home-indicator addition on a notch screen.
+  void layBottomInsets(double homeIndicator);
+  bool tabBarViewShown() const;
   void makeCopyrightButton();
   void makeErrorWebView();
   void loadStartPage();

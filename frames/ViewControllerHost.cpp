@@ -78,6 +78,13 @@ void ViewController::installContainerHooks() {
     plat::Screen::main().setStatusBarHidden(slider->sBarHidden());
     slider->setCurrentSBarHidden(slider->sBarHidden());
   };
+  h.hiddenLunchImageWithResult = [](std::function<void(bool)> result) {
+    SliderViewController::sharedSliderController()->hiddenLunchImageWithResult(std::move(result));
+  };
+  h.launchImageGone = [] {
+    LaunchSequence* launch = SliderViewController::sharedSliderController()->launchSequence();
+    return launch && launch->splashEnded();
+  };
 }
 
 // The page title rule.

@@ -1,12 +1,15 @@
 // What the application delegate needs of the device: the screen (size in points,
 // brightness), the icon badge, the status bar and the audio session. The default
-// keeps every value in memory (headless runs and tests read them back); a backend
-// that can act on the real device subclasses it.
+// keeps every value in memory (headless runs and tests read them back) and hands
+// the status bar's hidden flag, orientation and style to the platform screen,
+// which lays the windows out and turns the desktop window; a backend that can act
+// on more of the real device subclasses it.
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Screen.h"
 
-enum class StatusBarStyle { Default, LightContent, DarkContent };
+using StatusBarStyle = plat::StatusBarStyle;
 
 class AppenterPlatform {
  public:
@@ -15,10 +18,19 @@ class AppenterPlatform {
   virtual double screenBrightness() const { return brightness_; }
   virtual void setScreenBrightness(double value) { brightness_ = value; }
   virtual void setBadgeNumber(int number) { badge_ = number; }
-  virtual void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+  virtual void setStatusBarHidden(bool hidden) {
+    statusBarHidden_ = hidden;
+    plat::Screen::main().setStatusBarHidden(hidden);
+  }
   // Interface orientation values: 1 portrait, 3 landscape right, 4 landscape left.
-  virtual void setStatusBarOrientation(int orientation) { statusBarOrientation_ = orientation; }
-  virtual void setStatusBarStyle(StatusBarStyle style) { statusBarStyle_ = style; }
+  virtual void setStatusBarOrientation(int orientation) {
+    statusBarOrientation_ = orientation;
+    plat::Screen::main().setOrientation(static_cast<plat::Orientation>(orientation));
+  }
+  virtual void setStatusBarStyle(StatusBarStyle style) {
+    statusBarStyle_ = style;
+    plat::Screen::main().setStatusBarStyle(style);
+  }
   virtual void setAudioSessionActive(bool active) { audioActive_ = active; }
   virtual void setAudioCategoryPlayback() { audioPlayback_ = true; }
 

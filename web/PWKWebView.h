@@ -25,6 +25,7 @@
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
@@ -118,6 +119,12 @@ struct PWKWebViewHooks {
   // The root container's last reported network type (network watching).
   std::function<std::optional<std::string>()> networkType;
   std::function<void(const std::string&)> setNetworkType;
+
+  // The launch: a page far enough along reports that its first content is
+  // ready (the completion gets true once the start image has gone), and
+  // whether the start image has gone by itself. Unset: no start image.
+  std::function<void(std::function<void(bool)> result)> hiddenLunchImageWithResult;
+  std::function<bool()> launchImageGone;
 };
 
 class PWKWebView : public plat::View,
@@ -324,6 +331,19 @@ class PWKWebView : public plat::View,
   int errorCode() const { return errorCode_; }
   void setErrorCode(int v) { errorCode_ = v; }
 
+  // Load time-out: the one-second timer and its count, and the second at which
+  // the slow-load alert is due.
+  void isReloadView();
+  void reloadTimerRemove();
+  bool reloadTimerRunning() const { return reloadTimer_.isValid(); }
+  int timerCount() const { return timerCount_; }
+  int timerCountJudge() const { return timerCountJudge_; }
+  // The loading indicator of configurations without the bar (none before the
+  // first page start that needs it).
+  plat::ProgressHUD* hud() const { return hud_.get(); }
+  // A configured dialog text, trimmed of white space; the built-in text when empty.
+  static std::string alertText(const char* key, const char* fallback);
+
   // The web views' delegates.
   void decidePolicyForNavigationAction(plat::WebView& webView, const plat::NavigationAction& action,
                                        plat::DecisionHandler decide) override;
@@ -445,4 +465,12 @@ class PWKWebView : public plat::View,
   void openOutside(const std::string& url);
   void presentPanel(const std::shared_ptr<plat::ViewController>& alert);
   void endLoadIndicators();
+  void showLoadingHud();
+  void removeLoadingHud();
+  void presentSlowLoadAlert(const std::string& slowUrl);
+
+  std::shared_ptr<plat::ProgressHUD> hud_;
+  plat::Timer reloadTimer_;
+  int timerCount_ = 0;
+  int timerCountJudge_ = 0;
 };

@@ -53,15 +53,6 @@ std::string spacedFunctionKeywords(std::string script) {
   return script;
 }
 
-// A configured button text, trimmed of white space; the built-in text when empty.
-std::string alertText(const char* key, const char* fallback) {
-  const std::string text = GetPlist::enumText(key);
-  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  auto begin = std::find_if_not(text.begin(), text.end(), blank);
-  auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
-  return begin == end ? std::string(fallback) : std::string(begin, end);
-}
-
 // A page's own text that goes into an outside address: decoded once (the page
 // may have encoded it already), then encoded as one address component.
 std::string componentText(std::string_view text) {
@@ -308,6 +299,14 @@ void PWKWebView::decidePolicyForNavigationResponse(plat::WebView&, const plat::N
   decide(plat::PolicyDecision::Allow);
 }
 
+std::string PWKWebView::alertText(const char* key, const char* fallback) {
+  const std::string text = GetPlist::enumText(key);
+  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+  auto begin = std::find_if_not(text.begin(), text.end(), blank);
+  auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), blank).base();
+  return begin == end ? std::string(fallback) : std::string(begin, end);
+}
+
 void PWKWebView::didStartProvisionalNavigation(plat::WebView& webView) {
   postStarting_ = false;
   pageStarted(webView);
@@ -331,12 +330,18 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
     if (auto& restore = hooks().restoreStatusBar) restore(*this);
   }
   loadFail_ = false;
-  if (GetPlist::isOn("is_hud") && GetPlist::isEqual("LoadType", "0")) progressView_->setHidden(false);
+  if (GetPlist::isOn("is_hud")) {
+    if (GetPlist::isEqual("LoadType", "0"))
+      progressView_->setHidden(false);
+    else
+      showLoadingHud();
+  }
   if (auto host = delegate()) host->webViewDidStartLoad(*this);
 }
 
 void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   routeAgainAfterLoad();
+  removeLoadingHud();
   plat::Value inject = plat::UserDefaults::standard().objectForKey("cssDic");
   auto flag = [&](const char* key) { return inject.isDictionary() && inject[key].asString() == "1"; };
   if (flag("cssopen") && hooks().getCSS) {
@@ -371,6 +376,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
 }
 
 void PWKWebView::endLoadIndicators() {
+  removeLoadingHud();
   std::weak_ptr<PWKProgressBar> bar = progressView_;
   plat::animate(0.3, 0, [bar] { if (auto b = bar.lock()) b->setAlpha(0); },
                 [bar](bool) { if (auto b = bar.lock()) b->setProgress(0); });

@@ -25,6 +25,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/device/Device.h"
 #include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
@@ -185,6 +186,10 @@ int main(int argc, char** argv) {
     loop->quit();
   });
   plat::gtk::installImagePicker();
+  // The phone window turns with the interface: its portrait or landscape size.
+  plat::NotificationCenter::defaultCenter().addObserver(
+      &window, plat::Screen::kOrientationDidChangeNotification,
+      [&window](const plat::Notification&) { window.setSize(plat::Screen::main().bounds().size); });
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
@@ -227,6 +232,7 @@ int main(int argc, char** argv) {
     return code;
   }, platform);
   // The pages and their web views go while the backend that made them is there.
+  plat::NotificationCenter::defaultCenter().removeObserver(&window);
   FramesStartup::reset();
   SliderViewController::resetShared();
   plat::Device::current().setIdleTimerDisabled(false);

@@ -23,6 +23,10 @@ enum OrientationMask : unsigned {
   OrientationMaskAll = 30,
   OrientationMaskAllButUpsideDown = 26,
 };
+// How the status bar draws its content: the system's default, light content
+// for dark bars, dark content for light bars.
+enum class StatusBarStyle { Default, LightContent, DarkContent };
+
 inline unsigned maskOf(Orientation o) { return 1u << static_cast<unsigned>(o); }
 inline bool isLandscape(Orientation o) { return o == Orientation::LandscapeLeft || o == Orientation::LandscapeRight; }
 
@@ -61,6 +65,8 @@ class Screen {
 
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
+  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  void setStatusBarStyle(StatusBarStyle s) { statusBarStyle_ = s; }
   // The status bar's frame: 44 points high upright on a notch screen, 20 on
   // others; none (height 0) when hidden or in landscape.
   Rect statusBarFrame() const;
@@ -76,6 +82,7 @@ class Screen {
   const DeviceProfile* profile_;
   Orientation orientation_ = Orientation::Portrait;
   bool statusBarHidden_ = false;
+  StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool reportsMode_ = true;
   double brightness_ = 0.5;
 };

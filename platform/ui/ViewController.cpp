@@ -244,6 +244,8 @@ void ViewController::dismissViewController(bool animated, Task completion) {
     ViewPtr pv = presenter->viewPtr();
     pv->setFrame(w->bounds());
     w->insertSubviewBelow(pv, target->view_.get());
+    // The window may have turned while the presenter was off it.
+    pv->layoutIfNeeded();
   }
   target->beginAppearanceTransition(false, animated);
   if (full) presenter->beginAppearanceTransition(true, animated);

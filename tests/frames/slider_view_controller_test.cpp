@@ -3,10 +3,14 @@
 #include <atomic>
 #include <thread>
 
+#include "frames/MainPageFactory.h"
 #include "frames/PagePreset.h"
+#include "frames/ViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/headless/AlertRecorder.h"
+#include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/ListCell.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "shell/VersionCheck.h"
 #include "tests/frames/SliderFixture.h"
@@ -253,8 +257,11 @@ TEST_F(SliderTest, ReadsPresetsAndPageWideDefaultsWhenTheViewLoads) {
 
 TEST_F(SliderTest, LaunchSequenceStartsWhenTheViewLoads) {
   std::vector<std::string> calls;
-  SliderViewController::hooks().addFunction = [&](SliderViewController& s) {
-    calls.push_back(s.MainVC() && s.MainVC()->parentViewController() == &s ? "addFunction after embedding" : "early");
+  SliderViewController::hooks().launch.getHongBao = [&](LaunchSequence& l) {
+    auto s = SliderViewController::sharedSliderController();
+    calls.push_back(s->MainVC() && s->MainVC()->parentViewController() == s.get() && l.rootView() == s->view()
+                        ? "addFunction after embedding"
+                        : "early");
   };
   SliderViewController::hooks().checkVersion = [&](SliderViewController&) { calls.push_back("checkVersion"); };
   start(leftMenuSettings("0"));
@@ -435,3 +442,33 @@ TEST_F(SliderTest, StartedRootChecksTheVersionOnceAndOffersTheUpdateOnItsWindow)
   VersionCheck::hooks() = {};
   VersionCheck::resetRun();
 }
+
+namespace {
+
+TEST_F(SliderTest, APageUnderTheRootLaysOutForTheTurnedWindow) {
+  plat::Value s = plat::Value::dictionary();
+  s["MainUrl"] = "https://site.example/";
+  s["is_nav_menu"] = "1";
+  s["NavBarAlpha"] = "1";
+  s["controlHidenNavBar"] = "1";  // pages show the bar
+  plat::headless::HeadlessWebBackend::install();
+  writeSetting(s);
+  app_ = std::make_unique<Appenter>();
+  MainPageFactory::install();  // the start page as the main controller
+  app_->setLeftView();
+  loop_->runUntilIdle();
+  auto slider = SliderViewController::sharedSliderController();
+  auto nav = std::dynamic_pointer_cast<plat::NavigationController>(slider->MainVC());
+  ASSERT_TRUE(nav);
+  auto page = std::dynamic_pointer_cast<ViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(page);
+  slider->setScreenOrientation(3);
+  loop_->runUntilIdle();
+  ASSERT_EQ(plat::Screen::main().orientation(), plat::Orientation::LandscapeLeft);
+  EXPECT_EQ(slider->view()->bounds().size, (plat::Size{667, 375}));
+  EXPECT_EQ(page->view()->bounds().size, (plat::Size{667, 375}));
+  EXPECT_EQ(page->navView()->frame(), plat::Rect(0, 0, 667, 44));
+  EXPECT_EQ(page->myWebView()->frame(), plat::Rect(0, 44, 667, 375 - 44));
+}
+
+}  // namespace

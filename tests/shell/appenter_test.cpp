@@ -9,6 +9,7 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/SdkClients.h"
+#include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
 #include "tests/shell/ConfigFixture.h"
@@ -57,6 +58,9 @@ class AppenterTest : public ConfigTest {
   }
   void TearDown() override {
     loop_->drain(10);
+    plat::Screen::main().setOrientation(plat::Orientation::Portrait);
+    plat::Screen::main().setStatusBarHidden(false);
+    plat::Screen::main().setStatusBarStyle(plat::StatusBarStyle::Default);
     Appenter::hooks() = {};
     sdk::installClients(sdk::SdkClients::simulated());
     ConfigTest::TearDown();
@@ -114,6 +118,11 @@ TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
   EXPECT_TRUE(platform_->statusBarHidden());
   EXPECT_EQ(platform_->statusBarOrientation(), 4);
   EXPECT_EQ(platform_->statusBarStyle(), StatusBarStyle::LightContent);
+  // The screen itself, which the windows and the desktop window follow.
+  EXPECT_TRUE(plat::Screen::main().isStatusBarHidden());
+  EXPECT_EQ(plat::Screen::main().orientation(), plat::Orientation::LandscapeLeft);
+  EXPECT_EQ(plat::Screen::main().bounds(), plat::Rect(0, 0, 667, 375));
+  EXPECT_EQ(plat::Screen::main().statusBarStyle(), plat::StatusBarStyle::LightContent);
   EXPECT_EQ(platform_->badgeNumber(), 0);
 
   auto& c = sdk::clients();
@@ -150,6 +159,8 @@ TEST_F(AppenterTest, EmptyConfigurationStillStarts) {
   EXPECT_FALSE(app.rootPlan()->geometry.canShowLeft);
   EXPECT_FALSE(platform_->statusBarHidden());
   EXPECT_EQ(platform_->statusBarStyle(), StatusBarStyle::DarkContent);
+  EXPECT_EQ(plat::Screen::main().orientation(), plat::Orientation::Portrait);
+  EXPECT_EQ(plat::Screen::main().statusBarStyle(), plat::StatusBarStyle::DarkContent);
   auto& c = sdk::clients();
   EXPECT_EQ(rec(c.firstAnalytics).calls(), (std::vector<std::string>{"start||"}));
   EXPECT_FALSE(rec(c.chat).called("start"));
