@@ -364,19 +364,7 @@ TEST_F(SideMenuTest, ThePanelOfAShareOffersTheInstalledPlatformsAndCopiesTheLink
   LeftViewController::hooks().isWeChatInstalled = [] { return false; };
   LeftViewController::hooks().isQQInstalled = [] { return true; };
   // The QQ and Weibo app ids come from the declared URL types.
-  Value info = plat::Bundle::main().info();
-  Value types = Value::array();
-  for (auto [name, scheme] : {std::pair{"tencentId", "tencent123"}, {"weiboId", "wb456"}, {"wxId", "wx789"}}) {
-    Value t = Value::dictionary();
-    t["CFBundleURLName"] = name;
-    Value schemes = Value::array();
-    schemes.push_back(scheme);
-    t["CFBundleURLSchemes"] = schemes;
-    types.push_back(t);
-  }
-  info["CFBundleURLTypes"] = types;
-  testsupport::writeText(bundle_ + "/Info.plist", info.toXmlPlist());
-  ASSERT_TRUE(plat::Bundle::setMain(bundle_));
+  writeUrlTypes({{"tencentId", "tencent123"}, {"weiboId", "wb456"}, {"wxId", "wx789"}});
   Value s = Value::dictionary();
   s["is_share"] = "1";
   auto menu = startMenu(s);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
@@ -31,6 +33,23 @@ class ConfigTest : public testsupport::AppTest {
     if (portrait) orientations.push_back("UIInterfaceOrientationPortrait");
     orientations.push_back("UIInterfaceOrientationLandscapeLeft");
     info["UISupportedInterfaceOrientations"] = orientations;
+    testsupport::writeText(bundle_ + "/Info.plist", info.toXmlPlist());
+    ASSERT_TRUE(plat::Bundle::setMain(bundle_));
+  }
+  // Declares URL types (name and its one scheme) in the bundle's Info.plist,
+  // keeping its other keys.
+  void writeUrlTypes(const std::vector<std::pair<std::string, std::string>>& declared) {
+    plat::Value info = plat::Bundle::main().info();
+    plat::Value types = plat::Value::array();
+    for (const auto& [name, scheme] : declared) {
+      plat::Value type = plat::Value::dictionary();
+      type["CFBundleURLName"] = name;
+      plat::Value schemes = plat::Value::array();
+      schemes.push_back(scheme);
+      type["CFBundleURLSchemes"] = schemes;
+      types.push_back(type);
+    }
+    info["CFBundleURLTypes"] = types;
     testsupport::writeText(bundle_ + "/Info.plist", info.toXmlPlist());
     ASSERT_TRUE(plat::Bundle::setMain(bundle_));
   }

@@ -32,21 +32,7 @@ class OpenUrlTest : public ConfigTest {
     ConfigTest::TearDown();
   }
   void writeUrlTypes(const std::string& payScheme) {
-    Value info = Value::dictionary();
-    info["CFBundleIdentifier"] = "com.appshell.test";
-    Value types = Value::array();
-    for (const auto& [name, scheme] : {std::pair<std::string, std::string>{"ZRQUrlScheme", "shellapp"},
-                                       std::pair<std::string, std::string>{"H5WXPayScheme", payScheme}}) {
-      Value type = Value::dictionary();
-      type["CFBundleURLName"] = name;
-      Value schemes = Value::array();
-      schemes.push_back(scheme);
-      type["CFBundleURLSchemes"] = schemes;
-      types.push_back(type);
-    }
-    info["CFBundleURLTypes"] = types;
-    testsupport::writeText(bundle_ + "/Info.plist", info.toXmlPlist());
-    ASSERT_TRUE(plat::Bundle::setMain(bundle_));
+    ConfigTest::writeUrlTypes({{"ZRQUrlScheme", "shellapp"}, {"H5WXPayScheme", payScheme}});
   }
   // A new run with these settings (the speech client's keys always given).
   void configure(Value settings) {

@@ -33,19 +33,7 @@ class NavigationPolicyTest : public PWKWebViewTest {
   void SetUp() override {
     PWKWebViewTest::SetUp();
     // The app's payment-return and own schemes, and one local copy of a page.
-    Value info = Value::dictionary();
-    info["CFBundleIdentifier"] = "com.appshell.test";
-    Value types = Value::array();
-    for (auto [name, scheme] : {std::pair{"H5WXPayScheme", "payback"}, std::pair{"BundleUrlScheme", "shellapp"}}) {
-      Value type = Value::dictionary();
-      type["CFBundleURLName"] = name;
-      Value schemes = Value::array();
-      schemes.push_back(scheme);
-      type["CFBundleURLSchemes"] = schemes;
-      types.push_back(type);
-    }
-    info["CFBundleURLTypes"] = types;
-    testsupport::writeText(bundle_ + "/Info.plist", info.toXmlPlist());
+    writeUrlTypes({{"H5WXPayScheme", "payback"}, {"BundleUrlScheme", "shellapp"}});
     testsupport::writeText(bundle_ + "/LocalResource/replace.txt",
                            R"({"/shop/index.html":"shop.html","/gone/index.html":"missing.html"})");
     testsupport::writeText(bundle_ + "/LocalResource/shop.html", "<p>shop</p>");
