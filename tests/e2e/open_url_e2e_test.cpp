@@ -47,6 +47,12 @@ REPORT
 window.addEventListener('load', function () { report(location.pathname.substring(1) || 'home', location.search); });
 </script></body></html>)";
 
+bool nearColour(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 12) return false;
+  return true;
+}
+
 bool nearWhite(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xff) > 0xf0 && ((rgb >> 8) & 0xff) > 0xf0 && (rgb & 0xff) > 0xf0;
 }
@@ -137,6 +143,80 @@ TEST(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
   stop();
   ASSERT_TRUE(shown) << e2e::readFile(tmp.file("first.txt"));
   EXPECT_EQ(site.reportsOf("n"), std::vector<std::string>{"?from=push"});
+}
+
+// Closing the secondary page brings back the root page under it: its real web
+// widget on the display shows the page again, not a blank white box.
+TEST(OpenUrlEndToEnd, ClosingTheSecondaryPageShowsTheRootPageAgainOnTheDisplay) {
+  SessionBus bus;
+  ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";
+  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+  e2e::XDisplay x(800, 1400);
+  ASSERT_TRUE(x.ok());
+
+  testsupport::TempDir tmp;
+  e2e::Site site([](httplib::Server& s) {
+    s.Get(R"(/(|p))", [](const httplib::Request& req, httplib::Response& res) {
+      std::string page = kPage;
+      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+      e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : "#33aa55");
+      if (req.path == "/") e2e::replaceAll(page, "</script>", "document.addEventListener('visibilitychange', function () { if (document.hidden) setTimeout(function () { document.body.style.background = '#cc6633'; report('recoloured', ''); }, 1000); });</script>");
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+  });
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site.origin() + "/"; });
+  ASSERT_FALSE(bundle.empty());
+  const std::vector<std::string> base = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
+                                         "--build-setting", "reachability_host=127.0.0.1"};
+  std::vector<std::string> first = base;
+  // With a screenshot asked for, the window renders at the profile's scale: 2 pixels a point.
+  for (const std::string& a : {std::string("--screenshot"), tmp.file("shot.png"), std::string("--exit-after"), std::string("60")})
+    first.push_back(a);
+  const pid_t app = x.spawn(first, tmp.file("first.txt"));
+  ASSERT_GT(app, 0);
+  const auto stop = [&] {
+    ::kill(app, SIGTERM);
+    x.wait(app, 10);
+  };
+  // Polls the display (the window is at its top left) until `shows` holds or the time is up.
+  std::optional<e2e::XCapture> last;
+  const auto until = [&](const std::function<bool(const e2e::XCapture&)>& shows, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (std::optional<e2e::XCapture> cap = x.capture()) {
+        last = cap;
+        if (cap->width >= 750 && cap->height >= 1334 && shows(*cap)) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  };
+  const auto pageColour = [](std::uint32_t rgb) {
+    return [rgb](const e2e::XCapture& c) {
+      for (auto [px, py] : {std::pair{375, 700}, std::pair{60, 1200}, std::pair{700, 500}})
+        if (!nearColour(c.at(px, py), rgb)) return false;
+      return true;
+    };
+  };
+  const bool home = site.waitFor("home", 30) && until(pageColour(0x3366cc), 20);
+  if (!home) stop();
+  ASSERT_TRUE(home) << "no root page on the display: " << e2e::readFile(tmp.file("first.txt"));
+
+  std::vector<std::string> second = base;
+  second.push_back("demoshop://url=" + site.origin() + "/p");
+  ASSERT_TRUE(x.wait(x.spawn(second, tmp.file("second.txt")), 20));
+  const bool secondary = site.waitFor("p", 20) && until(pageColour(0x33aa55), 20);
+  if (!secondary) stop();
+  ASSERT_TRUE(secondary) << "no secondary page on the display: " << e2e::readFile(tmp.file("first.txt"));
+
+  // The secondary page's back button, at the left of its bar, closes it.
+  ASSERT_TRUE(x.click(44, 84));
+  // The root page, hidden under it, changed its colour meanwhile.
+  site.waitFor("recoloured", 10);
+  const bool back = until(pageColour(0xcc6633), 30);
+  stop();
+  EXPECT_TRUE(back) << "the root page did not come back on the display: " << std::hex
+                    << (last ? last->at(375, 700) : 0u);
 }
 
 }  // namespace

@@ -326,12 +326,13 @@ TEST(ScannerEndToEnd, TheBackButtonClosesTheScannerInTheRealWindow) {
   ASSERT_TRUE(display.ok());
   testsupport::TempDir tmp;
   Site site;
-  const std::string cmd = shellCommand(display, tmp, site, cameraPicture(tmp, ""), "--exit-after 20");
+  const std::string cmd = shellCommand(display, tmp, site, cameraPicture(tmp, ""), "--exit-after 40");
   int status = -1;
   std::thread shell([&] { status = std::system(cmd.c_str()); });
   const bool shown = site.waitFor("asked", 18) && waitForWindow(display, tmp, showsScanner, 12).has_value();
   std::optional<std::pair<int, int>> origin = windowOrigin(display, "Demo Shop");
   bool pageBack = false;
+  std::optional<Picture> pageShown;
   if (shown && origin) {
     // A click on the back button at the top left of the scanner's bar.
     const std::string click = display.on("xdotool mousemove ") + std::to_string(origin->first + 25) + " " +
@@ -342,12 +343,21 @@ TEST(ScannerEndToEnd, TheBackButtonClosesTheScannerInTheRealWindow) {
     pageBack = waitForWindow(display, tmp, [](const Picture& p) {
                  return near(p.at(25, 42), 0x2e7d32) && !near(p.at(20, 300), dimmed(kCamera, 0.75));
                }, 10).has_value();
+    // The page under the scanner is shown again by its real web widget, not white.
+    pageShown = waitForWindow(display, tmp, [](const Picture& p) {
+                  return near(p.at(187, 400), kPageColour, 12) && near(p.at(30, 600), kPageColour, 12);
+                }, 15);
   }
   shell.join();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(shown) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(origin);
   EXPECT_TRUE(pageBack) << "the scanner did not close after the back button";
+  if (!pageShown) {
+    std::optional<Picture> last = captureWindow(display, "Demo Shop", tmp.file("window.xwd"));
+    ADD_FAILURE() << "the page stayed blank after the scanner closed: " << std::hex
+                  << (last ? last->at(187, 400) : 0u);
+  }
   EXPECT_TRUE(site.reports("scanned").empty());
 }
 

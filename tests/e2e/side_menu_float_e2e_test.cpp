@@ -129,7 +129,7 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
   const std::string shot = tmp.file("shot.png");
   const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
                              "--build-setting", "reachability_host=127.0.0.1", "--screenshot", shot, "--exit-after",
-                             "15"},
+                             "35"},
                             tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
 
@@ -181,6 +181,17 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
     return true;
   })) << "the menu with its header and rows did not show";
   const std::optional<e2e::XCapture> menuCapture = last;
+
+  // The about row presents the about page over everything; its back button
+  // brings back the menu beside the shrunken page, drawn by its web widget again.
+  ASSERT_TRUE(x.click(rowB.px(), rowB.py()));
+  EXPECT_TRUE(waitFor([&](const e2e::XCapture& cap) { return !is(cap, menuBg, kMenuBg) && !is(cap, shrunkBar, kBar); }))
+      << "no about page";
+  ASSERT_TRUE(x.click(Spot{22, 42}.px(), Spot{22, 42}.py()));
+  const Spot shrunkPage{330, 333};
+  EXPECT_TRUE(waitFor([&](const e2e::XCapture& cap) { return is(cap, menuBg, kMenuBg) && is(cap, shrunkPage, 0xb03060); }))
+      << "page not back: " << std::hex << (last ? last->at(shrunkPage.px(), shrunkPage.py()) : 0) << " bar "
+      << (last ? last->at(shrunkBar.px(), shrunkBar.py()) : 0);
 
   // The app's own screenshot at the end shows what the display showed.
   ASSERT_EQ(x.wait(app, 40), 0) << readFile(tmp.file("stderr.txt"));
