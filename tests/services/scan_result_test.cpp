@@ -2,6 +2,10 @@
 // the page function, loaded in the web view, or shown in an alert.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -216,17 +220,28 @@ TEST_F(ScanResultTest, AnAddressThatIsNoWebPictureReadsAsNoCode) {
   configureScan();
   show();
   const std::string code = codeFile("secret on disk");
-  server.server().Get("/missing.png", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-  server.server().Get("/page.html", [](const httplib::Request&, httplib::Response& res) {
+  // Each answer waits until the test has seen the overlay of its download.
+  std::atomic<bool> answer{false};
+  const auto waitForTheTest = [&answer] {
+    for (int i = 0; i < 2000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  server.server().Get("/missing.png", [waitForTheTest](const httplib::Request&, httplib::Response& res) {
+    waitForTheTest();
+    res.status = 404;
+  });
+  server.server().Get("/page.html", [waitForTheTest](const httplib::Request&, httplib::Response& res) {
+    waitForTheTest();
     res.set_content("<p>not a picture</p>", "text/html");
   });
-  server.server().Get("/good.png", [code](const httplib::Request&, httplib::Response& res) {
+  server.server().Get("/good.png", [code, waitForTheTest](const httplib::Request&, httplib::Response& res) {
+    waitForTheTest();
     res.set_content(*plat::readFile(code), "image/png");
   });
   for (const std::string& url : {server.url("/good.png"), server.url("/missing.png"), server.url("/page.html"),
                                  "file://" + code, code, std::string("data:image/png;base64,AAAA"), std::string()}) {
     SCOPED_TRACE(url);
     const std::size_t before = scripts().size();
+    answer = false;
     post(msg("QRCodeImgUrl", {{"url", url}, {"controlQRCodeResult", "0"}, {"callbackMethod", "cb"}}));
     // The overlay is up while a picture downloads, and gone afterwards.
     auto overlays = [&] {
@@ -236,6 +251,7 @@ TEST_F(ScanResultTest, AnAddressThatIsNoWebPictureReadsAsNoCode) {
     if (url.rfind("http", 0) == 0) {
       EXPECT_EQ(overlays(), 1);
     }
+    answer = true;
     drain();
     settle();
     EXPECT_EQ(overlays(), 0);
