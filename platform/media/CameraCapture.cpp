@@ -145,7 +145,9 @@ bool CameraCapture::start(std::string* error) {
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
   gst_object_unref(sink);
   GstStateChangeReturn rc = gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  if (rc == GST_STATE_CHANGE_ASYNC) rc = gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
+  // A live camera does not preroll (no wait); a file or test source prerolls its
+  // first frame, which a busy machine can take seconds to decode.
+  if (rc == GST_STATE_CHANGE_ASYNC) rc = gst_element_get_state(pipeline, nullptr, nullptr, 20 * GST_SECOND);
   if (rc == GST_STATE_CHANGE_FAILURE || rc == GST_STATE_CHANGE_ASYNC) {
     if (error) *error = firstError(pipeline);
     gst_element_set_state(pipeline, GST_STATE_NULL);
