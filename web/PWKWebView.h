@@ -43,7 +43,11 @@ class PWKWebView;
 struct APeople;
 namespace plat {
 class Pedometer;
+class AudioCapture;
+namespace sdk {
+class CloudSpeechClient;
 }
+}  // namespace plat
 
 // One stacked web view; `title` is the host's title at the moment a newer window
 // covered it (none on the top entry, and none when the host gave no title).
@@ -388,9 +392,28 @@ class PWKWebView : public plat::View,
   // address reaches a web view whose page is not itself a bundle page.
   void loadBundleFile(const plat::URLRequest& request);
 
+  // Speech and recording: "SpeechSynthesis" speaks the message's "text" with a new
+  // client; "SetJsPermission" and "StartRecord"/"StopRecord" ask for and use the
+  // microphone, each chunk going to `startRecordCallback` as Base64 of the
+  // 64-column Base64 of its PCM bytes.
+  void jsStartIflyMSCwithData(const plat::Value& message);
+  void getMyMicroPhoneStatus();
+  void requestMicroPhoneAuth();
+  void goMicroPhoneSet();
+  void jsStartRecord();
+  void rmicroPhoneAuth();
+  void startRecord();
+  void jsStopRecord();
+  const std::shared_ptr<plat::sdk::CloudSpeechClient>& speechClient() const { return speechClient_; }
+  const std::shared_ptr<plat::AudioCapture>& audioCapture() const { return audioCapture_; }
+  // The chunk text a page function receives for `pcm`.
+  static std::string audioChunkText(const std::vector<std::uint8_t>& pcm);
+
   const char* kind() const override { return "PWKWebView"; }
 
  private:
+  std::shared_ptr<plat::sdk::CloudSpeechClient> speechClient_;
+  std::shared_ptr<plat::AudioCapture> audioCapture_;
   std::shared_ptr<CleaningOverlay> cleaning_;
   std::shared_ptr<PWKWebView> self() { return std::static_pointer_cast<PWKWebView>(shared_from_this()); }
   // The configuration and content controller of a new web view.

@@ -13,26 +13,13 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/Gst.h"
 
 namespace plat {
 
 namespace {
 
 std::atomic<bool> gSimulatesTorch{false};
-
-bool ensureGst(std::string* error) {
-  static std::once_flag once;
-  static bool ok = false;
-  static std::string failure;
-  std::call_once(once, [] {
-    GError* e = nullptr;
-    ok = gst_init_check(nullptr, nullptr, &e);
-    if (!ok) failure = e ? e->message : "GStreamer could not start";
-    if (e) g_error_free(e);
-  });
-  if (!ok && error) *error = failure;
-  return ok;
-}
 
 GstFlowReturn onSample(GstAppSink* sink, gpointer user) {
   auto* camera = static_cast<CameraCapture*>(user);
@@ -128,7 +115,7 @@ CameraCapture::~CameraCapture() { stop(); }
 
 bool CameraCapture::start(std::string* error) {
   if (pipeline_) return true;
-  if (!ensureGst(error)) return false;
+  if (!ensureGstreamer(error)) return false;
   const std::string description =
       source_ + " ! videoconvert ! video/x-raw,format=BGRA ! appsink name=frames max-buffers=1 drop=true";
   GError* parseError = nullptr;

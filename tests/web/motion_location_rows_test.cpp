@@ -66,10 +66,10 @@ struct CountingPedometer : plat::Pedometer {
   }
 };
 
-class MotionLocationRowsTest : public PWKWebViewTest {
+class MotionLocationRowsTest : public ShownContainerTest {
  protected:
   void SetUp() override {
-    PWKWebViewTest::SetUp();
+    ShownContainerTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
     BridgeActions::install();
     source = std::make_shared<ScriptedSource>();
@@ -97,10 +97,7 @@ class MotionLocationRowsTest : public PWKWebViewTest {
     getLocationModel::resetShared();
     BaiduLocation::resetShared();
     TencentLocation::resetShared();
-    container.reset();
-    if (window) window->setRootViewController(nullptr);
-    window.reset();
-    PWKWebViewTest::TearDown();
+    ShownContainerTest::TearDown();
   }
   // The configuration (with the feature switches on unless it says otherwise)
   // and a container in a window showing a page.
@@ -111,25 +108,7 @@ class MotionLocationRowsTest : public PWKWebViewTest {
       if (!s.contains(key)) s[key] = std::string(key) + "!";
     container.reset();
     configure(s);
-    window = plat::Window::make();
-    window->makeKeyAndVisible();
-    root = plat::ViewController::make();
-    window->setRootViewController(root);
-    container = makeContainer();
-    root->view()->addSubview(container);
-    headless(container->myWebView()).loadHTMLString("<p>", "https://site.example/page");
-    loop_->runUntilIdle();
-    scriptsBefore = headless(container->myWebView()).evaluatedScripts().size();
-  }
-  void post(const char* name, std::initializer_list<std::pair<const char*, Value>> params = {},
-            const char* callback = "cb") {
-    Value m = Value::dictionary();
-    m["methodName"] = name;
-    m["callbackMethod"] = callback;
-    for (const auto& [k, v] : params) m[k] = v;
-    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m,
-                                                       "https://site.example");
-    loop_->drain(5);
+    open();
   }
   void tick(double seconds) {
     loop_->advance(seconds);
@@ -138,14 +117,7 @@ class MotionLocationRowsTest : public PWKWebViewTest {
   // "function(text)" of every answer since the last call.
   std::vector<std::string> answers() {
     std::vector<std::string> out;
-    const auto& scripts = headless(container->myWebView()).evaluatedScripts();
-    for (; scriptsBefore < scripts.size(); ++scriptsBefore) {
-      const std::string& s = scripts[scriptsBefore];
-      const std::size_t name = s.find("else{") + 5, open = s.find('(', name), close = s.rfind(")}");
-      if (name < 5 || open == std::string::npos || close == std::string::npos) continue;
-      auto v = Value::fromJson("[" + s.substr(open + 1, close - open - 1) + "]");
-      out.push_back(s.substr(name, open - name) + "(" + (v ? v->at(0).asString() : "<unparsed>") + ")");
-    }
+    for (const auto& [fn, text] : answerPairs()) out.push_back(fn + "(" + text + ")");
     return out;
   }
   void writeSensor(const std::string& dev, const std::string& channel, const std::string& axes,
@@ -166,10 +138,6 @@ class MotionLocationRowsTest : public PWKWebViewTest {
   std::shared_ptr<plat::headless::ExternalUrlRecorder> urls;
   plat::headless::AlertRecorder alerts;
   int settingsOpened = 0;
-  plat::WindowPtr window;
-  std::shared_ptr<plat::ViewController> root;
-  std::shared_ptr<PWKWebView> container;
-  std::size_t scriptsBefore = 0;
 };
 
 TEST_F(MotionLocationRowsTest, MotionStreamsReadTheSensorsInTheirUnitsAndASecondStartTakesOver) {
