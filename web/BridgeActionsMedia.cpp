@@ -1,5 +1,7 @@
-// The rows of speech and recording: "SpeechSynthesis" (its switch tested by the
-// dispatch), the microphone permission and the recording's start and stop.
+// The rows of speech, recording and advertising: "SpeechSynthesis" (its switch
+// tested by the dispatch), the microphone permission, the recording's start and
+// stop, and the ads of both networks (no switch of their own).
+#include "services/ChapinInterstitial.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 
@@ -18,4 +20,26 @@ void BridgeActions::registerMediaRows(PWKWebView& container, BridgeDispatch& d) 
     c->bridgeState().stopRecordCallback = r.callbackMethod();
     c->jsStopRecord();
   });
+
+  d.registerAction("openInterstitial", [](const BridgeRequest& r) {
+    ChapinInterstitial::shareChapinInterstitial().ChapinInterstitialAdid(
+        text(r.message, "adId").value_or(""), text(r.message, "width").value_or(""),
+        text(r.message, "height").value_or(""));
+  });
+  d.registerAction("loadFullScreenVideoAd",
+                   [c](const BridgeRequest& r) { c->loadFullScreenVideoAdWithAdID(text(r.message, "adId").value_or("")); });
+  d.registerAction("showFullVoideoAd", [c](const BridgeRequest&) { c->startFullScreenVideoAd(); });
+  d.registerAction("loadRewardVideoAd", [c](const BridgeRequest& r) {
+    c->bridgeState().saveCallback = r.callbackMethod();
+    c->loadRewardVideoAdWithDatadic(r.message);
+  });
+  d.registerAction("showRewardVideoAd", [c](const BridgeRequest&) { c->showRewardVideoAd(); });
+  d.registerAction("TXLoadRewardVideoAD", [c](const BridgeRequest& r) {
+    c->bridgeState().saveCallback = r.callbackMethod();
+    c->loadTXRewardVideoAdDatadic(r.message);
+  });
+  d.registerAction("TXShowRewardVideoAD", [c](const BridgeRequest&) { c->showTXRewardVideoAd(); });
+  d.registerAction("TXLoadInsertScreenAD",
+                   [c](const BridgeRequest& r) { c->loadTXInterstitialAdPosid(text(r.message, "posID").value_or("")); });
+  d.registerAction("TXShowInsertScreenAD", [c](const BridgeRequest&) { c->showTXInterstitialAd(); });
 }

@@ -46,6 +46,7 @@ class Pedometer;
 class AudioCapture;
 namespace sdk {
 class CloudSpeechClient;
+class Ad;
 }
 }  // namespace plat
 
@@ -409,9 +410,29 @@ class PWKWebView : public plat::View,
   // The chunk text a page function receives for `pcm`.
   static std::string audioChunkText(const std::vector<std::uint8_t>& pcm);
 
+  // Advertising: each load replaces the kept ad of its kind; a show uses the kept
+  // one. The rewarded videos answer the page function given with their load.
+  void loadFullScreenVideoAdWithAdID(const std::string& adId);
+  void startFullScreenVideoAd();
+  void loadRewardVideoAdWithDatadic(const plat::Value& message);
+  void showRewardVideoAd();
+  void loadTXRewardVideoAdDatadic(const plat::Value& message);
+  void showTXRewardVideoAd();
+  void loadTXInterstitialAdPosid(const std::string& posID);
+  void showTXInterstitialAd();
+  const std::shared_ptr<plat::sdk::Ad>& rewardedVideoAd() const { return rewardedVideoAd_; }
+  const std::shared_ptr<plat::sdk::Ad>& myfullscreenAds() const { return myfullscreenAds_; }
+  const std::shared_ptr<plat::sdk::Ad>& rewardVideoAd() const { return rewardVideoAd_; }
+  const std::shared_ptr<plat::sdk::Ad>& interstitial() const { return interstitial_; }
+  const std::string& rewardstr() const { return rewardstr_; }
+
   const char* kind() const override { return "PWKWebView"; }
 
  private:
+  std::shared_ptr<plat::sdk::Ad> rewardedVideoAd_, myfullscreenAds_, rewardVideoAd_, interstitial_;
+  std::string rewardstr_ = "0";
+  std::string rewardCallback_, txRewardCallback_;
+  bool txRewardEarned_ = false;
   std::shared_ptr<plat::sdk::CloudSpeechClient> speechClient_;
   std::shared_ptr<plat::AudioCapture> audioCapture_;
   std::shared_ptr<CleaningOverlay> cleaning_;

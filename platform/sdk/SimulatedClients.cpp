@@ -16,11 +16,6 @@ void SimulatedChatClient::start(const std::string& appKey, StartCompletion compl
     completion(true, "client-" + std::to_string(recorder.calls().size()), "");
 }
 
-void SimulatedAdNetworkClient::registerApp(const std::string& appId, Completion completion) {
-  recorder.record({"registerApp", appId});
-  if (completion) completion(!appId.empty(), appId.empty() ? "app id missing" : "");
-}
-
 void SimulatedPushClient::registerForRemoteNotifications(unsigned types) {
   recorder.record({"registerForRemoteNotifications", std::to_string(types)});
   // The simulated user allows what the app asks for.
@@ -121,7 +116,7 @@ SdkClients SdkClients::simulated() {
   SdkClients c;
   c.chat = std::make_shared<SimulatedChatClient>();
   c.firstAdNetwork = std::make_shared<SimulatedAdNetworkClient>();
-  c.secondAdNetwork = std::make_shared<SimulatedAdNetworkClient>();
+  c.secondAdNetwork = std::make_shared<SimulatedAdNetworkClient>(false);
   c.push = std::make_shared<SimulatedPushClient>();
   c.makeSpeechClient = [](const CloudSpeechConfig& cfg) { return std::make_shared<EspeakSpeechClient>(cfg); };
   c.firstAnalytics = std::make_shared<SimulatedAnalyticsClient>();
