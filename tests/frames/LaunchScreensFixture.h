@@ -94,6 +94,15 @@ class LaunchScreensTest : public SliderTest {
     plat::UserDefaults::standard().setObject("advdata", plat::Value::fromJson(adReply("1", pic, true))->operator[]("datas"));
   }
 
+  // The app's next run on the same data root.
+  void relaunch(const plat::Value& s) {
+    FramesStartup::reset();
+    SliderViewController::resetShared();
+    app_.reset();
+    GetPlist::reset();
+    start(s);
+  }
+
   LaunchSequence& launch() { return *SliderViewController::sharedSliderController()->launchSequence(); }
   plat::View* root() { return SliderViewController::sharedSliderController()->view(); }
   bool startImageUp() {
