@@ -16,6 +16,7 @@
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/XDisplay.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -294,4 +295,43 @@ TEST_F(LaunchE2E, ACachedPictureAdShowsOverTheStartImageAtTheNextLaunchAndLeaves
   std::optional<XCapture> left = waitForCapture(gone);
   ASSERT_TRUE(left) << "the ad never left; " << shownNow("ad_left");
   EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::seconds(3)) << "the ad shows for its 4 s";
+}
+
+TEST_F(LaunchE2E, ADownloadedVideoAdPlaysInTheWindowAtTheNextLaunch) {
+  // The ad: a clip of one colour, downloaded at one launch, played at the next.
+  constexpr std::uint32_t kAd = 0xf0a020;
+  const std::string clipFile = tmp.file("ad.webm");
+  ASSERT_TRUE(testsupport::writeTestClip(clipFile, 30, kAd));
+  const std::string clip = readFile(clipFile);
+  moreRoutes = [&](httplib::Server& server) {
+    server.Get("/ad.webm", [&](const httplib::Request&, httplib::Response& res) { res.set_content(clip, "video/webm"); });
+    server.Post("/splash", [&](const httplib::Request& req, httplib::Response& res) {
+      const std::string origin = "http://" + req.get_header_value("Host");
+      res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin +
+                          R"(/ad.webm","ad_url":"","is_video":"1","ad_delay_time":"4000"}})",
+                      "application/json");
+    });
+  };
+  plat::Value s = plat::Value::dictionary();
+  s["is_adve"] = "1";
+  s["adveType"] = "0";
+  s["isRemoveLaunchImg"] = "1";
+  s["startPageTime"] = "2";
+  s["HiddeLunchImgProsess"] = "0";
+  s["api_adve"] = "{origin}/splash";
+  startApp(s, {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"});
+  const std::string stored = tmp.file("data") + "/Documents/Tessaroon/Download/pelkwebappVideo.mp4";
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return readFile(stored) == clip; }, 30)) << errors();
+  // The download's completion is written to the user defaults on the main loop.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  kill(app, SIGTERM);
+  display.wait(app, 10);
+
+  app = display.spawn(lastArgs, tmp.file("stderr.txt"));
+  auto playing = [&](const XCapture& c) { return near(c.at(187, 400), kAd, 16) && near(c.at(30, 600), kAd, 16); };
+  std::optional<XCapture> shown = waitForCapture(playing);
+  ASSERT_TRUE(shown) << shownNow("video") << "\n" << errors();
+  save(*shown, ::testing::TempDir() + "launch_e2e_video_shown.png");
+  auto gone = [&](const XCapture& c) { return near(c.at(187, 20), kBar) && !near(c.at(30, 600), kAd, 16); };
+  ASSERT_TRUE(waitForCapture(gone)) << "the video never left; " << shownNow("video_left");
 }

@@ -1,44 +1,18 @@
 // The GStreamer video player on a clip made at test time: ready, frames in the
 // view, the end of playback and a loop; files it cannot play fail.
-#include <gst/gst.h>
 #include <gtest/gtest.h>
 
-#include "platform/media/GstSupport.h"
 #include "platform/media/VideoView.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-
-// Encodes `frames` frames of a test pattern (15 a second) into a WebM file.
-bool makeClip(const std::string& path, int frames) {
-  if (!plat::gst::ensureInit()) return false;
-  const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) +
-                                  " ! video/x-raw,width=64,height=48,framerate=15/1 ! vp8enc ! webmmux ! filesink location=\"" +
-                                  path + "\"";
-  GError* error = nullptr;
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (error) {
-    g_error_free(error);
-    if (pipeline) gst_object_unref(pipeline);
-    return false;
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* msg = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
-  if (msg) gst_message_unref(msg);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return ok;
-}
 
 class VideoPlayerTest : public testsupport::AppTest {};
 
 TEST_F(VideoPlayerTest, PlaysAClipIntoItsViewAndLoopsWhenAsked) {
   const std::string clip = data_->file("clip.mp4");  // named as a download would be; the content decides
-  ASSERT_TRUE(makeClip(clip, 8));
+  ASSERT_TRUE(testsupport::writeTestClip(clip, 8));
   auto player = plat::VideoPlayer::make(clip);
   plat::VideoView view(plat::Rect(0, 0, 200, 100));
   view.setPlayer(player);
