@@ -434,6 +434,7 @@ void SplashAdvertising::loadAdvImage(const std::string& url) {
         // Named only once the file holds it, so a failed write never shows
         // the previous picture under this ad's name.
         defaults().setString("localImgStr", url);
+        plat::logf("SplashAdvertising: the ad picture %s is stored for the next launch", url.c_str());
       });
 }
 
@@ -443,7 +444,9 @@ void SplashAdvertising::loadVideoADV(const std::string& url) {
   LCDownloadManager::downloadFileWithURLString(
       url, kVideoFileName, [](long long, long long, double fraction) { plat::logf("下载进度 === %f", fraction); },
       [url](LCDownloadOperation&) {
-        if (defaults().stringForKey("videoADVUrl") == url) defaults().setBool("AdvVideoDownloadFinish", true);
+        if (defaults().stringForKey("videoADVUrl") != url) return;
+        defaults().setBool("AdvVideoDownloadFinish", true);
+        plat::logf("SplashAdvertising: the ad video %s is stored for the next launch", url.c_str());
       },
       [](LCDownloadOperation&, const plat::HttpError& error) {
         plat::logf("SplashAdvertising: the splash video download stopped: %s", error.message.c_str());

@@ -132,6 +132,29 @@ class LaunchE2E : public ::testing::Test {
   std::atomic<int> pages{0};
   std::atomic<bool> stopping{false};
   std::unique_ptr<e2e::Site> site;
+  // The site's splash server announces `pic` (a path of the site) as the ad; the
+  // settings put the ad over the start image (2 s) for 4 s.
+  plat::Value serveSplashAd(const std::string& pic, bool video, const std::string& body, const std::string& type) {
+    moreRoutes = [=, this](httplib::Server& server) {
+      server.Get(pic, [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
+      server.Post("/splash", [=, this](const httplib::Request& req, httplib::Response& res) {
+        ++splashRequests;
+        const std::string origin = "http://" + req.get_header_value("Host");
+        res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin + pic +
+                            R"(","ad_url":"","is_video":")" + (video ? "1" : "0") + R"(","ad_delay_time":"4000"}})",
+                        "application/json");
+      });
+    };
+    plat::Value s = plat::Value::dictionary();
+    s["is_adve"] = "1";
+    s["adveType"] = "0";
+    s["isRemoveLaunchImg"] = "1";
+    s["startPageTime"] = "2";
+    s["HiddeLunchImgProsess"] = "0";
+    s["api_adve"] = "{origin}/splash";
+    return s;
+  }
+  std::atomic<int> splashRequests{0};
   // Further routes of the site.
   std::function<void(httplib::Server&)> moreRoutes;
   std::vector<std::string> lastArgs;  // of the last start, to start the app again
@@ -253,30 +276,14 @@ TEST_F(LaunchE2E, ACachedPictureAdShowsOverTheStartImageAtTheNextLaunchAndLeaves
   cairo_surface_write_to_png(picture, adFile.c_str());
   cairo_surface_destroy(picture);
   const std::string adPng = readFile(adFile);
-  std::atomic<int> splashRequests{0};
-  moreRoutes = [&](httplib::Server& server) {
-    server.Get("/ad.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(adPng, "image/png"); });
-    server.Post("/splash", [&](const httplib::Request& req, httplib::Response& res) {
-      ++splashRequests;
-      const std::string origin = "http://" + req.get_header_value("Host");
-      res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin +
-                          R"(/ad.png","ad_url":"http://127.0.0.1:9/","is_video":"0","ad_delay_time":"4000"}})",
-                      "application/json");
-    });
-  };
-  plat::Value s = plat::Value::dictionary();
-  s["is_adve"] = "1";
-  s["adveType"] = "0";
-  s["isRemoveLaunchImg"] = "1";
-  s["startPageTime"] = "2";
-  s["HiddeLunchImgProsess"] = "0";
-  s["api_adve"] = "{origin}/splash";
+  const plat::Value s = serveSplashAd("/ad.png", false, adPng, "image/png");
   const std::vector<std::string> args = {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"};
 
   // First launch: nothing cached, so no ad; the reply's picture is stored.
   startApp(s, args);
-  const std::string stored = tmp.file("data") + "/Library/Caches/advimage/adv.png";
-  ASSERT_TRUE(e2e::Site::waitUntil([&] { return !readFile(stored).empty(); }, 30)) << errors();
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad picture") != std::string::npos; }, 30))
+      << errors();
+  EXPECT_EQ(readFile(tmp.file("data") + "/Library/Caches/advimage/adv.png").substr(1, 3), "PNG");
   kill(app, SIGTERM);
   display.wait(app, 10);
   app = -1;
@@ -303,27 +310,12 @@ TEST_F(LaunchE2E, ADownloadedVideoAdPlaysInTheWindowAtTheNextLaunch) {
   const std::string clipFile = tmp.file("ad.webm");
   ASSERT_TRUE(testsupport::writeTestClip(clipFile, 30, kAd));
   const std::string clip = readFile(clipFile);
-  moreRoutes = [&](httplib::Server& server) {
-    server.Get("/ad.webm", [&](const httplib::Request&, httplib::Response& res) { res.set_content(clip, "video/webm"); });
-    server.Post("/splash", [&](const httplib::Request& req, httplib::Response& res) {
-      const std::string origin = "http://" + req.get_header_value("Host");
-      res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin +
-                          R"(/ad.webm","ad_url":"","is_video":"1","ad_delay_time":"4000"}})",
-                      "application/json");
-    });
-  };
-  plat::Value s = plat::Value::dictionary();
-  s["is_adve"] = "1";
-  s["adveType"] = "0";
-  s["isRemoveLaunchImg"] = "1";
-  s["startPageTime"] = "2";
-  s["HiddeLunchImgProsess"] = "0";
-  s["api_adve"] = "{origin}/splash";
+  const plat::Value s = serveSplashAd("/ad.webm", true, clip, "video/webm");
   startApp(s, {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"});
   const std::string stored = tmp.file("data") + "/Documents/Tessaroon/Download/pelkwebappVideo.mp4";
-  ASSERT_TRUE(e2e::Site::waitUntil([&] { return readFile(stored) == clip; }, 30)) << errors();
-  // The download's completion is written to the user defaults on the main loop.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad video") != std::string::npos; }, 30))
+      << errors();
+  EXPECT_EQ(readFile(stored), clip);
   kill(app, SIGTERM);
   display.wait(app, 10);
 
