@@ -253,6 +253,46 @@ TEST_F(SplashTest, TappingTheAdOpensItsWebLinkInThePageOrOutside) {
   }
 }
 
+TEST_F(SplashTest, AnAdOfNoTimeFadesTheStartImageAndStillEndsThePhase) {
+  // The cached picture has no display time: the start image fades out and the
+  // phase ends with the broadcast and the hand-off's completion.
+  const std::string url = server.url("/ad.png");
+  cacheStoredImage(url, url);
+  plat::Value advdata = plat::UserDefaults::standard().objectForKey("advdata");
+  advdata["ad_delay_time"] = "0";
+  plat::UserDefaults::standard().setObject("advdata", advdata);
+  {
+    std::lock_guard lock(m);
+    splashReply = adReply("1", url, false);
+  }
+  start(settings({{"is_adve", "1"}, {"adveType", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"},
+                  {"HiddeLunchImgProsess", "0"}}));
+  int yes = 0;
+  SliderViewController::sharedSliderController()->hiddenLunchImageWithResult([&](bool r) { yes += r; });
+  runTo(2.5);
+  EXPECT_FALSE(launch().advImageView());
+  runTo(4);
+  EXPECT_TRUE(launch().splashEnded());
+  EXPECT_EQ(broadcasts, 1);
+  EXPECT_EQ(yes, 1);
+}
+
+TEST_F(SplashTest, APictureThatCannotBeStoredIsNotNamedAsStored) {
+  // Caches/advimage is taken by a file: the picture cannot be written, so the
+  // picture of an earlier ad is never shown under this ad's address.
+  testsupport::writeText(plat::AppFolders::caches() + "/advimage", "not a folder");
+  {
+    std::lock_guard lock(m);
+    splashReply = adReply("1", server.url("/ad2.png"), false);
+  }
+  start(settings({{"is_adve", "1"}, {"adveType", "0"}, {"isRemoveLaunchImg", "1"}, {"HiddeLunchImgProsess", "0"}}));
+  runTo(1);
+  bool fetched = false;
+  for (const auto& r : server.requests()) fetched = fetched || r.path == "/ad2.png";
+  EXPECT_TRUE(fetched);
+  EXPECT_FALSE(plat::UserDefaults::standard().hasKey("localImgStr"));
+}
+
 TEST(SplashJson, QuotesAreEscapedAndLineFeedsGo) {
   plat::Value v = plat::Value::dictionary();
   v["ua"] = "it's\nhere";
