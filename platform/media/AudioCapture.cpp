@@ -6,7 +6,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "platform/media/Gst.h"
+#include "platform/media/GstSupport.h"
 
 namespace plat {
 
@@ -23,7 +23,7 @@ std::string configuredSource() {
 // Whether the source fragment can be made and opened (brought to READY, which
 // is where an audio source opens its device).
 bool sourceOpens(const std::string& source) {
-  if (!ensureGstreamer()) return false;
+  if (!gst::ensureInit()) return false;
   GError* e = nullptr;
   GstElement* probe = gst_parse_launch((source + " ! fakesink").c_str(), &e);
   // An unknown element is an error even when a partial pipeline comes back.
@@ -105,7 +105,7 @@ bool AudioCapture::setRunning(bool running) {
   }
   if (running_) return true;
   std::string error;
-  if (!ensureGstreamer(&error)) {
+  if (!gst::ensureInit(&error)) {
     log("audio capture: " + error);
     return false;
   }

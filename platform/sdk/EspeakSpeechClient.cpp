@@ -17,7 +17,7 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
-#include "platform/media/Gst.h"
+#include "platform/media/GstSupport.h"
 
 namespace plat::sdk {
 
@@ -71,7 +71,7 @@ bool writeAtomically(const std::string& path, const std::string& bytes, std::str
 // Plays the samples on the desktop's sound output; returns when they have been
 // played, an error came, or `cancelled` turned true.
 bool play(const SpeechSamples& s, const std::atomic<bool>& cancelled, std::string& error) {
-  if (!ensureGstreamer(&error)) return false;
+  if (!gst::ensureInit(&error)) return false;
   GError* e = nullptr;
   GstElement* pipeline = gst_parse_launch(
       "appsrc name=src format=time ! audioconvert ! audioresample ! autoaudiosink", &e);
