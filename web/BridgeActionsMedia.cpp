@@ -1,6 +1,7 @@
-// The rows of speech, recording and advertising: "SpeechSynthesis" (its switch
+// The rows of speech, recording, advertising and the video player: "SpeechSynthesis" (its switch
 // tested by the dispatch), the microphone permission, the recording's start and
-// stop, and the ads of both networks (no switch of their own).
+// stop, the ads of both networks (no switch of their own), "playVideo" (its
+// switch tested by the dispatch) and the page videos of "VideoIsPlaying".
 #include "services/ChapinInterstitial.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
@@ -41,5 +42,9 @@ void BridgeActions::registerMediaRows(PWKWebView& container, BridgeDispatch& d) 
   d.registerAction("TXShowRewardVideoAD", [c](const BridgeRequest&) { c->showTXRewardVideoAd(); });
   d.registerAction("TXLoadInsertScreenAD",
                    [c](const BridgeRequest& r) { c->loadTXInterstitialAdPosid(text(r.message, "posID").value_or("")); });
+  d.registerAction("playVideo", [c](const BridgeRequest& r) {
+    c->playVideo(text(r.message, "videoUrl").value_or(""), text(r.message, "title").value_or(""));
+  });
+  d.setVideoHandler([c](const std::string& url) { c->videoIsPlaying(url); });
   d.registerAction("TXShowInsertScreenAD", [c](const BridgeRequest&) { c->showTXInterstitialAd(); });
 }

@@ -425,6 +425,11 @@ class PWKWebView : public plat::View,
   const std::shared_ptr<plat::sdk::Ad>& rewardVideoAd() const { return rewardVideoAd_; }
   const std::shared_ptr<plat::sdk::Ad>& interstitial() const { return interstitial_; }
   const std::string& rewardstr() const { return rewardstr_; }
+  // The native player over the page: "playVideo" with its address and title, and
+  // a page video ("VideoIsPlaying") with the page's title. Only http and https
+  // addresses open it.
+  void playVideo(const std::string& videoUrl, const std::string& title);
+  void videoIsPlaying(const std::string& url);
 
   const char* kind() const override { return "PWKWebView"; }
 

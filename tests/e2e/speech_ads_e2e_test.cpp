@@ -13,6 +13,7 @@
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/XDisplay.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -49,9 +50,9 @@ window.addEventListener('load', function () {
 });
 </script></body></html>)";
 
-bool near(std::uint32_t a, std::uint32_t b) {
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 6) {
   for (int sh : {16, 8, 0})
-    if (std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)) > 6) return false;
+    if (std::abs(int((a >> sh) & 0xff) - int((b >> sh) & 0xff)) > tolerance) return false;
   return true;
 }
 
@@ -121,6 +122,59 @@ TEST(SpeechAdsEndToEnd, SpeechRecordingAndARewardedAdInTheRealApp) {
       15);
   EXPECT_TRUE(gone) << "the ad stayed on the display";
 
+  const std::optional<int> status = x.wait(app, 60);
+  ASSERT_TRUE(status) << "appshell did not exit";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
+}
+
+const char* kVideoPage = R"(<!doctype html><html><head><meta charset="utf-8"></head>
+<body style="margin:0;background:#ffffff"><script>
+REPORT
+window.addEventListener('load', function () {
+  setTimeout(function () {
+    ZRQJSBridge({methodName: 'playVideo', videoUrl: location.origin + '/clip.webm', title: '测试视频'});
+    report('asked', '1');
+  }, 500);
+});
+</script></body></html>)";
+
+TEST(SpeechAdsEndToEnd, PlayVideoPlaysTheSitesVideoInTheLandscapePlayer) {
+  constexpr std::uint32_t kClip = 0xd03020;
+  e2e::XDisplay x(800, 1400);
+  ASSERT_TRUE(x.ok()) << "no private X server";
+  testsupport::TempDir tmp;
+  ASSERT_TRUE(testsupport::writeTestClip(tmp.file("clip.webm"), 450, kClip));
+  const std::string clip = e2e::readFile(tmp.file("clip.webm"));
+  e2e::Site site([&](httplib::Server& s) {
+    s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+      std::string page = kVideoPage;
+      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+    s.Get("/clip.webm", [&](const httplib::Request&, httplib::Response& res) { res.set_content(clip, "video/webm"); });
+  });
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
+    c["MainUrl"] = site.origin() + "/";
+    c["interceptVideo"] = "1";
+  });
+  ASSERT_FALSE(bundle.empty());
+  const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
+                             "--build-setting", "reachability_host=127.0.0.1", "--exit-after", "25"},
+                            tmp.file("stderr.txt"));
+  ASSERT_GT(app, 0);
+  auto errors = [&] { return e2e::readFile(tmp.file("stderr.txt")); };
+  ASSERT_TRUE(site.waitFor("asked", 20)) << errors();
+  // The player turns the window to landscape (667 x 375) and shows the clip's
+  // colour in its middle, the controls' back button in its top bar.
+  std::optional<e2e::XCapture> cap;
+  const bool playing = e2e::Site::waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && cap->width >= 667 && near(cap->at(333, 187), kClip, 40) && !near(cap->at(333, 500), kClip, 40);
+      },
+      20);
+  ASSERT_TRUE(playing) << "no video frame in the landscape player; middle shows " << std::hex
+                       << (cap ? cap->at(333, 187) : 0) << std::dec << "; " << errors();
   const std::optional<int> status = x.wait(app, 60);
   ASSERT_TRUE(status) << "appshell did not exit";
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << errors();
