@@ -96,7 +96,9 @@ void PWKWebView::startRecord() {
       std::string text = audioChunkText(pcm);
       plat::dispatchMain([weak, text = std::move(text)] {
         auto c = weak.lock();
-        if (c && !c->bridgeState().startRecordCallback.empty())
+        // Chunks still on their way when the recording stopped are dropped: after
+        // the stop's answer the page hears no more audio.
+        if (c && c->audioCapture_ && c->audioCapture_->isRunning() && !c->bridgeState().startRecordCallback.empty())
           BridgeActions::answer(*c, c->bridgeState().startRecordCallback, text);
       });
     });

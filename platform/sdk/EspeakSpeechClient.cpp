@@ -208,9 +208,10 @@ struct EspeakSpeechClient::Shared {
   std::atomic<bool> cancelled{false};
   std::atomic<std::uint64_t> generation{0};
 
+  // Posts a handler call to the main queue, unless the client has gone: once
+  // its destructor has run nothing more is posted (the main loop may go next).
   void event(const std::string& name) {
-    dispatchMain([this, keep = self.lock(), name] {
-      if (!keep) return;
+    post([this, name] {
       EventHandler h;
       {
         std::lock_guard lock(m);
@@ -220,8 +221,7 @@ struct EspeakSpeechClient::Shared {
     });
   }
   void fail(const std::string& error) {
-    dispatchMain([this, keep = self.lock(), error] {
-      if (!keep) return;
+    post([this, error] {
       ErrorHandler h;
       {
         std::lock_guard lock(m);
@@ -230,6 +230,14 @@ struct EspeakSpeechClient::Shared {
       if (h) h(error);
     });
   }
+  void post(std::function<void()> call) {
+    std::lock_guard lock(m);
+    if (!alive) return;
+    dispatchMain([keep = self.lock(), call = std::move(call)] {
+      if (keep) call();
+    });
+  }
+  bool alive = true;
   std::weak_ptr<Shared> self;
 };
 
@@ -238,7 +246,11 @@ EspeakSpeechClient::EspeakSpeechClient(CloudSpeechConfig config)
   shared_->self = shared_;
 }
 
-EspeakSpeechClient::~EspeakSpeechClient() { shared_->cancelled = true; }
+EspeakSpeechClient::~EspeakSpeechClient() {
+  shared_->cancelled = true;
+  std::lock_guard lock(shared_->m);
+  shared_->alive = false;
+}
 
 void EspeakSpeechClient::setErrorHandler(ErrorHandler handler) {
   std::lock_guard lock(shared_->m);
