@@ -7,6 +7,7 @@
 
 void BridgeActions::install() {
   PWKWebView::hooks().registerBridgeActions = &BridgeActions::registerAll;
+  PWKWebView::hooks().saveImageToPhotosAlbum = &PWKWebView::saveImageToAlbumInBackground;
   PWKWebView::hooks().cameraAuthorized = [] {
     const plat::CameraAuthorization status = plat::CameraCapture::authorizationStatus();
     return status != plat::CameraAuthorization::Denied && status != plat::CameraAuthorization::Restricted;

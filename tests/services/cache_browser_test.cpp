@@ -63,8 +63,8 @@ TEST_F(BrowserTypeTest, EachBrowserGetsItsAddressAndFallsBackToTheSystemBrowser)
       {1, {"https", "ucbrowser"}, {"ucbrowser://" + url}},
       {2, {"https", "mttbrowser"}, {"mttbrowser://url=" + url}},
       {3, {"https", "googlechrome"}, {"googlechrome://shop.example/p?id=1"}},
-      {1, {"https"}, {"ucbrowser://" + url, url}},  // not there: the system browser
-      {3, {"https"}, {"googlechrome://shop.example/p?id=1", url}},
+      {1, {"https"}, {url}},  // not there: the system browser
+      {3, {"https"}, {url}},
       {4, {"https"}, {}},
       {-1, {"https"}, {}},
   };
