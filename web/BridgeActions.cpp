@@ -20,6 +20,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerShellRows(container, dispatch);
   registerDeviceRows(container, dispatch);
   registerServiceRows(container, dispatch);
+  registerDownloadRows(container, dispatch);
   registerScanRows(container, dispatch);
   registerMotionLocationRows(container, dispatch);
 }

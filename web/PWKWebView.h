@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +219,22 @@ class PWKWebView : public plat::View,
   // The album write that the bridge's set-up installs as the hook: PNG, off the
   // main queue.
   static void saveImageToAlbumInBackground(const plat::ImagePtr& image);
+  // "DownloadFile": each address that holds a video or an image goes to the
+  // album; `saveCallback` hears the fractions of each download.
+  void jsSaveImageAndVideoWithArray(const plat::Value& urls);
+  // Whether the address holds media with a video track (blocking: off the main queue).
+  static bool judgVideoWithUrl(const std::string& url);
+  // "IOSDownloadOtherFile": shows the file of that name in the download folder,
+  // or downloads it there first (the page asks again to see it).
+  void jsSaveManyFileUrl(const std::string& fileUrl, const std::string& AndName);
+  void downloadOtherPath(const std::string& folder, const std::string& fileName, const std::string& AndfileUrl);
+  // Shows the file in the desktop's default application for its kind.
+  void openDocxWithPath(const std::string& path);
+  const std::string& myNewfilepath() const { return myNewfilepath_; }
+  // The file a page's name stands for: one safe name (from the address when the
+  // page gives none) in <Documents>/Tessaroon/Download.
+  static std::string downloadFilePath(const std::string& fileUrl, const std::string& fileName);
+  static std::string fileUrlForPath(const std::string& path);
 
   // An address another app may be asked to open: one with a scheme, which is not
   // a local file, inline data or a script.
@@ -428,6 +445,8 @@ class PWKWebView : public plat::View,
 
  private:
   std::shared_ptr<CleaningOverlay> cleaning_;
+  std::string myNewfilepath_;
+  std::set<std::string> pageDownloads_;  // files this container is downloading
   std::shared_ptr<PWKWebView> self() { return std::static_pointer_cast<PWKWebView>(shared_from_this()); }
   // The configuration and content controller of a new web view.
   plat::WebViewConfiguration makeConfiguration(bool stackedWindow);
