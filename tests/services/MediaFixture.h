@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "platform/foundation/AppFolders.h"
@@ -37,10 +39,13 @@ inline std::string webpBytes() { return std::string("RIFF\x24\x00\x00\x00WEBPVP8
 // A body as the server hands it out.
 enum class Serve { Ranges, IgnoresRange, NoLength, Error, BreaksOff };
 
-inline void serve(testsupport::LocalHttpServer& server, const std::string& path, std::string body, Serve how,
+// The way may change between requests (a server that breaks off, then answers).
+using ServeWay = std::shared_ptr<std::atomic<Serve>>;
+
+inline void serve(testsupport::LocalHttpServer& server, const std::string& path, std::string body, ServeWay way,
                   const std::string& type = "application/octet-stream") {
-  server.server().Get(path, [body, how, type](const httplib::Request&, httplib::Response& res) {
-    switch (how) {
+  server.server().Get(path, [body, way, type](const httplib::Request&, httplib::Response& res) {
+    switch (way->load()) {
       case Serve::Ranges:  // cpp-httplib answers a Range header with 206 and Content-Range
         res.set_content(body, type);
         break;
@@ -68,6 +73,11 @@ inline void serve(testsupport::LocalHttpServer& server, const std::string& path,
         break;
     }
   });
+}
+
+inline void serve(testsupport::LocalHttpServer& server, const std::string& path, std::string body, Serve how,
+                  const std::string& type = "application/octet-stream") {
+  serve(server, path, std::move(body), std::make_shared<std::atomic<Serve>>(how), type);
 }
 
 }  // namespace media

@@ -24,10 +24,11 @@ class BridgeRowsTest : public PWKWebViewTest {
     container.reset();
     PWKWebViewTest::TearDown();
   }
-  void post(const char* name, std::initializer_list<std::pair<const char*, plat::Value>> params = {}) {
+  void post(const char* name, std::initializer_list<std::pair<const char*, plat::Value>> params = {},
+            const char* callback = "cb") {
     plat::Value m = plat::Value::dictionary();
     m["methodName"] = name;
-    m["callbackMethod"] = "cb";
+    m["callbackMethod"] = callback;
     for (const auto& [k, v] : params) m[k] = v;
     headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m,
                                                        "https://site.example");
