@@ -12,7 +12,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/Image.h"
-#include "tests/support/GstPipeline.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,6 +31,7 @@ inline std::string makeVideo(const std::string& path) {
   const bool made = testsupport::runPipelineToEnd(
       "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! qtmux ! filesink "
       "location=" + path);
+  EXPECT_TRUE(made) << "the video was not made";
   return made ? plat::readFile(path).value_or("") : std::string();
 }
 
