@@ -8,7 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
 #include "services/ChapinInterstitial.h"
-#include "tests/web/PWKWebViewFixture.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/BridgeActions.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "services/BaiduLocation.h"
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
-#include "tests/web/PWKWebViewFixture.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/BridgeActions.h"
 
 namespace {
@@ -66,10 +66,10 @@ struct CountingPedometer : plat::Pedometer {
   }
 };
 
-class MotionLocationRowsTest : public ShownContainerTest {
+class MotionLocationRowsTest : public BridgeRowsTest {
  protected:
   void SetUp() override {
-    ShownContainerTest::SetUp();
+    BridgeRowsTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
     BridgeActions::install();
     source = std::make_shared<ScriptedSource>();
@@ -97,7 +97,10 @@ class MotionLocationRowsTest : public ShownContainerTest {
     getLocationModel::resetShared();
     BaiduLocation::resetShared();
     TencentLocation::resetShared();
-    ShownContainerTest::TearDown();
+    container.reset();
+    if (window) window->setRootViewController(nullptr);
+    window.reset();
+    BridgeRowsTest::TearDown();
   }
   // The configuration (with the feature switches on unless it says otherwise)
   // and a container in a window showing a page.
@@ -108,7 +111,15 @@ class MotionLocationRowsTest : public ShownContainerTest {
       if (!s.contains(key)) s[key] = std::string(key) + "!";
     container.reset();
     configure(s);
-    open();
+    window = plat::Window::make();
+    window->makeKeyAndVisible();
+    root = plat::ViewController::make();
+    window->setRootViewController(root);
+    container = makeContainer();
+    root->view()->addSubview(container);
+    headless(container->myWebView()).loadHTMLString("<p>", "https://site.example/page");
+    loop_->runUntilIdle();
+    scriptsBefore = headless(container->myWebView()).evaluatedScripts().size();
   }
   void tick(double seconds) {
     loop_->advance(seconds);
@@ -117,7 +128,14 @@ class MotionLocationRowsTest : public ShownContainerTest {
   // "function(text)" of every answer since the last call.
   std::vector<std::string> answers() {
     std::vector<std::string> out;
-    for (const auto& [fn, text] : answerPairs()) out.push_back(fn + "(" + text + ")");
+    const auto& scripts = headless(container->myWebView()).evaluatedScripts();
+    for (; scriptsBefore < scripts.size(); ++scriptsBefore) {
+      const std::string& s = scripts[scriptsBefore];
+      const std::size_t name = s.find("else{") + 5, open = s.find('(', name), close = s.rfind(")}");
+      if (name < 5 || open == std::string::npos || close == std::string::npos) continue;
+      auto v = Value::fromJson("[" + s.substr(open + 1, close - open - 1) + "]");
+      out.push_back(s.substr(name, open - name) + "(" + (v ? v->at(0).asString() : "<unparsed>") + ")");
+    }
     return out;
   }
   void writeSensor(const std::string& dev, const std::string& channel, const std::string& axes,
@@ -138,6 +156,8 @@ class MotionLocationRowsTest : public ShownContainerTest {
   std::shared_ptr<plat::headless::ExternalUrlRecorder> urls;
   plat::headless::AlertRecorder alerts;
   int settingsOpened = 0;
+  plat::WindowPtr window;
+  std::shared_ptr<plat::ViewController> root;
 };
 
 TEST_F(MotionLocationRowsTest, MotionStreamsReadTheSensorsInTheirUnitsAndASecondStartTakesOver) {

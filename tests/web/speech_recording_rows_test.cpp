@@ -18,7 +18,7 @@
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/web/PWKWebViewFixture.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/BridgeActions.h"
 
 namespace {

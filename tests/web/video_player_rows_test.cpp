@@ -11,7 +11,7 @@
 #include "platform/net/NetworkMonitor.h"
 #include "platform/ui/Screen.h"
 #include "services/PlayerVC.h"
-#include "tests/web/PWKWebViewFixture.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/BridgeActions.h"
 
 namespace {
