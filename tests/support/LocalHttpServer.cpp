@@ -11,6 +11,10 @@
 
 namespace testsupport {
 
+namespace {
+thread_local std::size_t recording = static_cast<std::size_t>(-1);  // this thread's request on the list
+}  // namespace
+
 std::string RecordedRequest::header(const std::string& name) const {
   auto it = headers.find(name);  // httplib's header map compares case-insensitively
   return it == headers.end() ? std::string() : it->second;
@@ -34,7 +38,15 @@ void LocalHttpServer::bind(int port) {
     for (const auto& [k, v] : req.params) r.query += (r.query.empty() ? "" : "&") + k + "=" + v;
     std::lock_guard lock(m_);
     requests_.push_back(std::move(r));
+    recording = requests_.size() - 1;
     return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // The body is read after routing starts: it joins its record once the handler
+  // has run, still before the reply leaves (pre- and post-routing of one request
+  // run on its connection's thread).
+  server_->set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
+    std::lock_guard lock(m_);
+    if (recording < requests_.size()) requests_[recording].body = req.body;
   });
   if (port == 0)
     port_ = server_->bind_to_any_port("127.0.0.1");
