@@ -27,14 +27,17 @@ const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"></head><
 REPORT
 function answered(t) { report('answer', t); document.body.style.background = '#00c853'; }
 window.addEventListener('load', function () { ZRQJSBridge(MESSAGE); });
+MORE
 </script></body></html>)";
 
-e2e::Site pageSite(const std::string& message) {
-  return e2e::Site([message](httplib::Server& s) {
-    s.Get("/", [message](const httplib::Request&, httplib::Response& res) {
+// A page that posts `message` once loaded; `more` adds script of its own.
+e2e::Site pageSite(const std::string& message, const std::string& more = "") {
+  return e2e::Site([message, more](httplib::Server& s) {
+    s.Get("/", [message, more](const httplib::Request&, httplib::Response& res) {
       std::string text = kPage;
       e2e::replaceAll(text, "REPORT", e2e::kReportScript);
       e2e::replaceAll(text, "MESSAGE", message);
+      e2e::replaceAll(text, "MORE", more);
       res.set_content(text, "text/html; charset=utf-8");
     });
   });
@@ -159,6 +162,37 @@ TEST_F(AccountsEndToEnd, OneClickLoginIsClickedInTheCarrierPageAndThePageGetsThe
   EXPECT_EQ((*body)["app_id"].asString(), "app-e2e");
   EXPECT_FALSE((*body)["access_token"].asString().empty());
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return maker.requestCount() == 1; }, 20));  // the usage record
+}
+
+// Sign in with Apple answers the page, which then asks for an SMS code: the
+// maker's auth server (https) gets the request and its reply reaches the page.
+TEST_F(AccountsEndToEnd, AppleSignInAndAnSmsCodeAnswerThePage) {
+  ASSERT_TRUE(x.ok()) << "no private X server";
+  testsupport::LocalHttpServer maker(testsupport::LocalHttpServer::Https{});
+  answerJson(maker, OXLogin::kSmsSendPath, R"({"code":200,"msg":"验证码 已发送"})");
+  maker.start();
+  e2e::Site site = pageSite("{methodName: 'JsSignInWithApple', callbackMethod: 'apple'}",
+                            "function apple(t) { report('apple', t); ZRQJSBridge({methodName: 'SmsStart', "
+                            "phone: '13912345678', smsSecret: 's', callbackMethod: 'answered'}); }");
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
+    c["MainUrl"] = site.origin() + "/";
+    c["isOXSai"] = "1";
+    c["JsSignInWithApple"] = "1";
+    c["OXapp_id"] = "app-e2e";
+  });
+  ASSERT_FALSE(bundle.empty());
+  ASSERT_GT(start(bundle, {"maker_auth_base_url=" + maker.url("")}), 0);
+
+  ASSERT_TRUE(site.waitFor("answer", 40)) << errors();
+  const std::vector<std::string> apple = site.reportsOf("apple");
+  ASSERT_EQ(apple.size(), 1u);
+  EXPECT_EQ(apple[0].find(','), apple[0].rfind(','));  // user, one comma, token
+  EXPECT_GT(apple[0].size(), 2u);
+  EXPECT_EQ(site.reportsOf("answer").at(0), R"({"code":200,"msg":"验证码 已发送"})");
+  std::uint32_t seen = 0;
+  EXPECT_TRUE(displayShows(x, 187, 400, kAnswered, &seen)) << std::hex << seen;
+  ASSERT_EQ(maker.requestCount(), 1u);
+  EXPECT_NE(maker.requests().at(0).body.find("phone_num=13912345678"), std::string::npos);
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ class AccountRowsTest : public PWKWebViewTest {
     plat::BuildSettings::override("receipt_check_production_url", site.url("/production/verifyReceipt"));
   }
   void TearDown() override {
+    // Transitions still running hold their controllers in the main loop's timers,
+    // which outlive the test: let them end, and take down what is presented.
+    if (root && root->presentedViewController()) root->dismissViewController(false);
+    if (loop_) loop_->advance(2);
     container.reset();
     if (window) window->setRootViewController(nullptr);
     window.reset();
