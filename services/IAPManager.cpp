@@ -62,7 +62,8 @@ IAPManager::~IAPManager() {
   if (store_) store_->removeTransactionObserver(this);
 }
 
-void IAPManager::payForOrderId(const std::string& orderId, const std::string& productId) {
+void IAPManager::payForOrderId(const std::optional<std::string>& orderId,
+                               const std::optional<std::string>& productId) {
   plat::sdk::StoreClient* s = store_.get();
   if (!s || !s->canMakePayments()) {
     plat::log("not");
@@ -71,7 +72,7 @@ void IAPManager::payForOrderId(const std::string& orderId, const std::string& pr
   orderIdentifier_ = orderId;
   productIdentifier_ = productId;
   std::weak_ptr<int> life = life_;
-  s->requestProducts({productId}, [this, life](const std::vector<plat::sdk::StoreProduct>& products,
+  s->requestProducts({productId.value_or("")}, [this, life](const std::vector<plat::sdk::StoreProduct>& products,
                                                const std::optional<plat::sdk::StoreError>& error) {
     if (life.expired()) return;
     if (error) {

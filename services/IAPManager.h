@@ -36,7 +36,8 @@ class IAPManager : public plat::sdk::PaymentTransactionObserver {
   void setTransactionComplete(TransactionComplete block) { transactionComplete_ = std::move(block); }
 
   // Buys one product for the page's order (nothing when payments are not allowed).
-  void payForOrderId(const std::string& orderId, const std::string& productId);
+  // An id the page did not give stays absent from the record.
+  void payForOrderId(const std::optional<std::string>& orderId, const std::optional<std::string>& productId);
   // Asks the store for the completed purchases; the restore completion gets the
   // app receipt once, when the store has handed them back (none: no answer).
   void restoreCompletedTransactions();

@@ -63,7 +63,7 @@ void BridgeActions::registerPaymentRows(PWKWebView& container, BridgeDispatch& d
       send(purchaseResult(accepted, order, product, receipt));
     });
     manager.setCbUrl(cbUrl);
-    manager.payForOrderId(orderId.value_or("(null)"), productId.value_or("(null)"));
+    manager.payForOrderId(orderId, productId);
   });
 
   d.registerAction("RestoredIAP", [c](const BridgeRequest& r) {

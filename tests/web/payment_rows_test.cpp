@@ -147,6 +147,9 @@ TEST_F(PaymentRowsTest, FailedCancelledAndRefusedPaymentsAnswerNothing) {
   post("IAP", {{"CBUrl", site.url("/cb")}, {"orderId", "o"}, {"productId", "p"}});
   store().products = std::set<std::string>{"other"};
   post("IAP", {{"CBUrl", site.url("/cb")}, {"orderId", "o"}, {"productId", "p"}});
+  store().products.reset();
+  plat::BuildSettings::override("simulated_platform_answer", "cancel");
+  post("IAP", {{"CBUrl", site.url("/cb")}, {"orderId", "o"}, {"productId", "p"}});
   store().paymentsAllowed = false;
   post("IAP", {{"CBUrl", site.url("/cb")}, {"orderId", "o"}, {"productId", "other"}});
   EXPECT_TRUE(answers().empty());

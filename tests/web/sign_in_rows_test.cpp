@@ -210,6 +210,13 @@ TEST_F(SignInRowsTest, AppleSignInAnswersUserAndTokenAndErrorsShowTheirAlert) {
   }
   EXPECT_TRUE(answers().empty());
 
+  // The run's answer, as the build setting gives it to the simulated sheet.
+  plat::BuildSettings::override("simulated_platform_answer", "cancel");
+  post("JsSignInWithApple");
+  EXPECT_EQ(alertTexts().back(), "授权失败/用户取消了授权请求");
+  alerts.visibleAlert()->dismissViewController(false);
+  loop_->runUntilIdle();
+
   appleId().available = false;
   post("JsSignInWithApple");
   EXPECT_EQ(alertTexts().back(), "登录失败/该系统版本不可用Apple登录");
