@@ -26,6 +26,8 @@ set(APPSHELL_BUILD_SETTINGS
   "sms_secret||Secret of the maker's SMS-code service (when empty the page's own)"
   "receipt_check_sandbox_url|https://sandbox.itunes.apple.com/verifyReceipt|Store receipt check of sandbox purchases"
   "receipt_check_production_url|https://buy.itunes.apple.com/verifyReceipt|Store receipt check of production purchases"
+  "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
+  "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
 )
 
 set(_entries "")

@@ -29,6 +29,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerMotionLocationRows(container, dispatch);
   registerSignInRows(container, dispatch);
   registerPaymentRows(container, dispatch);
+  registerMediaRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {
