@@ -172,8 +172,7 @@ void PWKWebView::buildFirstWebView() {
   auto webView = plat::WebView::create(bounds(), config);
   adoptWebView(webView);
   plat::NotificationCenter::defaultCenter().addObserver(this, "payResult", [weak](const plat::Notification& n) {
-    auto c = weak.lock();
-    if (c && hooks().payResult) hooks().payResult(*c, n);
+    if (auto c = weak.lock()) c->payResult(n);
   });
 
   progressView_ = std::make_shared<PWKProgressBar>(plat::Rect(0, 0, bounds().width(), 2));

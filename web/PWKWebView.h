@@ -67,8 +67,6 @@ struct PWKWebViewHooks {
   std::function<void(PWKWebView&, const plat::ScriptMessage&)> browseImg;
   // A long press on a page (after the press has lasted a second).
   std::function<void(PWKWebView&, plat::LongPressGestureRecognizer&)> handleLongPress;
-  // The notification "payResult" reached the container.
-  std::function<void(PWKWebView&, const plat::Notification&)> payResult;
   // Registers the bridge actions on a new container's dispatch.
   std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
   // The camera permission: true when authorised or not yet asked.
@@ -119,7 +117,8 @@ struct PWKWebViewHooks {
   std::function<std::optional<std::string>()> getResourcesStr;
   // The version and style check after each load.
   std::function<void(PWKWebView&)> checkVersion;
-  // Sets up the carrier one-click login client with its app id and secret.
+  // Sets up the carrier one-click login client with its app id and secret (the
+  // bridge's install sets it to the accounts' one-click login).
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
   std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
@@ -322,6 +321,16 @@ class PWKWebView : public plat::View,
   void getContactCallBack(const std::string& callback);
   void getAllContact(const std::string& callback);
   void addContact(const APeople& people, const std::string& callback);
+
+  // Payment hand-offs (PWKWebViewPayment.cpp). No payment client exists: the
+  // order goes to AboutRm, which only logs, and no answer comes back.
+  void jsrm(const std::string& order, const std::string& callback);
+  void uppayWithTn(const std::string& tn);
+  // The notification "payResult": its object's "resultStatus" goes to the page
+  // function of the last "pay" (nothing posts it while no payment client exists).
+  void payResult(const plat::Notification& notification);
+  // A presented alert "提示" / `message` / "确定" in the container's window.
+  void presentTipAlert(const std::string& message);
 
   // Sets the user agent of the top web view on its settings, before it loads
   // anything (once per web view: at construction and for each stacked window).
