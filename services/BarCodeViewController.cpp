@@ -6,20 +6,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
+#include "services/TallScreen.h"
 #include "shell/GetPlist.h"
 
 namespace {
-
-// Display modes (pixels, portrait) of the tall screens whose top bar is 88 high.
-constexpr std::array<std::pair<double, double>, 6> kTallModes{{
-    {1242, 2688}, {1125, 2436}, {828, 1792}, {1080, 2340}, {1170, 2532}, {1284, 2778}}};
-
-bool isTallScreen() {
-  std::optional<plat::Size> mode = plat::Screen::main().currentModePixelSize();
-  if (!mode) return false;
-  return std::any_of(kTallModes.begin(), kTallModes.end(),
-                     [&](const auto& m) { return mode->width == m.first && mode->height == m.second; });
-}
 
 plat::ViewPtr dimmingView() {
   auto v = plat::View::make<plat::View>();
@@ -69,7 +59,7 @@ void BarCodeViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->animation1();
   });
 
-  const bool tall = isTallScreen();
+  const bool tall = TallScreen::isTallScreen();
   const double barHeight = tall ? 88 : 64, itemY = tall ? 44 : 20;
   topBar = plat::View::make<plat::View>(plat::Rect(0, 0, screenWidth, barHeight));
   topBar->setBackgroundColor(plat::Color::black().withAlpha(0.3));

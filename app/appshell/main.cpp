@@ -41,6 +41,8 @@
 #include "shell/ApplicationMain.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
+#include "web/PWKWebView.h"
+#include "web/WebImgBrowse.h"
 
 namespace {
 
@@ -194,6 +196,8 @@ int main(int argc, char** argv) {
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
   BridgeActions::install();
+  WebImgBrowse::install();
+  PWKWebView::installLongPressMenu();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
