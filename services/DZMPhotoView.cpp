@@ -132,7 +132,9 @@ void DZMPhotoView::clearZoomScale() {
   if (!scroll) return;
   scroll->setZoomScale(scroll->minimumZoomScale(), true);
   scroll->setContentSize({0, 0});
+  // Refitted at once: the desktop draws the trees without a layout pass.
   setNeedsLayout();
+  layoutIfNeeded();
 }
 
 void DZMPhotoView::layoutSubviews() {
