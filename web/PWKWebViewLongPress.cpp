@@ -7,7 +7,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/BarcodeReader.h"
 #include "platform/ui/AlertController.h"
-#include "services/BrowserType.h"
 #include "services/ImageManager.h"
 #include "shell/GetPlist.h"
 #include "web/JSSDKManager.h"
@@ -130,14 +129,10 @@ void PWKWebView::showLongPressSheet(const std::string& imgUrl, const std::string
   presenter->presentViewController(sheet, true);
 }
 
-void PWKWebView::saveLongPressImage() {
-  if (auto& save = hooks().saveImageToPhotosAlbum) save(saveImage_);
-}
+void PWKWebView::saveLongPressImage() { saveImage(saveImage_); }
 
 void PWKWebView::openLongPressLink(const std::string& hrefUrl) {
   // Only web addresses leave for a browser.
   if (hrefUrl.rfind("http://", 0) != 0 && hrefUrl.rfind("https://", 0) != 0) return;
-  BrowserType browser;
-  browser.setUrl(hrefUrl);
-  browser.dealWithBrowserBType(static_cast<int>(GetPlist::integerValue("BrowserType")));
+  openWithUrl(hrefUrl);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/device/Clipboard.h"
 #include "platform/headless/ExternalUrlRecorder.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Label.h"
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
@@ -155,8 +156,8 @@ TEST_F(LongPressTest, TheActionsCopySaveDecodeAndOpen) {
   auto opener = plat::headless::ExternalUrlRecorder::install();
   auto clipboard = std::make_shared<plat::MemoryClipboard>();
   plat::Clipboard::install(clipboard);
-  std::vector<plat::ImagePtr> saved;
-  PWKWebView::hooks().saveImageToPhotosAlbum = [&](const plat::ImagePtr& image) { saved.push_back(image); };
+  const std::string album = data_->path() + "/Pictures";
+  plat::PhotoAlbum::setFolder(album);
   const std::string link = "https://site.example/linked";
 
   configureAll();
@@ -170,9 +171,16 @@ TEST_F(LongPressTest, TheActionsCopySaveDecodeAndOpen) {
   choose(url("/qr.png"), link, "复制网址");
   EXPECT_EQ(clipboard->text(), link);
   choose(url("/qr.png"), link, "保存图片");
+  drain();
+  std::vector<std::filesystem::path> saved;
+  for (const auto& e : std::filesystem::directory_iterator(album)) saved.push_back(e.path());
+  plat::PhotoAlbum::setFolder("");
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0], page->myWebView()->longPressImage());
-  EXPECT_GT(saved[0]->pixelWidth(), 0);
+  EXPECT_EQ(saved[0].extension(), ".png");
+  plat::ImagePtr written = plat::Image::fromFile(saved[0].string(), 1);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->pixelWidth(), page->myWebView()->longPressImage()->pixelWidth());
+  EXPECT_EQ(PWKWebView::scanQRCodeImage(written), kQrText);
   choose(url("/qr.png"), link, "浏览器打开");
   EXPECT_EQ(opener->opened(), std::vector<std::string>{link});
   // A link that is no web address never leaves for a browser.
