@@ -305,6 +305,9 @@ class PWKWebView : public plat::View,
   // installLongPressMenu.
   static void installLongPressMenu();
   void handleLongPress(plat::LongPressGestureRecognizer& recognizer);
+  // The page script that answers {"imgUrl", "hrefUrl"} at a point of the web
+  // view, looking one iframe deep.
+  static std::string longPressProbeScript(double x, double y);
   // The text of the first code of any kind in the picture; none when there is none.
   static std::optional<std::string> scanQRCodeImage(const plat::ImagePtr& image);
   // The picture of the last long press that made a sheet with a picture.

@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kReadFailed = "读取图片失败";
 constexpr const char* kQrResultFunction = "qrResult";
 
-std::string probeScript(double x, double y) {
+}  // namespace
+
+std::string PWKWebView::longPressProbeScript(double x, double y) {
   char coordinates[96];
   std::snprintf(coordinates, sizeof coordinates, "ab(%f,%f);", x, y);
   return std::string(
@@ -27,6 +29,8 @@ std::string probeScript(double x, double y) {
              "e.href;break;};e = e.parentNode;};return objUrl};") +
          coordinates;
 }
+
+namespace {
 
 std::string textOf(const plat::Value& v) { return v.isString() ? v.asString() : std::string(); }
 
@@ -56,7 +60,7 @@ void PWKWebView::handleLongPress(plat::LongPressGestureRecognizer& recognizer) {
   std::shared_ptr<plat::WebView> webView = myWebView();
   const plat::Point at = recognizer.locationInView(webView.get());
   std::weak_ptr<PWKWebView> weak = self();
-  webView->evaluateJavaScript(probeScript(at.x, at.y), [weak, at](plat::Value result, std::optional<plat::WebError> error) {
+  webView->evaluateJavaScript(longPressProbeScript(at.x, at.y), [weak, at](plat::Value result, std::optional<plat::WebError> error) {
     auto container = weak.lock();
     if (!container || error || !result.isDictionary()) return;
     container->longPressFound(textOf(result["imgUrl"]), textOf(result["hrefUrl"]), at);
