@@ -10,12 +10,6 @@ DZMPhotoBrowser::DZMPhotoBrowser() { ++gLive; }
 DZMPhotoBrowser::~DZMPhotoBrowser() { --gLive; }
 int DZMPhotoBrowser::liveBrowsers() { return gLive; }
 
-std::shared_ptr<DZMPhotoBrowser> DZMPhotoBrowser::make() {
-  auto browser = std::make_shared<DZMPhotoBrowser>();
-  browser->strongSelf_ = browser;
-  return browser;
-}
-
 std::vector<DZMPhotoPtr> DZMPhotoBrowser::photosFromList(const plat::Value& list) {
   std::vector<DZMPhotoPtr> photos;
   if (!list.isArray()) return photos;
@@ -29,19 +23,16 @@ std::vector<DZMPhotoPtr> DZMPhotoBrowser::photosFromList(const plat::Value& list
 
 void DZMPhotoBrowser::show() {
   auto keep = shared_from_this();
-  if (photos_.empty()) {
-    strongSelf_.reset();
-    return;
-  }
+  if (photos_.empty()) return;
   plat::Screen::main().setStatusBarHidden(true);
   std::weak_ptr<DZMPhotoPageControllerDelegate> me = std::static_pointer_cast<DZMPhotoPageControllerDelegate>(keep);
   auto pages = DZMPhotoPageController::pageController(photos_, initSelectIndex_, me, orientation_);
   if (!pages) {
-    // Nothing to present from: the status bar comes back and nothing stays.
+    // Nothing to present from: the status bar comes back.
     plat::Screen::main().setStatusBarHidden(false);
-    strongSelf_.reset();
     return;
   }
+  pages->setOwner(keep);
   pages->setTitles(titles_);
   pages_ = pages;
 }
@@ -60,7 +51,5 @@ void DZMPhotoBrowser::pageControllerWillHiddenPhoto(DZMPhotoPageController&, con
 }
 
 void DZMPhotoBrowser::pageControllerDidHidden(DZMPhotoPageController&) {
-  auto keep = shared_from_this();
   if (auto d = delegate.lock()) d->photoBrowserDidHidden(*this);
-  strongSelf_.reset();
 }

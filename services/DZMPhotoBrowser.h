@@ -1,7 +1,8 @@
 // The photo browser that callers make: photos, the first one shown, titles and
 // an orientation; show() opens the pages full screen with the status bar
-// hidden. A browser keeps itself alive while its pages are shown (callers keep
-// no reference) and lets go when they close.
+// hidden. While its pages are shown the pages own the browser (callers keep no
+// reference), so it goes with them when they close and no reference to itself
+// is left behind.
 #pragma once
 
 #include <memory>
@@ -22,8 +23,7 @@ struct DZMPhotoBrowserDelegate {
 
 class DZMPhotoBrowser : public DZMPhotoPageControllerDelegate, public std::enable_shared_from_this<DZMPhotoBrowser> {
  public:
-  // A browser that holds itself until its pages close (or it is shown with no photos).
-  static std::shared_ptr<DZMPhotoBrowser> make();
+  static std::shared_ptr<DZMPhotoBrowser> make() { return std::make_shared<DZMPhotoBrowser>(); }
 
   void setPhotos(std::vector<DZMPhotoPtr> photos) { photos_ = std::move(photos); }
   const std::vector<DZMPhotoPtr>& photos() const { return photos_; }
@@ -58,5 +58,4 @@ class DZMPhotoBrowser : public DZMPhotoPageControllerDelegate, public std::enabl
   plat::Value titles_;
   int orientation_ = 0;
   std::weak_ptr<DZMPhotoPageController> pages_;
-  std::shared_ptr<DZMPhotoBrowser> strongSelf_;
 };

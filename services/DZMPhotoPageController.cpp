@@ -195,6 +195,7 @@ void DZMPhotoPageController::hidden() {
     auto delegate = self->aDelegate_.lock();
     self->teardown();
     if (delegate) delegate->pageControllerDidHidden(*self);
+    self->owner_.reset();
   });
 }
 
@@ -227,5 +228,6 @@ void DZMPhotoPageController::viewerControllerWillHiddenPhoto(DZMPhotoViewerContr
         self->view()->removeFromSuperview();
         auto delegate = self->aDelegate_.lock();
         if (delegate) delegate->pageControllerDidHidden(*self);
+        self->owner_.reset();
       });
 }

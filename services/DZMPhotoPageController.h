@@ -39,6 +39,8 @@ class DZMPhotoPageController : public plat::PageViewController, public DZMPhotoV
   void setTitles(const plat::Value& titles);
   // The back button: the status bar back, the pages dismissed.
   void hidden();
+  // What the pages keep alive while they are shown (the browser that shows them).
+  void setOwner(std::shared_ptr<void> owner) { owner_ = std::move(owner); }
 
   const std::vector<DZMPhotoPtr>& photos() const { return photos_; }
   int orientation() const { return orientation_; }
@@ -73,4 +75,5 @@ class DZMPhotoPageController : public plat::PageViewController, public DZMPhotoV
   std::shared_ptr<plat::View> navView_;
   std::shared_ptr<plat::Label> pageLabel_, imgTitleLabel_;
   std::shared_ptr<plat::Button> backBtn_;
+  std::shared_ptr<void> owner_;
 };

@@ -146,8 +146,9 @@ void PWKWebView::addLongPressIfConfigured(plat::WebView& webView) {
     if (auto& hook = hooks().handleLongPress) hook(*container, static_cast<plat::LongPressGestureRecognizer&>(g));
   });
   press->setMinimumPressDuration(kLongPressDuration);
-  // The page keeps its own gestures meanwhile.
+  // The page keeps its own gestures meanwhile: it goes on receiving the touch.
   press->shouldRecognizeSimultaneously = [](plat::GestureRecognizer&, plat::GestureRecognizer&) { return true; };
+  press->setCancelsTouchesInView(false);
   webView.addGestureRecognizer(press);
 }
 
