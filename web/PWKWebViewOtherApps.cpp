@@ -31,10 +31,15 @@ bool PWKWebView::isOtherAppAddress(const std::string& url) {
 }
 
 void PWKWebView::getCacheSize(const std::string& callback) {
-  std::shared_ptr<plat::WebView> webView = myWebView();
-  // Walking the folders may take a while: off the main queue.
-  plat::dispatchBackground(
-      [webView, callback] { JSSDKManager::callBackWebView(webView, callback, CacheManager::cacheSizeText()); });
+  // Walking the folders may take a while: off the main queue (the web view is
+  // only touched on the main queue).
+  std::weak_ptr<PWKWebView> weak = self();
+  plat::dispatchBackground([weak, callback] {
+    std::string size = CacheManager::cacheSizeText();
+    plat::dispatchMain([weak, callback, size = std::move(size)] {
+      if (auto c = weak.lock()) JSSDKManager::callBackWebView(c->myWebView(), callback, size);
+    });
+  });
 }
 
 void PWKWebView::cleanTrash() { CacheManager::cleanWebsiteDataButCookies(); }

@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
+  FramesStartup::installLaunchScreens();
   BridgeActions::install();
   WebImgBrowse::install();
   PWKWebView::installLongPressMenu();

@@ -3,30 +3,18 @@
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
 
-#include <mutex>
-
 #include "platform/foundation/Log.h"
+#include "platform/media/GstSupport.h"
 
 namespace plat {
-namespace {
-bool gstReady() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] {
-    GError* e = nullptr;
-    ok = gst_init_check(nullptr, nullptr, &e);
-    if (e) {
-      logf("media probe: %s", e->message);
-      g_error_free(e);
-    }
-  });
-  return ok;
-}
-}  // namespace
 
 bool MediaProbe::hasVideoTrack(const std::string& url, double timeoutSeconds) {
   if (!(url.starts_with("http://") || url.starts_with("https://") || url.starts_with("file://"))) return false;
-  if (!gstReady()) return false;
+  std::string failure;
+  if (!gst::ensureInit(&failure)) {
+    logf("media probe: %s", failure.c_str());
+    return false;
+  }
   GError* error = nullptr;
   GstDiscoverer* discoverer =
       gst_discoverer_new(static_cast<GstClockTime>(timeoutSeconds * GST_SECOND), &error);

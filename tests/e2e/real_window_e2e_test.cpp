@@ -1,7 +1,6 @@
 // The real window of appshell, seen and touched as a user does: on an X server
 // of the test's own, the display is captured and clicked through (XTEST), and
 // the local site reports what reached it.
-#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
@@ -10,7 +9,7 @@
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
-#include "tests/support/GstPipeline.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,6 +61,7 @@ std::string makeClip(const std::string& path) {
   const bool made = testsupport::runPipelineToEnd(
       "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=30/1 ! vp8enc ! webmmux name=mux ! "
       "filesink location=" + path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.");
+  EXPECT_TRUE(made) << "the clip was not made";
   return made ? readFile(path) : std::string();
 }
 

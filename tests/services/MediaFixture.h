@@ -12,16 +12,26 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/Image.h"
-#include "tests/support/GstPipeline.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace media {
 
+// Reading media over http goes through GStreamer's HTTP source, which leaves two
+// of GLib's own start-up allocations unreachable at exit; LeakSanitizer reports
+// them. Sanitizer runs leave those reads to the end-to-end tests.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kReadsMediaOverHttp = false;
+#else
+inline constexpr bool kReadsMediaOverHttp = true;
+#endif
+
 inline std::string makeVideo(const std::string& path) {
   const bool made = testsupport::runPipelineToEnd(
       "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! qtmux ! filesink "
       "location=" + path);
+  EXPECT_TRUE(made) << "the video was not made";
   return made ? plat::readFile(path).value_or("") : std::string();
 }
 

@@ -126,9 +126,11 @@ TEST_F(AlbumTest, RemoteChecksTellVideosAndImagesByWhatTheAddressHolds) {
   media::serve(server, "/gone.jpg", "", media::Serve::Error);
   server.start();
 
-  EXPECT_TRUE(plat::MediaProbe::hasVideoTrack(server.url("/clip.mp4")));
-  EXPECT_FALSE(plat::MediaProbe::hasVideoTrack(server.url("/photo.jpg")));
-  EXPECT_FALSE(plat::MediaProbe::hasVideoTrack(server.url("/page.html")));
+  if (media::kReadsMediaOverHttp) {
+    EXPECT_TRUE(plat::MediaProbe::hasVideoTrack(server.url("/clip.mp4")));
+    EXPECT_FALSE(plat::MediaProbe::hasVideoTrack(server.url("/photo.jpg")));
+    EXPECT_FALSE(plat::MediaProbe::hasVideoTrack(server.url("/page.html")));
+  }
   EXPECT_FALSE(plat::MediaProbe::hasVideoTrack("data:video/mp4;base64,AAAA"));
 
   EXPECT_TRUE(DownLoaderManager::judgeImageWithUrl(server.url("/photo.jpg")));

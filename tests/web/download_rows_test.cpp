@@ -151,6 +151,7 @@ TEST_F(DownloadRowsTest, ServersThatIgnoreRangesErrOrNameNoSize) {
 }
 
 TEST_F(DownloadRowsTest, PicturesAndVideosGoToTheAlbumAndOtherAddressesAreLeft) {
+  if (!media::kReadsMediaOverHttp) GTEST_SKIP() << "the video check reads over http (see MediaFixture.h)";
   const std::string jpeg = media::makeJpeg(600, 400);
   const std::string video = media::makeVideo(data_->file("clip.mp4"));
   ASSERT_FALSE(video.empty());
