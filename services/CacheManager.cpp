@@ -26,7 +26,6 @@ std::optional<fs::path> engineCacheBelow(const fs::path& root) {
   if (!plat::hasWebBackend()) return std::nullopt;
   const std::string folder = plat::webBackend().engineCacheFolder();
   if (folder.empty()) return std::nullopt;
-  std::error_code ec;
   const fs::path relative = fs::path(folder).lexically_relative(root);
   if (relative.empty() || relative.begin()->string() == "..") return std::nullopt;
   return relative;

@@ -29,8 +29,8 @@ class PhotoAlbum {
   static std::optional<std::string> saveVideo(const std::string& path);
 };
 
-// The kind of image that bytes begin with, by their first byte as a phone's
-// album sniffs it: "jpeg" (0xFF), "png" (0x89), "gif" (0x47), "tiff" (0x49,
+// The kind of image that bytes begin with, told by their first byte as the
+// download check reads it: "jpeg" (0xFF), "png" (0x89), "gif" (0x47), "tiff" (0x49,
 // 0x4D), "webp" (12 bytes or more of "RIFF....WEBP"); empty for anything else.
 std::string imageKindOfData(std::string_view bytes);
 

@@ -89,7 +89,8 @@ TEST(DownloadsEndToEnd, AFileIsDownloadedAndShownAndPicturesAndVideosFillThePict
   const auto albumFiles = [&] {
     std::set<std::string> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(pictures, ec)) out.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(pictures, ec))
+      if (!e.path().filename().string().starts_with(".")) out.insert(e.path().filename().string());  // whole files
     return out;
   };
   {

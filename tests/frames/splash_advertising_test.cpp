@@ -171,7 +171,7 @@ TEST_F(SplashTest, TheVideoLoopsUntilItsTimeAndItsButtonCountsDown) {
   ASSERT_TRUE(player);
   ASSERT_TRUE(launch().rootView()->subviews().back()->kind() == std::string("VideoView"));
   EXPECT_FALSE(launch().imageView() && launch().imageView()->superview()) << "the start image went when it was ready";
-  plat::View* videoView = launch().rootView()->subviews().back().get();
+  std::shared_ptr<plat::View> videoView = launch().rootView()->subviews().back();
   auto* skip = static_cast<plat::Button*>(videoView->viewWithTag(1));
   ASSERT_TRUE(skip);
   EXPECT_EQ(skip->currentTitle(), "  跳过 2  ") << "the cached ad's 2 s";

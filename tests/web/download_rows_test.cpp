@@ -55,7 +55,9 @@ class DownloadRowsTest : public BridgeRowsTest {
   std::set<std::string> albumFiles() const {
     std::set<std::string> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(plat::PhotoAlbum::folder(), ec)) out.insert(e.path().string());
+    // The album's own files being written are hidden until they are whole.
+    for (const auto& e : fs::directory_iterator(plat::PhotoAlbum::folder(), ec))
+      if (!e.path().filename().string().starts_with(".")) out.insert(e.path().string());
     return out;
   }
 
@@ -174,6 +176,16 @@ TEST_F(DownloadRowsTest, PicturesAndVideosGoToTheAlbumAndOtherAddressesAreLeft) 
   EXPECT_TRUE(fs::exists(plat::AppFolders::caches() + "/clip.mp4")) << "the video waits in Caches under its name";
   const std::vector<std::string> fractions = answers();
   EXPECT_EQ(std::count(fractions.begin(), fractions.end(), "1.000000"), 2) << testing::PrintToString(fractions);
+}
+
+TEST_F(DownloadRowsTest, SaveImageWritesAPngIntoTheAlbum) {
+  container->saveImage(plat::Image::fromData(media::makeJpeg()));
+  container->saveImage(nullptr);  // nothing to save
+  ASSERT_TRUE(loop_->runUntil([&] { return !albumFiles().empty(); }, 20));
+  const std::set<std::string> files = albumFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(fs::path(*files.begin()).extension(), ".png");
+  EXPECT_EQ(plat::imageKindOfData(plat::readFile(*files.begin()).value_or("")), "png");
 }
 
 }  // namespace
