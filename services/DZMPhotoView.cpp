@@ -37,6 +37,18 @@ void DZMPhotoView::build() {
   std::weak_ptr<plat::ImageView> weakImage = image;
   scroll->viewForZooming = [weakImage](plat::ScrollView&) -> plat::View* { return weakImage.lock().get(); };
   scroll->onDidZoom = [this](plat::ScrollView&) { didZoom(); };
+  // A zoomed picture at its left or right edge leaves a drag outward to the
+  // pages, so the neighbour can still be swiped in.
+  plat::PanGestureRecognizer& pan = scroll->panGestureRecognizer();
+  pan.shouldBegin = [canScroll = pan.shouldBegin, weakScroll = std::weak_ptr<plat::ScrollView>(scroll)](
+                        plat::GestureRecognizer& g) {
+    auto s = weakScroll.lock();
+    if (!s || (canScroll && !canScroll(g))) return false;
+    const plat::Point t = static_cast<plat::PanGestureRecognizer&>(g).translationInView(s.get());
+    if (std::fabs(t.x) <= std::fabs(t.y)) return true;
+    const double x = s->contentOffset().x;
+    return t.x > 0 ? x > s->minimumOffset().x : x < s->maximumOffset().x;
+  };
 
   auto progress = plat::View::make<DZMProgressView>(plat::Rect(0, 0, kProgressSide, kProgressSide));
   progress->setProgress(0);

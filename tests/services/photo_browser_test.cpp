@@ -204,15 +204,23 @@ TEST_F(PhotoBrowserTest, PicturesAreFittedAndCentredAndDoubleTapsZoom) {
   input->pinch({187, 333}, 5);
   EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3);
 
-  // A zoomed picture takes the drag itself; back at the smallest zoom the drag pages.
-  swipe(true);
+  // A zoomed picture takes the drag itself until it reaches its edge; from
+  // there a drag outward pages.
+  const double offset = scroll->contentOffset().x;
+  input->drag({330, 400}, {230, 400}, 0.2, 10);
+  loaded();
   EXPECT_EQ(counter(), "1/2");
+  EXPECT_GT(scroll->contentOffset().x, offset);
   input->doubleTap({187, 333});
   settle();
   EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
+  input->doubleTap({370, 333});
+  settle();
+  EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3);
+  EXPECT_EQ(scroll->contentOffset().x, scroll->maximumOffset().x) << "zoomed at its right edge";
   // The next page comes at its smallest zoom; a small picture keeps its size.
   swipe(true);
-  EXPECT_EQ(counter(), "2/2");
+  EXPECT_EQ(counter(), "2/2") << "at its edge the zoomed picture leaves the drag to the pages";
   auto small = shown().imageView();
   EXPECT_DOUBLE_EQ(shown().scrollView()->zoomScale(), 1);
   EXPECT_EQ(small->frame(), plat::Rect(137, 308, 100, 50));
