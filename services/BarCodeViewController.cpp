@@ -6,10 +6,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
-#include "services/TallScreen.h"
 #include "shell/GetPlist.h"
 
 namespace {
+
+// The tall screens' top bar is 88 high.
+bool isTallScreen() { return plat::Screen::main().hasSensorHousing(); }
 
 plat::ViewPtr dimmingView() {
   auto v = plat::View::make<plat::View>();
@@ -59,7 +61,7 @@ void BarCodeViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->animation1();
   });
 
-  const bool tall = TallScreen::isTallScreen();
+  const bool tall = isTallScreen();
   const double barHeight = tall ? 88 : 64, itemY = tall ? 44 : 20;
   topBar = plat::View::make<plat::View>(plat::Rect(0, 0, screenWidth, barHeight));
   topBar->setBackgroundColor(plat::Color::black().withAlpha(0.3));

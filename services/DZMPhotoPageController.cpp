@@ -7,7 +7,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "services/TallScreen.h"
 
 namespace {
 constexpr double kNavHeight = 44, kCounterBottom = 30, kCounterHeight = 20, kBackWidth = 50;
@@ -87,7 +86,7 @@ DZMPhotoPtr DZMPhotoPageController::shownPhoto() const {
 
 double DZMPhotoPageController::navTop() const {
   if (plat::isLandscape(plat::Screen::main().orientation())) return 0;
-  return TallScreen::isTallScreen() ? 30 : 20;
+  return plat::Screen::main().hasSensorHousing() ? 30 : 20;
 }
 
 void DZMPhotoPageController::viewDidLoad() {
