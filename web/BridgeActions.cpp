@@ -30,6 +30,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerSignInRows(container, dispatch);
   registerPaymentRows(container, dispatch);
   registerMediaRows(container, dispatch);
+  registerPhotoRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

@@ -34,6 +34,7 @@ class BridgeActions {
   static void registerSignInRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerPaymentRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerMediaRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerPhotoRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);

@@ -303,6 +303,23 @@ class PWKWebView : public plat::View,
   static std::string QRCodeWithImg(const plat::ImagePtr& image);
   const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
+  // The long press on page content (PWKWebViewLongPress.cpp): after a second
+  // held on a picture or link, the sheet of the actions the configuration
+  // allows. The hook that the container's recognizer calls is set by
+  // installLongPressMenu.
+  static void installLongPressMenu();
+  void handleLongPress(plat::LongPressGestureRecognizer& recognizer);
+  // The page script that answers {"imgUrl", "hrefUrl"} at a point of the web
+  // view, looking one iframe deep.
+  static std::string longPressProbeScript(double x, double y);
+  // The text of the first code of any kind in the picture; none when there is none.
+  static std::optional<std::string> scanQRCodeImage(const plat::ImagePtr& image);
+  // The picture of the last long press that made a sheet with a picture.
+  const plat::ImagePtr& longPressImage() const { return saveImage_; }
+  // "OpenImages": the photo browser from the first of `imgs`, with the titles
+  // and the orientation (nothing for no list or an empty one).
+  void openImgs(const plat::Value& imgs, const plat::Value& title, int orientation);
+
   // Steps, maps and contacts from the page; each answers the page function `callback`.
   // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
   void getStepCountWithCallback(const std::string& callback);
@@ -558,6 +575,12 @@ class PWKWebView : public plat::View,
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;
+  plat::ImagePtr saveImage_;
+  void longPressFound(const std::string& imgUrl, const std::string& hrefUrl, plat::Point at);
+  void showLongPressSheet(const std::string& imgUrl, const std::string& hrefUrl, const std::string& decoded,
+                          plat::Point at);
+  void saveLongPressImage();
+  void openLongPressLink(const std::string& hrefUrl);
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;
