@@ -23,5 +23,7 @@ std::string asciiLower(std::string_view text);
 
 // Percent-encodes everything but the unreserved characters A-Z a-z 0-9 - . _ ~
 std::string percentEncode(std::string_view text);
+// Decodes percent escapes and "+" (a blank in a query); a malformed escape stays as it is.
+std::string percentDecode(std::string_view text);
 
 }  // namespace plat

@@ -219,6 +219,75 @@ std::string Image::pngData() const {
   return out;
 }
 
+std::string Image::jpegData(double quality) const {
+  std::string out;
+  if (frames_.empty()) return out;
+  const Frame& f = frames_[0];
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, f.width, f.height);
+  if (!pb) return out;
+  guchar* data = gdk_pixbuf_get_pixels(pb);
+  const int stride = gdk_pixbuf_get_rowstride(pb);
+  for (int y = 0; y < f.height; ++y) {
+    guchar* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < f.width; ++x) {
+      // Premultiplied over white: c + (255 - a).
+      const std::uint32_t p = f.pixels[static_cast<std::size_t>(y) * f.width + x];
+      const std::uint32_t a = p >> 24;
+      row[x * 3] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> 16) & 0xff) + 255 - a));
+      row[x * 3 + 1] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> 8) & 0xff) + 255 - a));
+      row[x * 3 + 2] = static_cast<guchar>(std::min<std::uint32_t>(255, (p & 0xff) + 255 - a));
+    }
+  }
+  const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
+  const std::string qText = std::to_string(std::max(1, q));
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  char* keys[] = {const_cast<char*>("quality"), nullptr};
+  char* values[] = {const_cast<char*>(qText.c_str()), nullptr};
+  if (gdk_pixbuf_save_to_bufferv(pb, &buffer, &size, "jpeg", keys, values, &error)) out.assign(buffer, size);
+  if (error) g_error_free(error);
+  g_free(buffer);
+  g_object_unref(pb);
+  return out;
+}
+
+ImagePtr Image::drawnAtPixelSize(int width, int height) const {
+  if (frames_.empty() || width < 1 || height < 1) return nullptr;
+  const Frame& f = frames_[0];
+  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, f.width, f.height);
+  cairo_surface_flush(src);
+  unsigned char* sdata = cairo_image_surface_get_data(src);
+  const int sstride = cairo_image_surface_get_stride(src);
+  for (int y = 0; y < f.height; ++y)
+    std::copy_n(f.pixels.data() + static_cast<std::size_t>(y) * f.width, f.width,
+                reinterpret_cast<std::uint32_t*>(sdata + static_cast<std::ptrdiff_t>(y) * sstride));
+  cairo_surface_mark_dirty(src);
+  cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(dst);
+  cairo_scale(cr, static_cast<double>(width) / f.width, static_cast<double>(height) / f.height);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(dst);
+  Frame out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  const unsigned char* ddata = cairo_image_surface_get_data(dst);
+  const int dstride = cairo_image_surface_get_stride(dst);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(reinterpret_cast<const std::uint32_t*>(ddata + static_cast<std::ptrdiff_t>(y) * dstride), width,
+                out.pixels.data() + static_cast<std::size_t>(y) * width);
+  cairo_surface_destroy(dst);
+  cairo_surface_destroy(src);
+  std::vector<Frame> frames;
+  frames.push_back(std::move(out));
+  return fromFrames(std::move(frames), 1);
+}
+
 bool Image::writePng(const std::string& path) const {
   std::string png = pngData();
   return !png.empty() && writeFileAtomically(path, png);

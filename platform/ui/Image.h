@@ -50,6 +50,12 @@ class Image {
   ImagePtr withAlpha(double alpha) const;
   // The first frame as PNG bytes.
   std::string pngData() const;
+  // The first frame as JPEG bytes at `quality` (0 smallest to 1 best), on
+  // white where it is transparent; empty for an empty image.
+  std::string jpegData(double quality) const;
+  // The first frame drawn into a new bitmap of exactly `width` x `height`
+  // pixels at scale 1 (smooth filtering); nothing for a size below 1 pixel.
+  ImagePtr drawnAtPixelSize(int width, int height) const;
   bool writePng(const std::string& path) const;
 
  private:
