@@ -115,7 +115,7 @@ bool SimulatedWeChatClient::registerApp(const std::string& id, const std::string
   return !id.empty();
 }
 
-void SimulatedWeChatClient::answer(const char* kind, long id, SimulatedAnswer a, const std::string& extra) {
+void SimulatedWeChatClient::answerRequest(const char* kind, long id, SimulatedAnswer a, const std::string& extra) {
   if (a == SimulatedAnswer::None) return;
   const int errCode = a == SimulatedAnswer::Approve ? 0 : a == SimulatedAnswer::Cancel ? -2 : -1;
   std::string url = (appId.empty() ? std::string("wxsimulated") : appId) + "://" + kind + "?request=" +
@@ -128,7 +128,7 @@ long SimulatedWeChatClient::sendAuthRequest(const std::string& scope, const std:
   const long id = nextId();
   const SimulatedAnswer a = nextAnswer();
   recorder.record({"sendAuthRequest", scope, state, answerWord(a)});
-  answer("oauth", id, a, "&code=" + percentEncode(authCode) + "&state=" + percentEncode(state));
+  answerRequest("oauth", id, a, "&code=" + percentEncode(authCode) + "&state=" + percentEncode(state));
   return id;
 }
 
@@ -137,7 +137,7 @@ long SimulatedWeChatClient::sendMessage(const WeChatMediaMessage& message, int s
   const SimulatedAnswer a = nextAnswer();
   recorder.record({"sendMessage", std::to_string(static_cast<int>(message.kind)), std::to_string(scene), answerWord(a)});
   sentMessages.emplace_back(message, scene);
-  answer("send", id, a, "");
+  answerRequest("send", id, a, "");
   return id;
 }
 
@@ -145,7 +145,7 @@ long SimulatedWeChatClient::launchMiniProgram(const std::string& userName, const
   const long id = nextId();
   const SimulatedAnswer a = nextAnswer();
   recorder.record({"launchMiniProgram", userName, path, std::to_string(type), answerWord(a)});
-  answer("launch", id, a, "");
+  answerRequest("launch", id, a, "");
   return id;
 }
 

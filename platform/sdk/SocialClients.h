@@ -248,7 +248,7 @@ class SimulatedWeChatClient : public WeChatClient, public SimulatedApp {
   std::vector<std::pair<WeChatMediaMessage, int>> sentMessages;
 
  private:
-  void answer(const char* kind, long id, SimulatedAnswer a, const std::string& extra);
+  void answerRequest(const char* kind, long id, SimulatedAnswer a, const std::string& extra);
   std::function<void(const WeChatResponse&)> appHandler_, paymentHandler_;
 };
 
