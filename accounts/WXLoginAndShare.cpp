@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
+#include "platform/ui/ImageSizeReader.h"
 #include "platform/ui/Screen.h"
 #include "shell/ReadUrlScheme.h"
 
@@ -270,14 +271,15 @@ plat::ImagePtr WXLoginAndShare::scaleImage(const plat::ImagePtr& image, plat::Si
 
 plat::ImagePtr WXLoginAndShare::imageFromURLString(const std::string& address) {
   if (!isWebAddress(address)) return nullptr;
+  // The size read from the picture's header gives the proportions, the download the pixels.
+  const plat::Size size = plat::ImageSizeReader::imageSizeWithURL(address);
   plat::HttpRequest request;
   request.url = address;
   plat::HttpResult result = plat::HttpClient::perform(request);
   if (!result.ok() || result.response.status < 200 || result.response.status > 299) return nullptr;
   plat::logf("当前大小11111:%fkb", result.response.body.size() / 1024.0);
   plat::ImagePtr image = plat::Image::fromData(result.response.body);
-  if (!image) return nullptr;
-  return scaleImage(image, {static_cast<double>(image->pixelWidth()), static_cast<double>(image->pixelHeight())});
+  return scaleImage(image, size);
 }
 
 plat::Bytes WXLoginAndShare::compressImage(const plat::Bytes& imageData, std::size_t toByte) {
