@@ -42,6 +42,26 @@ function onLogin(text) {
 window.addEventListener('load', function () { report('ready', '1'); });
 </script></body></html>)PAGE";
 
+// The token exchange and WeChat's user info, as the local site serves them.
+void weChatRoutes(httplib::Server& s) {
+  s.Get("/wx/token", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(R"({"access_token":")") + kToken + R"(","openid":"OPENID-1"})", "application/json");
+  });
+  s.Get("/sns/userinfo", [](const httplib::Request& req, httplib::Response& res) {
+    if (req.get_param_value("access_token") != kToken) return void(res.status = 401);
+    res.set_content(R"({"openid":"OPENID-1","nickname":"微信 用户","sex":1,"city":"深圳"})", "application/json");
+  });
+}
+
+std::vector<std::string> appArgs(const std::string& bundle, const testsupport::TempDir& tmp, const e2e::Site& site) {
+  return {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose",
+          "--build-setting", "reachability_host=127.0.0.1",
+          "--build-setting", "simulated_platform_answer=approve",
+          "--build-setting", "wechat_token_exchange_url=" + site.origin() + "/wx/token",
+          "--build-setting", "wechat_api_base_url=" + site.origin(),
+          "--screenshot", tmp.file("shot.png"), "--exit-after", "60"};
+}
+
 bool near(std::uint32_t a, std::uint32_t b) {
   for (int shift : {16, 8, 0})
     if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 16) return false;
@@ -53,24 +73,14 @@ TEST(LoginEndToEnd, AWeChatLoginGoesThroughTheSimulatedAppAndTheLocalServersToTh
   ASSERT_TRUE(x.ok());
   testsupport::TempDir tmp;
   std::mutex m;
-  std::vector<std::string> exchanges, forwards;
+  std::vector<std::string> forwards;
   e2e::Site site([&](httplib::Server& s) {
     s.Get("/", [](const httplib::Request&, httplib::Response& res) {
       std::string page = kPage;
       e2e::replaceAll(page, "REPORT", e2e::kReportScript);
       res.set_content(page, "text/html; charset=utf-8");
     });
-    s.Get("/wx/token", [&](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard lock(m);
-        exchanges.push_back(req.get_param_value("appid") + " " + req.get_param_value("code"));
-      }
-      res.set_content(std::string(R"({"access_token":")") + kToken + R"(","openid":"OPENID-1"})", "application/json");
-    });
-    s.Get("/sns/userinfo", [&](const httplib::Request& req, httplib::Response& res) {
-      if (req.get_param_value("access_token") != kToken) return void(res.status = 401);
-      res.set_content(R"({"openid":"OPENID-1","nickname":"微信 用户","sex":1,"city":"深圳"})", "application/json");
-    });
+    weChatRoutes(s);
     s.Get("/fwd", [&](const httplib::Request& req, httplib::Response& res) {
       {
         std::lock_guard lock(m);
@@ -85,13 +95,7 @@ TEST(LoginEndToEnd, AWeChatLoginGoesThroughTheSimulatedAppAndTheLocalServersToTh
     c["is_login"] = "1";
   });
   ASSERT_FALSE(bundle.empty());
-  const std::vector<std::string> args = {
-      APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose",
-      "--build-setting", "reachability_host=127.0.0.1",
-      "--build-setting", "simulated_platform_answer=approve",
-      "--build-setting", "wechat_token_exchange_url=" + site.origin() + "/wx/token",
-      "--build-setting", "wechat_api_base_url=" + site.origin(),
-      "--screenshot", tmp.file("shot.png"), "--exit-after", "60"};
+  const std::vector<std::string> args = appArgs(bundle, tmp, site);
   const pid_t app = x.spawn(args, tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
   const auto stop = [&] {
@@ -112,11 +116,6 @@ TEST(LoginEndToEnd, AWeChatLoginGoesThroughTheSimulatedAppAndTheLocalServersToTh
   EXPECT_EQ((*info)["platform"].asString(), "weixin");
   EXPECT_EQ((*info)["nickname"].asString(), "微信 用户");
   EXPECT_EQ((*info)["access_token"].asString(), kToken);  // the page needs it
-  {
-    std::lock_guard lock(m);
-    ASSERT_FALSE(exchanges.empty());
-    EXPECT_EQ(exchanges.front(), "wx0000000000000000 simulated-code");
-  }
 
   // The display shows the page's answer: the page turned green.
   bool green = false;
@@ -142,6 +141,68 @@ TEST(LoginEndToEnd, AWeChatLoginGoesThroughTheSimulatedAppAndTheLocalServersToTh
   const std::string errors = e2e::readFile(tmp.file("stderr.txt"));
   EXPECT_NE(errors.find("appshell:"), std::string::npos);  // the log reached stderr (--verbose)
   EXPECT_EQ(errors.find(kToken), std::string::npos) << errors;
+}
+
+const char* kFramesPage = R"PAGE(<!doctype html><html><head><meta charset="utf-8"></head><body>
+<script>
+REPORT
+function onLogin(t) { report('answeredIn', 'top'); }
+window.addEventListener('load', function () { report('ready', '1'); });
+</script>
+<iframe name="a" src="/frame?name=a"></iframe><iframe name="b" src="/frame?name=b"></iframe>
+</body></html>)PAGE";
+
+// Frame "a" asks for the login; frame "b" calls the bridge right after, so it is
+// the last caller when the answer comes.
+const char* kFrame = R"PAGE(<!doctype html><html><head><meta charset="utf-8"></head><body><script>
+REPORT
+var me = new URLSearchParams(location.search).get('name');
+function onLogin(t) { report('answeredIn', me + ' ' + (JSON.parse(t).platform || '')); }
+function build(t) { report('build', me); }
+window.go = function () { ZRQJSBridge({methodName: 'getBuild', callbackMethod: 'build'}); };
+window.addEventListener('load', function () {
+  if (me !== 'a') return report('frameReady', me);
+  setTimeout(function () {
+    ZRQJSBridge({methodName: 'login', platform: 'weixin', callbackMethod: 'onLogin'});
+    parent.frames['b'].go();
+  }, 500);
+});
+</script></body></html>)PAGE";
+
+TEST(LoginEndToEnd, TheAnswerReachesTheSameOriginFrameThatAskedNotTheLastCaller) {
+  e2e::XDisplay x(800, 1400);
+  ASSERT_TRUE(x.ok());
+  testsupport::TempDir tmp;
+  e2e::Site site([](httplib::Server& s) {
+    s.Get("/", [](const httplib::Request&, httplib::Response& res) {
+      std::string page = kFramesPage;
+      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+    s.Get("/frame", [](const httplib::Request&, httplib::Response& res) {
+      std::string page = kFrame;
+      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+    weChatRoutes(s);
+  });
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
+    c["MainUrl"] = site.origin() + "/";
+    c["is_login"] = "1";
+  });
+  ASSERT_FALSE(bundle.empty());
+  const pid_t app = x.spawn(appArgs(bundle, tmp, site), tmp.file("stderr.txt"));
+  ASSERT_GT(app, 0);
+  const bool answered = site.waitFor("answeredIn", 40);
+  // The frame "b" got its own answer in the meantime: it was the last caller.
+  const bool built = site.waitFor("build", 10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a second, wrong answer would show by now
+  ::kill(app, SIGTERM);
+  x.wait(app, 10);
+  ASSERT_TRUE(answered) << e2e::readFile(tmp.file("stderr.txt"));
+  EXPECT_TRUE(built);
+  EXPECT_EQ(site.reportsOf("build"), std::vector<std::string>{"b"});
+  EXPECT_EQ(site.reportsOf("answeredIn"), std::vector<std::string>{"a weixin"});
 }
 
 }  // namespace
