@@ -292,6 +292,25 @@ TEST_F(ClientsTest, QQAndWeiboSharesCarryWhatTheirPlatformsExpectAndReportTheAns
   EXPECT_EQ(wb.wbtoken(), "T2");
 }
 
+TEST_F(ClientsTest, WeiboUserRepliesBecomeTheUserInfo) {
+  auto& wb = WBLoginAndShare::loginAndShare();
+  std::vector<Value> infos;
+  wb.setLonginFinishi([&](bool ok, const Value& info) { infos.push_back(ok ? info : Value("failed")); });
+  wb.request(R"({"idstr":"9","screen_name":"S","gender":"n","location":"L"})");
+  wb.request(R"({"idstr":"9","gender":"m","avatar_hd":"https://wb.example/a.jpg"})");
+  wb.request(R"({"error":"expired_token","error_code":21327})");
+  wb.request("not json");
+  ASSERT_EQ(infos.size(), 4u);
+  EXPECT_EQ(infos[0]["sex"].asString(), "不详");
+  EXPECT_FALSE(infos[0].contains("head_imgurl"));
+  EXPECT_EQ(infos[0]["nickname"].asString(), "S");
+  EXPECT_EQ(infos[0]["city"].asString(), "L");
+  EXPECT_EQ(infos[1]["sex"].asString(), "男");
+  EXPECT_EQ(infos[1]["head_imgurl"].asString(), "https://wb.example/a.jpg");
+  EXPECT_EQ(infos[2], Value("failed"));
+  EXPECT_EQ(infos[3], Value("failed"));
+}
+
 TEST(QQUnionId, TheReplyIsAScriptCallWrappingJson) {
   EXPECT_EQ(QQLoginAndShare::unionIdFromReply(R"(callback( {"openid":"O","unionid":"U1"} );)"), "U1");
   for (const char* bad : {"", "callback( {\"error\":100016} );", "callback( {\"openid\":\"O\"} );", "callback( nope );",

@@ -268,6 +268,31 @@ TEST_F(LoginRowsTest, AForwardAddressGetsThePlatformAndTheUserInfoInItsQuery) {
   EXPECT_TRUE(loads().empty());
 }
 
+TEST_F(LoginRowsTest, AQQUserWithoutGenderHasNoSexAndAnErrorCodeFailsTheLogin) {
+  qq().userInfoReply = Value::Dictionary{{"ret", 0}, {"nickname", "N"}};
+  login("qq");
+  ASSERT_TRUE(waitForResult());
+  std::vector<std::string> got = answers();
+  ASSERT_EQ(got.size(), 1u);
+  std::optional<Value> json = Value::fromJson(got[0].substr(3, got[0].size() - 4));
+  ASSERT_TRUE(json) << got[0];
+  EXPECT_FALSE(json->contains("sex"));
+  EXPECT_EQ((*json)["unionid"].asString(), "QQUNION");
+
+  qq().userInfoReply = Value::Dictionary{{"ret", 100030}, {"msg", "no permission"}};
+  login("qq");
+  ASSERT_TRUE(waitForResult());
+  EXPECT_EQ(answers(), std::vector<std::string>{"cb()"});
+
+  // No network in the QQ library: the login ends as failed, not in silence.
+  qq().answer = sdk::SimulatedAnswer::None;
+  login("qq");
+  loop_->runUntilIdle();
+  QQLoginAndShare::loginAndShare().tencentDidNotNetWork();
+  ASSERT_TRUE(waitForResult());
+  EXPECT_EQ(answers(), std::vector<std::string>{"cb()"});
+}
+
 TEST_F(LoginRowsTest, ALoginReplacedByANewerOneAnswersEmptyAndItsLateAnswerReachesNothing) {
   // The first login's user never comes back; the second approves.
   wechat().queuedAnswers = {sdk::SimulatedAnswer::None, sdk::SimulatedAnswer::Approve};
