@@ -40,8 +40,8 @@ bool handToApp(const std::string& url, const std::string& sourceApplication);
 // What the simulated user does in the other app: approves, cancels, the app
 // reports an error, or the user never comes back (no answer at all).
 enum class SimulatedAnswer { Approve, Cancel, Error, None };
-// The build setting `simulated_platform_answer` ("approve", "cancel", "error",
-// "none"); anything else approves.
+// The build setting `simulated_platform_answer` ("success", "cancel", "error",
+// "none"); anything else ("approve" too) approves.
 SimulatedAnswer simulatedAnswerSetting();
 
 // Claims addresses that start with one of its prefixes.

@@ -311,6 +311,19 @@ TEST_F(ClientsTest, WeiboUserRepliesBecomeTheUserInfo) {
   EXPECT_EQ(infos[3], Value("failed"));
 }
 
+TEST(SimulatedApps, TheBuildSettingSaysWhatTheSimulatedUserAnswers) {
+  const std::pair<const char*, sdk::SimulatedAnswer> cases[] = {
+      {"success", sdk::SimulatedAnswer::Approve}, {"approve", sdk::SimulatedAnswer::Approve},
+      {"cancel", sdk::SimulatedAnswer::Cancel},   {"ERROR", sdk::SimulatedAnswer::Error},
+      {"none", sdk::SimulatedAnswer::None},       {"", sdk::SimulatedAnswer::Approve},
+  };
+  for (const auto& [text, answer] : cases) {
+    ASSERT_TRUE(plat::BuildSettings::override("simulated_platform_answer", text));
+    EXPECT_EQ(sdk::simulatedAnswerSetting(), answer) << text;
+  }
+  plat::BuildSettings::reset();
+}
+
 TEST(QQUnionId, TheReplyIsAScriptCallWrappingJson) {
   EXPECT_EQ(QQLoginAndShare::unionIdFromReply(R"(callback( {"openid":"O","unionid":"U1"} );)"), "U1");
   for (const char* bad : {"", "callback( {\"error\":100016} );", "callback( {\"openid\":\"O\"} );", "callback( nope );",
