@@ -37,7 +37,7 @@ const char* outcomeName(Outcome o) {
   return "";
 }
 
-constexpr const char* kNickname = "张 三 Zoë";
+constexpr const char* kNickname = "张 三 Zoë's";
 
 class LoginRowsTest : public PWKWebViewTest {
  protected:
@@ -243,11 +243,11 @@ TEST_F(LoginRowsTest, AForwardAddressGetsThePlatformAndTheUserInfoInItsQuery) {
   const Case cases[] = {
       {"weixin", "https://site.example/done", Outcome::Approve,
        "https://site.example/done?platform=weixin&access_token=WXTOKEN-secret&city=%E6%B7%B1%E5%9C%B3"
-       "&head_imgurl=https%3A%2F%2Fwx.example%2Fhead.png&headimgurl=https%3A%2F%2Fwx.example%2Fhead.png&nickname=%E5%BC%A0%20%E4%B8%89%20Zo%C3%AB"
+       "&head_imgurl=https%3A%2F%2Fwx.example%2Fhead.png&headimgurl=https%3A%2F%2Fwx.example%2Fhead.png&nickname=%E5%BC%A0%20%E4%B8%89%20Zo%C3%AB%27s"
        "&openid=WXOPENID&privilege=%5B%5D&sex=%E7%94%B7&unionid=WXUNION"},
       {"SINA", "https://site.example/done?from=app", Outcome::Approve,
        "https://site.example/done?from=app&platform=sina&city=%E5%8C%97%E4%BA%AC"
-       "&head_imgurl=https%3A%2F%2Fwb.example%2Fa.jpg&nickname=%E5%BC%A0%20%E4%B8%89%20Zo%C3%AB&openid=1000001"
+       "&head_imgurl=https%3A%2F%2Fwb.example%2Fa.jpg&nickname=%E5%BC%A0%20%E4%B8%89%20Zo%C3%AB%27s&openid=1000001"
        "&refreshToken=simulated-weibo-refresh&sex=%E5%A5%B3&token=simulated-weibo-token&userid=1000001"},
       {"qq", "https://site.example/done?from=app", Outcome::Cancel, "https://site.example/done?from=app"},
       {"weixin", "https://site.example/done", Outcome::TimeOut, "https://site.example/done"},
