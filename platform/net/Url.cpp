@@ -68,6 +68,13 @@ std::string percentEncode(std::string_view text) {
 
 namespace plat {
 
+std::string addressForLog(std::string_view url) {
+  const std::size_t cut = url.find_first_of("?#");
+  std::string out(url.substr(0, cut));
+  if (cut != std::string_view::npos) out += url[cut] == '?' ? "?…" : "#…";
+  return out;
+}
+
 std::string percentDecode(std::string_view text) {
   auto hex = [](char c) {
     if (c >= '0' && c <= '9') return c - '0';
