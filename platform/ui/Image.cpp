@@ -220,32 +220,26 @@ std::string Image::pngData() const {
 }
 
 std::string Image::jpegData(double quality) const {
-  std::string out;
-  if (frames_.empty()) return out;
+  if (frames_.empty() || frames_[0].width <= 0 || frames_[0].height <= 0) return {};
   const Frame& f = frames_[0];
   GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, f.width, f.height);
-  if (!pb) return out;
-  guchar* data = gdk_pixbuf_get_pixels(pb);
+  if (!pb) return {};
+  guchar* row = gdk_pixbuf_get_pixels(pb);
   const int stride = gdk_pixbuf_get_rowstride(pb);
-  for (int y = 0; y < f.height; ++y) {
-    guchar* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+  for (int y = 0; y < f.height; ++y, row += stride)
     for (int x = 0; x < f.width; ++x) {
-      // Premultiplied over white: c + (255 - a).
+      // Premultiplied ARGB over white: channel + (255 - alpha).
       const std::uint32_t p = f.pixels[static_cast<std::size_t>(y) * f.width + x];
       const std::uint32_t a = p >> 24;
-      row[x * 3] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> 16) & 0xff) + 255 - a));
-      row[x * 3 + 1] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> 8) & 0xff) + 255 - a));
-      row[x * 3 + 2] = static_cast<guchar>(std::min<std::uint32_t>(255, (p & 0xff) + 255 - a));
+      for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> (16 - 8 * c)) & 0xff) + 255 - a));
     }
-  }
-  const int q = static_cast<int>(std::lround(std::clamp(quality, 0.0, 1.0) * 100));
-  const std::string qText = std::to_string(std::max(1, q));
+  const std::string q = std::to_string(std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100));
   gchar* buffer = nullptr;
   gsize size = 0;
   GError* error = nullptr;
-  char* keys[] = {const_cast<char*>("quality"), nullptr};
-  char* values[] = {const_cast<char*>(qText.c_str()), nullptr};
-  if (gdk_pixbuf_save_to_bufferv(pb, &buffer, &size, "jpeg", keys, values, &error)) out.assign(buffer, size);
+  std::string out;
+  if (gdk_pixbuf_save_to_buffer(pb, &buffer, &size, "jpeg", &error, "quality", q.c_str(), nullptr))
+    out.assign(buffer, size);
   if (error) g_error_free(error);
   g_free(buffer);
   g_object_unref(pb);

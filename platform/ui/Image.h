@@ -50,8 +50,8 @@ class Image {
   ImagePtr withAlpha(double alpha) const;
   // The first frame as PNG bytes.
   std::string pngData() const;
-  // The first frame as JPEG bytes at `quality` (0 smallest to 1 best), on
-  // white where it is transparent; empty for an empty image.
+  // The first frame as JPEG bytes at `quality` (0 to 1), over white where it is
+  // transparent; empty when it cannot be encoded.
   std::string jpegData(double quality) const;
   // The first frame drawn into a new bitmap of exactly `width` x `height`
   // pixels at scale 1 (smooth filtering); nothing for a size below 1 pixel.
