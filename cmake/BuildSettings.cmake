@@ -20,7 +20,6 @@ set(APPSHELL_BUILD_SETTINGS
   "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
   "camera_source|v4l2src|GStreamer source of the camera (a pipeline fragment ending in raw video)"
   "extra_ca_file||PEM file of one more certificate authority that HTTPS requests trust beside the system's (local test servers), none when empty"
-  "simulated_platform_answer|success|How the simulated outside apps and services answer a request: success, cancel or error"
   "carrier_app_secret||App secret of the carrier one-click login client"
   "carrier_master_secret||Master secret that signs the carrier number query"
   "sms_secret||Secret of the maker's SMS-code service (when empty the page's own)"
@@ -28,6 +27,11 @@ set(APPSHELL_BUILD_SETTINGS
   "receipt_check_production_url|https://buy.itunes.apple.com/verifyReceipt|Store receipt check of production purchases"
   "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
   "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
+  "simulated_platform_answer|success|How the simulated outside apps and services answer a request: success, cancel or error (the WeChat, QQ and Weibo apps also none: no answer at all)"
+  "wechat_token_exchange_url|https://auth.maker.example/api/wechat/token|Service that exchanges a WeChat login code for the access token (it holds the app secret)"
+  "wechat_api_base_url|https://api.weixin.qq.com|WeChat's public API (user info)"
+  "qq_open_api_base_url|https://graph.qq.com|QQ's open API (union id)"
+  "weibo_api_base_url|https://api.weibo.com|Weibo's API (users/show)"
 )
 
 set(_entries "")

@@ -31,6 +31,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerPaymentRows(container, dispatch);
   registerMediaRows(container, dispatch);
   registerPhotoRows(container, dispatch);
+  registerAccountRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

@@ -22,6 +22,8 @@
 struct BridgeRequest {
   const BridgeMethodRow& row;
   const plat::Value& message;
+  // The frame that posted it (its true origin, whether it is the top frame, its address).
+  const plat::FrameInfo& frame;
   // The origin of the page that posted it ("scheme://host[:port]"); frames of
   // other origins never reach an action.
   std::string_view origin = {};
@@ -69,6 +71,7 @@ class BridgeDispatch {
   static bool acceptsFrame(const plat::FrameInfo& frame, std::string_view topOrigin);
 
  private:
+  void dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame);
   void dispatchBridgeMessage(const plat::Value& message, std::string_view origin);
 
   BridgeState& state_;

@@ -4,16 +4,19 @@
 // The callbacks tell the owner about scrolling and dragging. With a zooming view
 // (viewForZooming) and a zoom range, a pinch or zoomToRect scales that view: its
 // frame grows from the content's top-left corner and becomes the content size.
+// With a refresh header the content can be pulled down past its top, and springs
+// back.
 #pragma once
 
 #include <functional>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 
 namespace plat {
 
-class ScrollView : public View {
+class ScrollView : public View, private RefreshSurface {
  public:
   ScrollView();
   explicit ScrollView(Rect frame);
@@ -24,7 +27,11 @@ class ScrollView : public View {
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size s) { contentSize_ = s; }
   EdgeInsets contentInset() const { return inset_; }
-  void setContentInset(EdgeInsets i) { inset_ = i; }
+  // The insets include the room a refreshing header holds open.
+  void setContentInset(EdgeInsets i) {
+    inset_ = i;
+    inset_.top += hold_;
+  }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool e);
   bool bounces() const { return bounces_; }
@@ -56,6 +63,10 @@ class ScrollView : public View {
   PinchGestureRecognizer& pinchGestureRecognizer() const { return *pinch_; }
   std::function<View*(ScrollView&)> viewForZooming;
   std::function<void(ScrollView&)> onDidZoom;
+  // The pull-to-refresh header above the content (none by default); it is
+  // added as a subview and placed above the content.
+  void setRefreshHeader(RefreshHeaderPtr header);
+  RefreshHeader* refreshHeader() const { return header_.get(); }
 
   std::function<void(ScrollView&)> onScroll;
   std::function<void(ScrollView&)> onWillBeginDragging;
@@ -71,6 +82,13 @@ class ScrollView : public View {
   // `focus` (a point in this view's frame coordinates) where it is.
   void applyZoom(double scale, Point focus);
   Point clamp(Point p) const;
+  // RefreshSurface.
+  double refreshPullDistance() const override;
+  bool refreshIsDragging() const override { return dragging_; }
+  void setRefreshHold(double height) override;
+  void placeRefreshHeader(RefreshHeader& header) override;
+  RefreshHeaderPtr header_;
+  double hold_ = 0;
   Size contentSize_;
   EdgeInsets inset_;
   bool scrollEnabled_ = true, bounces_ = true, paging_ = false;
