@@ -71,8 +71,7 @@ class BridgeDispatch {
   static bool acceptsFrame(const plat::FrameInfo& frame, std::string_view topOrigin);
 
  private:
-  void dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame);
-  void dispatchBridgeMessage(const plat::Value& message, std::string_view origin);
+  void dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame, std::string_view origin);
 
   BridgeState& state_;
   FeatureOffAlertPresenter& alerts_;
