@@ -40,7 +40,9 @@ Point ScrollView::clamp(Point p) const {
 void ScrollView::setContentOffset(Point offset, bool) {
   Point old = contentOffset();
   setBoundsOrigin(offset);
-  if (offset != old && onScroll) onScroll(*this);
+  if (offset == old) return;
+  contentOffsetDidChange();
+  if (onScroll) onScroll(*this);
 }
 
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
