@@ -117,6 +117,7 @@ void MainViewController::getData() {
       [weak, current](const RequestOperation*, const plat::Value& reply) {
         if (!current()) return;
         if (auto self = weak.lock()) {
+          self->endRefreshing();
           self->updateDataWithDic(reply);
           self->finishLoading();
         }
@@ -124,6 +125,7 @@ void MainViewController::getData() {
         DictionaryExtras::writeDic(DictionaryExtras::withoutNulls(reply), kCacheFile);
       },
       [weak, current](const RequestOperation*, const plat::HttpError& error) {
+        if (auto self = weak.lock()) self->endRefreshing();
         plat::logf("MainViewController: the home request failed (%s); showing the cached copy", error.message.c_str());
         plat::dispatchMain([weak, current] {
           if (!current()) return;

@@ -14,6 +14,7 @@
 #include "services/CacheManager.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
+#include "shell/MyDIYHeader.h"
 
 using NativeLayout::aH;
 
@@ -114,7 +115,17 @@ void NativePage::viewDidLoad() {
 }
 
 void NativePage::addContent() {
-  if (keys_.hasCollection) view()->addSubview(collectionView()->shared_from_this());
+  if (!keys_.hasCollection) return;
+  view()->addSubview(collectionView()->shared_from_this());
+  // Pulling the content down reloads it.
+  std::weak_ptr<NativePage> weak = weakPage();
+  collectionView()->setRefreshHeader(MyDIYHeader::headerWithRefreshingAction([weak] {
+    if (auto page = weak.lock()) page->reload();
+  }));
+}
+
+void NativePage::endRefreshing() {
+  if (collectionView_ && collectionView_->refreshHeader()) collectionView_->refreshHeader()->endRefreshing();
 }
 
 plat::CollectionView* NativePage::collectionView() {

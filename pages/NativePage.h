@@ -137,6 +137,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   virtual void firstLoad() {}
   // The collection view made: the page sets its data source and cells.
   virtual void configureCollectionView(plat::CollectionView&) {}
+  // Ends the pull-to-refresh header's refreshing.
+  void endRefreshing();
   void showAlert(const std::string& title, const std::string& message, const std::string& button = "确定");
   std::weak_ptr<NativePage> weakPage();
 

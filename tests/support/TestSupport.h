@@ -37,6 +37,8 @@ class AppTest : public ::testing::Test {
 
 void writeText(const std::string& path, const std::string& text);
 std::string sourceDir();
+// A picture of w x h pixels of one colour (0xRRGGBBAA) encoded as "png" or "jpeg".
+std::string encodedImage(const char* type, int w, int h, unsigned rgba);
 // A page's bridge message: "methodName" and the given parameters.
 plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params = {});
 
