@@ -134,6 +134,7 @@ plat::CollectionView* NativePage::collectionView() {
     collectionView_->setScrollDirection(plat::ScrollDirection::Vertical);
     collectionView_->setScrollEnabled(true);
     collectionView_->setBackgroundColor(keys_.contentBackground);
+    collectionView_->setClipsToBounds(true);
     configureCollectionView(*collectionView_);
   }
   return collectionView_.get();

@@ -56,6 +56,11 @@ class NavView : public plat::View {
 
   // The band below the status bar: aH(44) on a notch screen, aH(20) elsewhere.
   static double titleTop();
+  // Lays out at once: the desktop draws without a layout pass of its own.
+  void setFrame(plat::Rect frame) override {
+    plat::View::setFrame(frame);
+    layoutIfNeeded();
+  }
   void layoutSubviews() override;
   const char* kind() const override { return "NavView"; }
 

@@ -80,6 +80,11 @@ class CollectionView : public ScrollView {
   // Scrolls so that the item's frame is in view (at the top).
   void scrollToItem(IndexPath ip, bool animated);
 
+  // Lays out at once: the desktop draws without a layout pass of its own.
+  void setFrame(Rect frame) override {
+    ScrollView::setFrame(frame);
+    layoutIfNeeded();
+  }
   void layoutSubviews() override;
   const char* kind() const override { return "CollectionView"; }
 

@@ -17,6 +17,7 @@ ImageCarousel::ImageCarousel(Rect frame) : View(frame) {
   scroll_->setPagingEnabled(true);
   scroll_->setShowsHorizontalScrollIndicator(false);
   scroll_->setBounces(false);
+  scroll_->setClipsToBounds(true);
   scroll_->onWillBeginDragging = [this](ScrollView&) { timer_.invalidate(); };
   scroll_->onDidEndDragging = [this](ScrollView&, bool decelerate) {
     if (!decelerate) settle();

@@ -42,6 +42,11 @@ class ImageCarousel : public View {
   // The image view of page `index` (none for no such page).
   ImageView* imageViewAt(int index) const;
 
+  // Lays out at once: the desktop draws without a layout pass of its own.
+  void setFrame(Rect frame) override {
+    View::setFrame(frame);
+    layoutIfNeeded();
+  }
   void layoutSubviews() override;
   const char* kind() const override { return "ImageCarousel"; }
 

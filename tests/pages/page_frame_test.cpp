@@ -197,6 +197,9 @@ TEST_F(PageFrameTest, TheBarsLookAndTheContentsPlaceOnEachScreen) {
     EXPECT_NEAR(bar->backgroundColor().b, 0x99 / 255.0, 1e-6);
     EXPECT_NEAR(bar->backgroundColor().r, 0x33 / 255.0, 1e-6);
     EXPECT_EQ(bar->titleLabel()->text(), "Home");
+    if (c.barHeight > 0) {
+      EXPECT_EQ(bar->titleLabel()->frame(), Rect(0, c.barHeight - 44, 375, 44));
+    }
     EXPECT_NEAR(bar->titleLabel()->textColor().g, 1, 1e-6);
     EXPECT_EQ(bar->leftButton()->currentImage(), nullptr) << "an unknown image leaves the button empty";
     EXPECT_EQ(home->collectionView()->frame(), Rect(0, c.top, 375, H - c.bottomGap - c.top));
