@@ -235,6 +235,24 @@ TEST_F(PageFrameTest, TheShareRecordHoldsFourEmptyTextsAndAPlainOneHoldsNone) {
     EXPECT_FALSE(m.callbackMethod);
   });
   EXPECT_EQ(calls, 1);
+
+  // The side menu's share row asks the home page of the selected tab.
+  SliderViewController::resetShared();
+  FramesStartup::reset();
+  PrimitiveTool::shareInstance().reset();
+  Value s = settings();
+  s["is_share"] = "1";
+  s["is_left_menu"] = "1";
+  ASSERT_NE(startHome(s), nullptr);
+  int panels = 0;
+  LeftViewController::hooks().showSharePanel = [&](plat::View*, const std::vector<YItem>&,
+                                                   std::function<void(const std::string&)>) { ++panels; };
+  std::shared_ptr<LeftViewController> menu = SliderViewController::sharedSliderController()->LeftVC();
+  ASSERT_NE(menu, nullptr);
+  menu->share();
+  loop_->advance(1);
+  EXPECT_EQ(panels, 1);
+  LeftViewController::hooks() = {};
 }
 
 }  // namespace
