@@ -98,7 +98,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   void viewWillAppear(bool animated) override;
 
   // The page's own content: reloads it (pull-to-refresh and function code "7").
-  virtual void reload() {}
+  // A page without content of its own only closes the refresh header.
+  virtual void reload() { endRefreshing(); }
   bool isTabItemVC() const;
 
   // Nav buttons.
@@ -129,6 +130,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
 
   // The page's position in its tab bar controller (none outside one).
   std::optional<std::size_t> tabPosition() const;
+  // Ends the pull-to-refresh header's refreshing.
+  void endRefreshing();
 
  protected:
   // Adds the page's content below the bar (the frame adds the collection view).
@@ -137,8 +140,6 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   virtual void firstLoad() {}
   // The collection view made: the page sets its data source and cells.
   virtual void configureCollectionView(plat::CollectionView&) {}
-  // Ends the pull-to-refresh header's refreshing.
-  void endRefreshing();
   void showAlert(const std::string& title, const std::string& message, const std::string& button = "确定");
   std::weak_ptr<NativePage> weakPage();
 

@@ -229,3 +229,22 @@ TEST_F(HomePageTest, AMosaicPictureOpensOnATapAndNotWhenAScrollStartsOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomePageTest, PullingTheContentDownReloadsAndTheHeaderClosesWithTheReply) {
+  setReply(R"({"all_data":[{"type":"piclist","list":[{"title":"A"}]}]})");
+  MainViewController* home = startHome(settings());
+  ASSERT_NE(home, nullptr);
+  plat::RefreshHeader* header = home->collectionView()->refreshHeader();
+  ASSERT_NE(header, nullptr);
+  input_->drag({187, 200}, {187, 420}, 0.5, 20);
+  loop_->runUntilIdle();
+  EXPECT_TRUE(header->isRefreshing() || server_.requestCount() >= 2);
+  waitForRequests(2);
+  EXPECT_EQ(server_.requestCount(), 2u) << "the pull reloads";
+  EXPECT_FALSE(header->isRefreshing()) << "the reply closes the header";
+  EXPECT_EQ(home->dataArray().size(), 1u);
+}
+
+}  // namespace
