@@ -248,3 +248,41 @@ TEST_F(HomePageTest, PullingTheContentDownReloadsAndTheHeaderClosesWithTheReply)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HomePageTest, TheTextAndTitledKindsTakeTheirSizesOnBothProfiles) {
+  struct Case {
+    const char* profile;
+    double sw, sh;
+  };
+  for (const Case& c : {Case{"iphone8", 1, 1}, Case{"iphone8plus", 414.0 / 375, 736.0 / 667}}) {
+    SCOPED_TRACE(c.profile);
+    plat::Screen::main().setProfile(c.profile);
+    SliderViewController::resetShared();
+    FramesStartup::reset();
+    PrimitiveTool::shareInstance().reset();
+    setReply(R"({"all_data":[{"type":"piclistimgleft_subleft","list":[{}]},{"type":"titleimg1"},{"type":"titleimg2"},
+      {"type":"titleimg3"},{"type":"goodslistimgleft_subleft","list":[{}]}]})");
+    MainViewController* home = startHome(settings());
+    ASSERT_NE(home, nullptr);
+    const double W = plat::Screen::main().bounds().width();
+    const plat::Size expected[] = {{W - 10 * c.sw, 130 * c.sh},
+                                   {W - 10 * c.sw, (W - 30 * c.sw) / 2 + 80 * c.sh},
+                                   {W - 10 * c.sw, (W - 30 * c.sw) / 2 + 80 * c.sh},
+                                   {W - 10 * c.sw, (W - 40 * c.sw) / 3 + 80 * c.sh},
+                                   {W - 10 * c.sw, 160 * c.sh}};
+    ASSERT_EQ(home->collectionView()->sectionCount(), 5);
+    for (int s = 0; s < 5; ++s) {
+      const plat::Rect f = home->collectionView()->frameForItem({s, 0});
+      EXPECT_NEAR(f.width(), expected[s].width, 1e-9) << s;
+      EXPECT_NEAR(f.height(), expected[s].height, 1e-9) << s;
+      EXPECT_EQ(f.x(), 5) << "plain insets of 5";
+    }
+    EXPECT_NEAR(home->collectionView()->frameForItem({1, 0}).y(),
+                home->collectionView()->frameForItem({0, 0}).maxY() + 10 * c.sh, 1e-9)
+        << "a grey gap of aH(10) between sections";
+  }
+}
+
+}  // namespace
