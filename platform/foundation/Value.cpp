@@ -643,7 +643,8 @@ class JsonBuilder : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
   bool open(Value container) {
-    if (static_cast<int>(stack_.size()) + 1 > kMaxDepth) {
+    // As deep as a document nested kMaxDepth levels below its top.
+    if (static_cast<int>(stack_.size()) > kMaxDepth) {
       tooDeep_ = true;
       return false;
     }
