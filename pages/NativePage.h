@@ -96,6 +96,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  // The bar and the content follow the view's size (a turn of the screen).
+  void viewDidLayoutSubviews() override { layoutContent(); }
 
   // The page's own content: reloads it (pull-to-refresh and function code "7").
   // A page without content of its own only closes the refresh header.

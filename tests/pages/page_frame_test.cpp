@@ -256,3 +256,23 @@ TEST_F(PageFrameTest, TheShareRecordHoldsFourEmptyTextsAndAPlainOneHoldsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFrameTest, TheBarAndTheContentFollowATurnOfTheScreen) {
+  setReply(R"({"all_data":[{"type":"piclist","list":[{"title":"A"}]}]})");
+  MainViewController* home = startHome(settings());
+  ASSERT_NE(home, nullptr);
+  plat::Screen::main().setOrientation(plat::Orientation::LandscapeLeft);
+  loop_->advance(1);
+  const plat::Rect b = home->view()->bounds();
+  EXPECT_EQ(b.width(), 667);
+  EXPECT_EQ(home->navView()->frame().width(), 667);
+  EXPECT_EQ(home->collectionView()->frame().width(), 667);
+  EXPECT_EQ(home->collectionView()->frameForItem({0, 0}).width(), 667) << "the items are laid out again";
+  EXPECT_EQ(home->navView()->rightButton()->frame().x(), 667 - 15 - 20);
+  plat::Screen::main().setOrientation(plat::Orientation::Portrait);
+  loop_->advance(1);
+}
+
+}  // namespace
