@@ -277,14 +277,13 @@ void NativePage::cleanCache() {
     gif->setImage(plat::Image::named("clean.gif"));
     hud->setCustomView(gif);
     self->cleanHud_ = hud;
-    plat::dispatchBackground([weak] {
+    plat::dispatchBackground([weak, hud] {
       CacheManager::cleanCache();
-      plat::dispatchMain([weak] {
-        auto page = weak.lock();
-        if (!page || !page->cleanHud_) return;
-        page->cleanHud_->setLabelText("缓存已清除");
-        page->cleanHud_->hide(true);
-        page->cleanHud_.reset();
+      // The overlay goes also when the page has gone meanwhile.
+      plat::dispatchMain([weak, hud] {
+        hud->setLabelText("缓存已清除");
+        hud->hide(true);
+        if (auto page = weak.lock()) page->cleanHud_.reset();
       });
     });
   });

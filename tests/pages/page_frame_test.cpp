@@ -276,3 +276,37 @@ TEST_F(PageFrameTest, TheBarAndTheContentFollowATurnOfTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PageFrameTest, CleaningTheCacheShowsItsOverlayUntilTheCleaningIsDone) {
+  setReply(R"({"all_data":[]})");
+  Value s = settings();
+  s["is_clear_cache"] = "1";
+  MainViewController* home = startHome(s);
+  ASSERT_NE(home, nullptr);
+  home->cleanCache();
+  loop_->runUntilIdle();
+  plat::ProgressHUD* hud = home->cleanHud();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->superview(), home->view()->window()) << "on the page's window";
+  EXPECT_EQ(hud->label()->text(), "正在清缓存");
+  std::shared_ptr<plat::View> keep = hud->shared_from_this();
+  EXPECT_TRUE(loop_->drain(10));
+  loop_->advance(2);
+  EXPECT_EQ(static_cast<plat::ProgressHUD*>(keep.get())->label()->text(), "缓存已清除");
+  EXPECT_EQ(home->cleanHud(), nullptr);
+
+  SliderViewController::resetShared();
+  FramesStartup::reset();
+  PrimitiveTool::shareInstance().reset();
+  MainViewController* off = startHome(settings(), false);
+  ASSERT_NE(off, nullptr);
+  off->cleanCache();
+  loop_->runUntilIdle();
+  ASSERT_NE(alert(), nullptr);
+  EXPECT_EQ(alert()->message(), "没有开启清除缓存功能");
+  EXPECT_TRUE(loop_->drain(5));
+}
+
+}  // namespace
