@@ -2,6 +2,7 @@
 // from a local server; a second tab is a web page.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -74,8 +75,16 @@ class HomePageTest : public SliderTest {
     s["nativeMainNavTitleColor"] = "FFFFFF";
     return s;
   }
+  // Ends the root started before (another start follows in the same test).
+  void stopRoot() {
+    SliderViewController::resetShared();
+    FramesStartup::reset();
+    PrimitiveTool::shareInstance().reset();
+  }
   // Starts the root and waits for the home page's first reply.
-  MainViewController* startHome(const plat::Value& s, bool waitForReply = true) {
+  // `installed` runs once the frames' hooks are in, before the root is built.
+  MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
+                                const std::function<void()>& installed = {}) {
     writeSetting(s);
     newRun();
     for (const char* key : {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
@@ -84,6 +93,7 @@ class HomePageTest : public SliderTest {
     app_->platform().setScreenSizeForDevice(plat::Screen::main().bounds().size);
     app_->initAutoScaleSize();
     MainPageFactory::install();
+    if (installed) installed();
     app_->setLeftView();
     loop_->runUntilIdle();
     gx_ = std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC());

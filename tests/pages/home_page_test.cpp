@@ -155,12 +155,10 @@ TEST_F(HomePageTest, AFailedRequestShowsTheCacheWithoutItsNullsAndTellsTheStartI
   // The next start fails: the cached blocks show and the start image hears of it.
   setReply("oops", 500);
   int ready = 0;
-  SliderViewController::resetShared();
-  FramesStartup::reset();
-  PrimitiveTool::shareInstance().reset();
-  MainViewController* again = startHome(settings(), false);
+  stopRoot();
+  MainViewController* again =
+      startHome(settings(), false, [&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; });
   ASSERT_NE(again, nullptr);
-  NativePage::hooks().launchImageReady = [&] { ++ready; };
   waitForRequests(2);
   EXPECT_EQ(again->dataArray().size(), 2u);
   EXPECT_EQ(ready, 1);
@@ -177,9 +175,9 @@ TEST_F(HomePageTest, AFailedRequestShowsTheCacheWithoutItsNullsAndTellsTheStartI
 TEST_F(HomePageTest, ANativeFirstTabThatLoadsTellsTheStartImage) {
   setReply(R"({"all_data":[]})");
   int ready = 0;
-  MainViewController* home = startHome(settings(), false);
+  MainViewController* home =
+      startHome(settings(), false, [&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; });
   ASSERT_NE(home, nullptr);
-  NativePage::hooks().launchImageReady = [&] { ++ready; };
   waitForRequests(1);
   EXPECT_EQ(ready, 1);
   EXPECT_TRUE(DictionaryExtras::readDicFromFile(MainViewController::kCacheFile)) << "an empty reply is cached too";
@@ -259,9 +257,7 @@ TEST_F(HomePageTest, TheTextAndTitledKindsTakeTheirSizesOnBothProfiles) {
   for (const Case& c : {Case{"iphone8", 1, 1}, Case{"iphone8plus", 414.0 / 375, 736.0 / 667}}) {
     SCOPED_TRACE(c.profile);
     plat::Screen::main().setProfile(c.profile);
-    SliderViewController::resetShared();
-    FramesStartup::reset();
-    PrimitiveTool::shareInstance().reset();
+    stopRoot();
     setReply(R"({"all_data":[{"type":"piclistimgleft_subleft","list":[{}]},{"type":"titleimg1"},{"type":"titleimg2"},
       {"type":"titleimg3"},{"type":"goodslistimgleft_subleft","list":[{}]}]})");
     MainViewController* home = startHome(settings());

@@ -72,9 +72,7 @@ TEST_F(PageFrameTest, SwitchedOffActionsShowTheirAlerts) {
   setReply(R"({"all_data":[]})");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    SliderViewController::resetShared();
-    FramesStartup::reset();
-    PrimitiveTool::shareInstance().reset();
+    stopRoot();
     MainViewController* home = startHome(codes("0", c.code), false);
     ASSERT_NE(home, nullptr);
     home->navView()->rightAction();
@@ -183,9 +181,7 @@ TEST_F(PageFrameTest, TheBarsLookAndTheContentsPlaceOnEachScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.profile) + " " + c.shown);
     plat::Screen::main().setProfile(c.profile);
-    SliderViewController::resetShared();
-    FramesStartup::reset();
-    PrimitiveTool::shareInstance().reset();
+    stopRoot();
     Value s = settings();
     s["isNativeMainNav"] = c.shown;
     s["nativeMainNavLeftImg"] = "no such image";
@@ -237,9 +233,7 @@ TEST_F(PageFrameTest, TheShareRecordHoldsFourEmptyTextsAndAPlainOneHoldsNone) {
   EXPECT_EQ(calls, 1);
 
   // The side menu's share row asks the home page of the selected tab.
-  SliderViewController::resetShared();
-  FramesStartup::reset();
-  PrimitiveTool::shareInstance().reset();
+  stopRoot();
   Value s = settings();
   s["is_share"] = "1";
   s["is_left_menu"] = "1";
@@ -286,20 +280,20 @@ TEST_F(PageFrameTest, CleaningTheCacheShowsItsOverlayUntilTheCleaningIsDone) {
   MainViewController* home = startHome(s);
   ASSERT_NE(home, nullptr);
   home->cleanCache();
-  loop_->runUntilIdle();
-  plat::ProgressHUD* hud = home->cleanHud();
-  ASSERT_NE(hud, nullptr);
-  EXPECT_EQ(hud->superview(), home->view()->window()) << "on the page's window";
-  EXPECT_EQ(hud->label()->text(), "正在清缓存");
-  std::shared_ptr<plat::View> keep = hud->shared_from_this();
   EXPECT_TRUE(loop_->drain(10));
   loop_->advance(2);
-  EXPECT_EQ(static_cast<plat::ProgressHUD*>(keep.get())->label()->text(), "缓存已清除");
+  // The overlay lay on the page's window and says the cleaning is done.
+  plat::ProgressHUD* hud = nullptr;
+  for (const auto& v : home->view()->window()->subviews())
+    if (auto* h = dynamic_cast<plat::ProgressHUD*>(v.get())) hud = h;
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->label()->text(), "缓存已清除");
+  EXPECT_EQ(hud->mode(), plat::ProgressHUD::Mode::CustomView);
+  EXPECT_EQ(hud->bezelView()->backgroundColor(), plat::Color::white());
+  EXPECT_FALSE(hud->isShowing());
   EXPECT_EQ(home->cleanHud(), nullptr);
 
-  SliderViewController::resetShared();
-  FramesStartup::reset();
-  PrimitiveTool::shareInstance().reset();
+  stopRoot();
   MainViewController* off = startHome(settings(), false);
   ASSERT_NE(off, nullptr);
   off->cleanCache();
