@@ -6,6 +6,7 @@
 
 #include "frames/AboutViewController.h"
 #include "frames/ViewController.h"
+#include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
@@ -301,6 +302,25 @@ TEST_F(PageFrameTest, CleaningTheCacheShowsItsOverlayUntilTheCleaningIsDone) {
   ASSERT_NE(alert(), nullptr);
   EXPECT_EQ(alert()->message(), "没有开启清除缓存功能");
   EXPECT_TRUE(loop_->drain(5));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageFrameTest, ACategoryLinkPushesTheCategoryPageWithItsParameterAndLink) {
+  setReply(R"({"all_data":[]})");
+  Value s = settings();
+  s["nativeLinkageMatchUrl"] = "https://site.example/cat/*";
+  MainViewController* home = startHome(s);
+  ASSERT_NE(home, nullptr);
+  home->jumpWithLink("https://site.example/cat/12");
+  loop_->advance(1);
+  ASSERT_EQ(stackSize(), 2u);
+  auto* category = dynamic_cast<ClassificationListViewController*>(homeStack()->topViewController());
+  ASSERT_NE(category, nullptr) << "the router names the category page too";
+  EXPECT_EQ(category->param(), "12");
+  EXPECT_EQ(category->openingLink(), "https://site.example/cat/12");
 }
 
 }  // namespace
