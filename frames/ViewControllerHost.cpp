@@ -188,6 +188,7 @@ void ViewController::webViewLoading(PWKWebView& container) {
 
 void ViewController::webViewDidFinishLoad(PWKWebView&) {
   firstLoadState = 2;
+  saveCookies();
   if (auto label = titleLabel_.lock(); label && label->text().empty() && navTitlesOn()) label->setText(pageTitle(false));
 }
 
