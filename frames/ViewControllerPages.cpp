@@ -56,8 +56,9 @@ std::optional<std::string> ViewController::readLoadFail() {
 
 // ---- saved cookies ----
 // The archive is a binary property list: an array of one dictionary per cookie
-// ("Name", "Value", "Domain", "Path", "Expires" as a date when it has one,
-// "Secure", "HttpOnly").
+// ("Name", "Value", "Domain", "Path", "Expires" in seconds since 1970 when it
+// has one, "Secure", "HttpOnly"). Expiry as a number: a property list's dates
+// end in 2069, and a cookie may outlive that.
 
 void ViewController::saveCookies() {
   plat::WebsiteDataStore::defaultDataStore().httpCookieStore().getAllCookies([](std::vector<plat::HTTPCookie> cookies) {
@@ -68,7 +69,7 @@ void ViewController::saveCookies() {
       d["Value"] = c.value;
       d["Domain"] = c.domain;
       d["Path"] = c.path;
-      if (c.expires) d["Expires"] = *c.expires;
+      if (c.expires) d["Expires"] = c.expires->secondsSince1970;
       d["Secure"] = c.secure;
       d["HttpOnly"] = c.httpOnly;
       list.push_back(std::move(d));
@@ -97,7 +98,7 @@ void ViewController::loadSavedCookies() {
     c.value = d["Value"].asString();
     c.domain = d["Domain"].asString();
     c.path = d["Path"].isString() && !d["Path"].asString().empty() ? d["Path"].asString() : "/";
-    if (d["Expires"].isDate()) c.expires = d["Expires"].asDate();
+    if (d["Expires"].isReal() || d["Expires"].isInteger()) c.expires = plat::Date{d["Expires"].asReal()};
     c.secure = d["Secure"].asBool();
     c.httpOnly = d["HttpOnly"].asBool();
     // An expired cookie stays gone.
