@@ -203,6 +203,9 @@ class ViewController : public plat::ViewController,
   std::optional<std::string> getHtmlPathWithLocalHtml() const;
   static std::optional<LocalResourceMap> readFile();
   static std::optional<plat::Value> jsonStringToKeyValues(const std::string& text);
+  // Fetches the page's address (blocking) and writes its text to
+  // "<Caches>/Caches/<hash>.html"; the path written, none on failure.
+  std::optional<std::string> writeToCache() const;
   // The red packet of the copyright button.
   void getHongBao();
   // Text operations.

@@ -1,13 +1,17 @@
 // Local start page, failure page, saved cookies, the copyright or red-packet
 // button, and the page's text operations.
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "frames/RedPacketRequest.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/AlertController.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
@@ -52,6 +56,24 @@ std::optional<std::string> ViewController::readLoadFail() {
       }
   }
   return plat::Bundle::main().pathForResource("/LoadFail/index", "html");
+}
+
+std::optional<std::string> ViewController::writeToCache() const {
+  plat::HttpRequest request;
+  request.url = urlStr_;
+  plat::HttpResult result = plat::HttpClient::perform(request);
+  if (!result.ok() || result.response.status < 200 || result.response.status > 299) return std::nullopt;
+  const std::string folder = plat::AppFolders::caches() + "/Caches";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = folder + "/" + std::to_string(std::hash<std::string>{}(urlStr_)) + ".html";
+  std::string error;
+  if (!plat::writeFileAtomically(path, result.response.body, 0600, &error)) {
+    plat::logf("ViewController: page not cached: %s", error.c_str());
+    return std::nullopt;
+  }
+  plat::logf("ViewController: page cached at %s", path.c_str());
+  return path;
 }
 
 // ---- saved cookies ----

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <tuple>
 
@@ -15,6 +16,13 @@
 #include "tests/support/LocalHttpServer.h"
 
 using plat::NetworkStatus;
+
+namespace {
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
 using plat::Value;
 
 namespace {
@@ -248,4 +256,18 @@ TEST(PageTextOperations, DigitsAndPercentEscapes) {
   EXPECT_EQ(ViewController::decodeString("%E7%BA%A2%E5%8C%85+x"), "红包+x");
   EXPECT_FALSE(ViewController::decodeString("%E7%BA"));
   EXPECT_EQ(ViewController::stringFromGBK("%BA%EC%B0%FC"), "红包");
+}
+
+TEST_F(NetworkPagesTest, APageCanBeWrittenToTheCacheFolder) {
+  testsupport::LocalHttpServer site;
+  site.server().Get("/p", [](const httplib::Request&, httplib::Response& r) { r.set_content("<p>红包</p>", "text/html"); });
+  site.start();
+  configure(Value::dictionary());
+  auto page = show(site.url("/p"));
+  std::optional<std::string> path = page->writeToCache();
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->rfind(plat::AppFolders::caches() + "/Caches/", 0), 0u);
+  EXPECT_EQ(fileText(*path), "<p>红包</p>");
+  auto gone = show(site.url("/missing"));
+  EXPECT_FALSE(gone->writeToCache());
 }
