@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
@@ -395,6 +396,41 @@ TEST_F(RealWindow, TheUsersScrollingHidesTheBarButThePagesOwnScrollingDoesNot) {
   const std::string x = std::to_string(window_->x + 187 * kScale), y = std::to_string(window_->y + 400 * kScale);
   ASSERT_TRUE(display_.run({"xdotool", "mousemove", x, y, "click", "--repeat", "8", "--delay", "40", "5"}));
   EXPECT_TRUE(eventually([&] { return barHeight() <= 25 * kScale; })) << "the bar did not go";
+}
+
+TEST_F(RealWindow, TheCopyrightButtonShowsTheLaunchRedPacketAndOpensIt) {
+  std::mutex m;
+  std::vector<std::string> types;
+  site_.server().Post("/public/adv/index/appcount", [&](const httplib::Request& req, httplib::Response& r) {
+    {
+      std::lock_guard lock(m);
+      types.push_back(req.get_param_value("type"));
+    }
+    r.set_content(R"({"code":"200","title":"领取红包","url":")" + site_.url("/second") + R"(","redpacket_id":"7"})",
+                  "application/json");
+  });
+  start({{"is_copyrightBtn", "1"}, {"is_bottom_menu", "0"}},
+        {"--build-setting", "maker_base_url=" + site_.url("")});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(m);
+    return !types.empty();
+  })) << "no launch red packet was asked for";
+  // The button is the strip under the page: its title, in black, appears there.
+  std::optional<Box> strip;
+  ASSERT_TRUE(eventually([&] {
+    Picture w = window();
+    Picture bottom = w.crop(0, kHeight - 40 * kScale, kWidth, 40 * kScale);
+    strip = findColour(bottom, 0x000000, 40, 40);
+    if (strip) strip->y += kHeight - 40 * kScale;
+    return strip.has_value();
+  })) << "no red-packet title on the display";
+  clickAt(*strip);
+  EXPECT_TRUE(eventually([&] { return requested("/shown-second"); })) << "the red packet did not open";
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard lock(m);
+    return std::find(types.begin(), types.end(), "99") != types.end();
+  })) << "the page did not ask for the next red packet";
 }
 
 }  // namespace
