@@ -20,7 +20,8 @@ class GtkWebGestures {
   // down, or a wheel, scroll-bar or key input came within the last moment.
   bool userIsScrolling() const;
 
-  static constexpr gint64 kInputWindowMicros = 400000;
+  // Long enough for a busy web process to report the scroll that the input set going.
+  static constexpr gint64 kInputWindowMicros = 1000000;
 
  private:
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);

@@ -405,8 +405,10 @@ void GtkWebView::scrolled(Point offset) {
   if (scrollIdle_) g_source_remove(scrollIdle_);
   scrollIdle_ = g_timeout_add(
       150,
-      [](gpointer data) {
+      [](gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebView*>(data);
+        // While the user's input is recent the drag goes on (a busy page reports late).
+        if (self->gestures_->userIsScrolling()) return G_SOURCE_CONTINUE;
         self->scrollIdle_ = 0;
         self->dragging_ = false;
         auto keep = self->shared_from_this();
