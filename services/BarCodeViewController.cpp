@@ -169,6 +169,8 @@ void BarCodeViewController::close(std::function<void()> then) {
 }
 
 void BarCodeViewController::captureOutput(const std::vector<plat::MetadataObject>& objects) {
+  if (resultTaken_) return;
+  resultTaken_ = true;
   if (!objects.empty()) {
     if (auto d = delegate.lock()) d->QRCodeScanFinishiResult(objects.front().stringValue, callBackName);
   }

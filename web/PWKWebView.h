@@ -67,8 +67,6 @@ struct PWKWebViewHooks {
   std::function<void(PWKWebView&, const plat::ScriptMessage&)> browseImg;
   // A long press on a page (after the press has lasted a second).
   std::function<void(PWKWebView&, plat::LongPressGestureRecognizer&)> handleLongPress;
-  // The notification "payResult" reached the container.
-  std::function<void(PWKWebView&, const plat::Notification&)> payResult;
   // Registers the bridge actions on a new container's dispatch.
   std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
   // The camera permission: true when authorised or not yet asked.
@@ -124,7 +122,8 @@ struct PWKWebViewHooks {
   std::function<std::optional<std::string>()> getResourcesStr;
   // The version and style check after each load.
   std::function<void(PWKWebView&)> checkVersion;
-  // Sets up the carrier one-click login client with its app id and secret.
+  // Sets up the carrier one-click login client with its app id and secret (the
+  // bridge's install sets it to the accounts' one-click login).
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
   std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
@@ -321,6 +320,23 @@ class PWKWebView : public plat::View,
   static std::string QRCodeWithImg(const plat::ImagePtr& image);
   const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
+  // The long press on page content (PWKWebViewLongPress.cpp): after a second
+  // held on a picture or link, the sheet of the actions the configuration
+  // allows. The hook that the container's recognizer calls is set by
+  // installLongPressMenu.
+  static void installLongPressMenu();
+  void handleLongPress(plat::LongPressGestureRecognizer& recognizer);
+  // The page script that answers {"imgUrl", "hrefUrl"} at a point of the web
+  // view, looking one iframe deep.
+  static std::string longPressProbeScript(double x, double y);
+  // The text of the first code of any kind in the picture; none when there is none.
+  static std::optional<std::string> scanQRCodeImage(const plat::ImagePtr& image);
+  // The picture of the last long press that made a sheet with a picture.
+  const plat::ImagePtr& longPressImage() const { return saveImage_; }
+  // "OpenImages": the photo browser from the first of `imgs`, with the titles
+  // and the orientation (nothing for no list or an empty one).
+  void openImgs(const plat::Value& imgs, const plat::Value& title, int orientation);
+
   // Steps, maps and contacts from the page; each answers the page function `callback`.
   // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
   void getStepCountWithCallback(const std::string& callback);
@@ -339,6 +355,16 @@ class PWKWebView : public plat::View,
   void getContactCallBack(const std::string& callback);
   void getAllContact(const std::string& callback);
   void addContact(const APeople& people, const std::string& callback);
+
+  // Payment hand-offs (PWKWebViewPayment.cpp). No payment client exists: the
+  // order goes to AboutRm, which only logs, and no answer comes back.
+  void jsrm(const std::string& order, const std::string& callback);
+  void uppayWithTn(const std::string& tn);
+  // The notification "payResult": its object's "resultStatus" goes to the page
+  // function of the last "pay" (nothing posts it while no payment client exists).
+  void payResult(const plat::Notification& notification);
+  // A presented alert "提示" / `message` / "确定" in the container's window.
+  void presentTipAlert(const std::string& message);
 
   // Sets the user agent of the top web view on its settings, before it loads
   // anything (once per web view: at construction and for each stacked window).
@@ -567,6 +593,12 @@ class PWKWebView : public plat::View,
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;
+  plat::ImagePtr saveImage_;
+  void longPressFound(const std::string& imgUrl, const std::string& hrefUrl, plat::Point at);
+  void showLongPressSheet(const std::string& imgUrl, const std::string& hrefUrl, const std::string& decoded,
+                          plat::Point at);
+  void saveLongPressImage();
+  void openLongPressLink(const std::string& hrefUrl);
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;

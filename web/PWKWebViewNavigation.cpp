@@ -374,7 +374,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
     }
   }
   if (GetPlist::isOn("isOXSai")) {
-    if (auto& setUp = hooks().setUpOneClickLogin) setUp(GetPlist::enumText("OXapp_id"), GetPlist::enumText("OXapp_secret"));
+    if (auto& setUp = hooks().setUpOneClickLogin) setUp(GetPlist::enumText("OXapp_id"), plat::BuildSettings::get("carrier_app_secret"));
   }
 }
 
