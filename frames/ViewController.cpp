@@ -4,6 +4,7 @@
 #include "frames/ViewController.h"
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/AddressEncoding.h"
@@ -156,6 +157,8 @@ void ViewController::viewDidLoad() {
   }
   isObserver = false;
   reloadTimes = 0;
+  hostReach = plat::Reachability::reachabilityWithHostName(plat::BuildSettings::get("reachability_host"));
+  hostReach->startNotifier();
   layoutScene();
 }
 

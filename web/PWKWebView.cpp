@@ -55,10 +55,17 @@ std::shared_ptr<PWKWebView> PWKWebView::make(plat::Rect frame) {
   if (auto& registerActions = hooks().registerBridgeActions) registerActions(*container, container->dispatch_);
   // The pan that drags a stacked window off (its begin rule and moves belong to
   // the swipe handling); the container is its delegate.
-  container->closingPan_ = plat::GestureRecognizer::make<plat::PanGestureRecognizer>();
-  // The drag itself is not carried out yet: until it is, the pan never begins
-  // and never takes a drag from the page.
-  container->closingPan_->shouldBegin = [](plat::GestureRecognizer&) { return false; };
+  std::weak_ptr<PWKWebView> weak = container;
+  container->closingPan_ = plat::GestureRecognizer::make<plat::PanGestureRecognizer>([weak](plat::GestureRecognizer& g) {
+    if (auto c = weak.lock()) c->handleClosingPan(static_cast<plat::PanGestureRecognizer&>(g));
+  });
+  container->closingPan_->shouldBegin = [weak](plat::GestureRecognizer& g) {
+    auto c = weak.lock();
+    return c && c->closingPanShouldBegin(g);
+  };
+  container->closingPan_->shouldRecognizeSimultaneously = [](plat::GestureRecognizer&, plat::GestureRecognizer&) {
+    return true;
+  };
   container->addGestureRecognizer(container->closingPan_);
   return container;
 }
@@ -197,6 +204,7 @@ void PWKWebView::buildFirstWebView() {
   myWebView_ = webView;
   observe(webArray_.back());
 
+  installTouchHandling(*webView);
   bridge_.canRefresh = bridge_.refState = GetPlist::isOn("is_Refresh");
   addLongPressIfConfigured(*webView);
 }

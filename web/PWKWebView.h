@@ -101,6 +101,11 @@ struct PWKWebViewHooks {
   std::function<void(bool hidden)> setSBarHidden;
   std::function<void(bool hidden)> setCurrentSBarHidden;
   std::function<void(int mode)> setSwipeFun;
+  // The root container's swipe mode (1: history pans and the closing pan) and
+  // whether its status bar is to stay hidden; whether the screen is notched.
+  std::function<int()> swipeFun;
+  std::function<bool()> currentSBarHidden;
+  std::function<bool()> isNotchScreen;
   // Puts the tab bar's lasting alpha and colour back after a page-only change;
   // at page start a lasting colour also comes back when only the alpha changed.
   std::function<void(PWKWebView&, bool pageStart)> restoreTabBar;
@@ -146,6 +151,10 @@ class PWKWebView : public plat::View,
   static constexpr std::string_view kBrowseImgHandler = "browseImg";
   static constexpr double kWindowSlideDuration = 0.3;
   static constexpr double kLongPressDuration = 1.0;
+  // A closing pan released faster than this (points per second) closes the window.
+  static constexpr double kClosingPanVelocity = 60;
+  // The inset of the top web view from each side on a notched screen in landscape.
+  static constexpr double kNotchLandscapeInset = 44;
 
   // A container with its first web view built (the user agent rule runs at once;
   // the container loads nothing by itself: its host loads the start page).
@@ -186,6 +195,14 @@ class PWKWebView : public plat::View,
   // The first view controller up the view chain from the container's superview.
   plat::ViewController* viewController() const;
   void reload();
+  // The top web view's refresh header ends refreshing.
+  void endRefreshing();
+  // The pan that drags a stacked window off (its begin rule and its moves).
+  plat::PanGestureRecognizer* closingPan() const { return closingPan_.get(); }
+  bool closingPanShouldBegin(plat::GestureRecognizer& g);
+  void handleClosingPan(plat::PanGestureRecognizer& pan);
+  // The device turned: the status bar and, on a notched screen, the top web view's side insets.
+  void statusBarOrientationChange();
 
   // Small operations.
   // A text-only overlay on the container, hidden after 3 s.
@@ -542,6 +559,8 @@ class PWKWebView : public plat::View,
   void observe(WebWindowEntry& entry);
   void stopObserving(plat::WebView& webView);
   void addLongPressIfConfigured(plat::WebView& webView);
+  // The refresh header and the history pans of a new web view.
+  void installTouchHandling(plat::WebView& webView);
   void placeProgressBar(plat::WebView& webView);
   void buildFirstWebView();
   void layoutHost();
@@ -557,7 +576,6 @@ class PWKWebView : public plat::View,
   // Property changes of a stacked web view.
   void progressChanged(plat::WebView& webView);
   void urlChanged(plat::WebView& webView);
-  void statusBarOrientationChange();
 
   BridgeState bridge_;
   // Switched-off actions' alerts: standalone, or presented in the container's window.

@@ -142,6 +142,7 @@ GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, Gt
   gtk_widget_set_size_request(GTK_WIDGET(web_), std::max(1, static_cast<int>(frame.width())),
                               std::max(1, static_cast<int>(frame.height())));
   backend_.registerView(web_, this);
+  gestures_ = std::make_unique<GtkWebGestures>(GTK_WIDGET(web_));
   webkit_user_content_manager_register_script_message_handler(content_, kChannel, kWorld);
   installUserContent();
 }
@@ -156,6 +157,7 @@ std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfigurat
 GtkWebView::~GtkWebView() {
   configuration().userContentController->removeObserver(contentObserver_);
   if (scrollIdle_) g_source_remove(scrollIdle_);
+  gestures_.reset();
   g_signal_handlers_disconnect_by_data(web_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_), this);
   g_signal_handlers_disconnect_by_data(content_, this);
@@ -388,8 +390,13 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
 void GtkWebView::scrolled(Point offset) {
   offset_ = offset;
   auto d = scrollDelegate();
-  // A burst of scrolling counts as one drag: it begins with the first event and
-  // ends 150 ms after the last.
+  // Scrolling that no input of the user set going (the page's own) is no drag.
+  if (!dragging_ && !gestures_->userIsScrolling()) {
+    if (d) d->scrollViewDidScroll(*this);
+    return;
+  }
+  // A burst of the user's scrolling counts as one drag: it begins with the
+  // first event and ends 150 ms after the last.
   if (!dragging_) {
     dragging_ = true;
     if (d) d->scrollViewWillBeginDragging(*this);
@@ -398,8 +405,10 @@ void GtkWebView::scrolled(Point offset) {
   if (scrollIdle_) g_source_remove(scrollIdle_);
   scrollIdle_ = g_timeout_add(
       150,
-      [](gpointer data) {
+      [](gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebView*>(data);
+        // While the user's input is recent the drag goes on (a busy page reports late).
+        if (self->gestures_->userIsScrolling()) return G_SOURCE_CONTINUE;
         self->scrollIdle_ = 0;
         self->dragging_ = false;
         auto keep = self->shared_from_this();

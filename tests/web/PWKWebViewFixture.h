@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/headless/HeadlessWebView.h"
+#include "platform/headless/InputSimulator.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/shell/ConfigFixture.h"
 #include "web/PWKWebView.h"
@@ -87,3 +89,30 @@ class PWKWebViewTest : public ConfigTest {
   std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 };
 
+// The same with the container in a shown window whose root presents the
+// alerts, and pointer input.
+class ShownPWKWebViewTest : public PWKWebViewTest {
+ protected:
+  void SetUp() override {
+    PWKWebViewTest::SetUp();
+    input = std::make_unique<plat::headless::InputSimulator>(*loop_);
+  }
+  void TearDown() override {
+    if (window) window->setHidden(true);
+    window.reset();
+    PWKWebViewTest::TearDown();
+  }
+  std::shared_ptr<PWKWebView> shown(const plat::Value& settings) {
+    configure(settings);
+    window = plat::Window::make();
+    root = plat::ViewController::make<plat::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto c = makeContainer();
+    root->view()->addSubview(c);
+    return c;
+  }
+  std::unique_ptr<plat::headless::InputSimulator> input;
+  plat::WindowPtr window;
+  plat::ViewControllerPtr root;
+};
