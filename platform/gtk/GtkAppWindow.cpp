@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/gtk/GtkClipBox.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -89,8 +90,7 @@ GtkAppWindow::~GtkAppWindow() {
   View::setDisplayObserver(nullptr, nullptr);
   if (tick_) gtk_widget_remove_tick_callback(window_, tick_);
   // Web widgets belong to their web views: take them out before the window goes.
-  for (auto& [web, box] : boxes_)
-    if (GtkWidget* child = gtk_widget_get_first_child(box)) gtk_fixed_remove(GTK_FIXED(box), child);
+  for (auto& [web, box] : boxes_) clipBoxRemoveChild(box);
   gtk_window_destroy(GTK_WINDOW(window_));
 }
 
@@ -156,21 +156,18 @@ GtkWidget* GtkAppWindow::layer(std::size_t index) {
 GtkWidget* GtkAppWindow::boxFor(GtkWebView& web) {
   auto it = boxes_.find(&web);
   if (it != boxes_.end()) return it->second;
-  GtkWidget* box = gtk_fixed_new();
-  gtk_widget_set_overflow(box, GTK_OVERFLOW_HIDDEN);
+  GtkWidget* box = clipBoxNew();
   gtk_fixed_put(GTK_FIXED(stack_), box, 0, 0);
   GtkWidget* widget = web.widget();
+  g_object_ref(widget);
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
-    g_object_ref(widget);
     if (GTK_IS_FIXED(parent))
       gtk_fixed_remove(GTK_FIXED(parent), widget);
     else
       gtk_widget_unparent(widget);
-    gtk_fixed_put(GTK_FIXED(box), widget, 0, 0);
-    g_object_unref(widget);
-  } else {
-    gtk_fixed_put(GTK_FIXED(box), widget, 0, 0);
   }
+  clipBoxSetChild(box, widget);
+  g_object_unref(widget);
   boxes_[&web] = box;
   return box;
 }
@@ -186,7 +183,7 @@ void GtkAppWindow::dropStaleBoxes() {
       ++it;
       continue;
     }
-    if (child) gtk_fixed_remove(GTK_FIXED(it->second), child);
+    if (child) clipBoxRemoveChild(it->second);
     gtk_fixed_remove(GTK_FIXED(stack_), it->second);
     it = boxes_.erase(it);
   }
@@ -203,13 +200,13 @@ void GtkAppWindow::place(GtkWebView& web, GtkWidget* box, const Placement& at) {
   gtk_fixed_move(GTK_FIXED(stack_), box, bx, by);
   gtk_widget_set_size_request(box, bw, bh);
   GtkWidget* widget = web.widget();
-  gtk_widget_set_size_request(widget, std::max(1, points(web.frame().width())),
-                              std::max(1, points(web.frame().height())));
+  const int ww = std::max(1, points(web.frame().width())), wh = std::max(1, points(web.frame().height()));
+  gtk_widget_set_size_request(widget, ww, wh);
   graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(at.origin.x - bx), static_cast<float>(at.origin.y - by));
   GskTransform* t = gsk_transform_translate(nullptr, &offset);
   if (at.scaleX != 1 || at.scaleY != 1)
     t = gsk_transform_scale(t, static_cast<float>(at.scaleX), static_cast<float>(at.scaleY));
-  gtk_fixed_set_child_transform(GTK_FIXED(box), widget, t);
+  clipBoxPlaceChild(box, ww, wh, t);
   gsk_transform_unref(t);
   gtk_widget_set_opacity(box, at.opacity);
   gtk_widget_set_can_target(box, at.takesInput);

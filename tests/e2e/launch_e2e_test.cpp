@@ -211,7 +211,7 @@ TEST_F(LaunchE2E, ALandscapeOnlyBundleStartsInALandscapeWindow) {
 // Disabled: the view trees turn and the web widgets are placed at their
 // landscape frames, but the desktop window keeps a height of 647 after the
 // turn, so the old page still shows below the landscape window.
-TEST_F(LaunchE2E, DISABLED_APageThatAsksForLandscapeTurnsTheWindow) {
+TEST_F(LaunchE2E, APageThatAsksForLandscapeTurnsTheWindow) {
   plat::Value s = plat::Value::dictionary();
   s["JSControlOrientation"] = "1";
   startApp(s, {}, false, {},

@@ -1,0 +1,94 @@
+#include "platform/gtk/GtkClipBox.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ClipBox {
+  GtkWidget parent;
+  int childWidth;
+  int childHeight;
+  GskTransform* transform;
+};
+
+struct ClipBoxClass {
+  GtkWidgetClass parent;
+};
+
+GType clipBoxType();
+ClipBox* asBox(GtkWidget* w) { return reinterpret_cast<ClipBox*>(g_type_check_instance_cast(reinterpret_cast<GTypeInstance*>(w), clipBoxType())); }
+
+void measure(GtkWidget*, GtkOrientation, int, int* minimum, int* natural, int* minBaseline, int* natBaseline) {
+  // The size request alone decides: the child is clipped, not measured.
+  *minimum = *natural = 0;
+  *minBaseline = *natBaseline = -1;
+}
+
+void sizeAllocate(GtkWidget* widget, int, int, int) {
+  ClipBox* box = asBox(widget);
+  GtkWidget* child = gtk_widget_get_first_child(widget);
+  if (!child || !gtk_widget_should_layout(child)) return;
+  int minW = 0, minH = 0;
+  gtk_widget_measure(child, GTK_ORIENTATION_HORIZONTAL, -1, &minW, nullptr, nullptr, nullptr);
+  gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minH, nullptr, nullptr, nullptr);
+  gtk_widget_allocate(child, std::max(box->childWidth, minW), std::max(box->childHeight, minH), -1,
+                      box->transform ? gsk_transform_ref(box->transform) : nullptr);
+}
+
+void dispose(GObject* object) {
+  auto* widget = GTK_WIDGET(object);
+  while (GtkWidget* child = gtk_widget_get_first_child(widget)) gtk_widget_unparent(child);
+  ClipBox* box = asBox(widget);
+  if (box->transform) {
+    gsk_transform_unref(box->transform);
+    box->transform = nullptr;
+  }
+  G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->dispose(object);
+}
+
+void classInit(gpointer klass, gpointer) {
+  G_OBJECT_CLASS(klass)->dispose = dispose;
+  GTK_WIDGET_CLASS(klass)->measure = measure;
+  GTK_WIDGET_CLASS(klass)->size_allocate = sizeAllocate;
+}
+
+void instanceInit(GTypeInstance* instance, gpointer) {
+  ClipBox* box = reinterpret_cast<ClipBox*>(instance);
+  box->childWidth = box->childHeight = 0;
+  box->transform = nullptr;
+  gtk_widget_set_overflow(GTK_WIDGET(instance), GTK_OVERFLOW_HIDDEN);
+}
+
+GType clipBoxType() {
+  static const GType type =
+      g_type_register_static_simple(GTK_TYPE_WIDGET, g_intern_static_string("AppshellClipBox"), sizeof(ClipBoxClass),
+                                    classInit, sizeof(ClipBox), instanceInit, static_cast<GTypeFlags>(0));
+  return type;
+}
+
+}  // namespace
+
+namespace plat::gtk {
+
+GtkWidget* clipBoxNew() { return GTK_WIDGET(g_object_new(clipBoxType(), nullptr)); }
+
+void clipBoxSetChild(GtkWidget* box, GtkWidget* child) {
+  clipBoxRemoveChild(box);
+  gtk_widget_set_parent(child, box);
+}
+
+void clipBoxRemoveChild(GtkWidget* box) {
+  while (GtkWidget* child = gtk_widget_get_first_child(box)) gtk_widget_unparent(child);
+}
+
+void clipBoxPlaceChild(GtkWidget* widget, int width, int height, GskTransform* transform) {
+  ClipBox* box = asBox(widget);
+  box->childWidth = width;
+  box->childHeight = height;
+  if (transform) gsk_transform_ref(transform);
+  if (box->transform) gsk_transform_unref(box->transform);
+  box->transform = transform;
+  gtk_widget_queue_allocate(widget);
+}
+
+}  // namespace plat::gtk
