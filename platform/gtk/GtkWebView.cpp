@@ -19,8 +19,10 @@ constexpr const char* kChannel = "appshellBridge";
 constexpr const char* kEvent = "appshell-message";
 
 // Page world, every frame, document start: window.webkit.messageHandlers.NAME
-// .postMessage(m) hands m as JSON text to the private world through an event on
-// the frame's own document. The objects are frozen so a page cannot replace them.
+// .postMessage(m) hands "NAME:" and m as JSON text to the private world through
+// an event on the frame's own document: the message is encoded once, and only
+// text crosses between the worlds. The objects are frozen so a page cannot
+// replace them.
 std::string pageShim(const std::vector<std::string>& names) {
   Value list = Value::array();
   for (const auto& n : names) list.push_back(n);
@@ -30,7 +32,7 @@ std::string pageShim(const std::vector<std::string>& names) {
          "Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);"
          "dispatch.call(doc,new CE('" +
          kEvent +
-         "',{detail:str([n,b===undefined?'null':b])}));}});handlers[n]=Object.freeze(h);});"
+         "',{detail:n+':'+(b===undefined?'null':b)}));}});handlers[n]=Object.freeze(h);});"
          "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:Object.freeze(handlers)}),"
          "writable:false,configurable:false});}catch(e){}})();";
 }
@@ -108,6 +110,32 @@ std::string formDecode(std::string_view in) {
   }
   return out;
 }
+
+// A property of a message object from the private world: read straight from
+// the engine's value, with no JSON in between.
+struct Property {
+  JSCValue* value;
+  Property(JSCValue* object, const char* name) : value(jsc_value_object_get_property(object, name)) {}
+  ~Property() {
+    if (value) g_object_unref(value);
+  }
+  Property(const Property&) = delete;
+  Property& operator=(const Property&) = delete;
+  bool isText() const { return value && jsc_value_is_string(value); }
+  bool isArray() const { return value && jsc_value_is_array(value); }
+  double number() const { return value && jsc_value_is_number(value) ? jsc_value_to_double(value) : 0; }
+  bool boolean() const { return value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value); }
+};
+
+// UTF-8 text of a JavaScript string, owned.
+struct Text {
+  char* chars;
+  explicit Text(const Property& p) : chars(p.isText() ? jsc_value_to_string(p.value) : nullptr) {}
+  ~Text() { g_free(chars); }
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  std::string_view view() const { return chars ? std::string_view(chars) : std::string_view(); }
+};
 
 template <typename F>
 struct Async {
@@ -310,6 +338,12 @@ void GtkWebView::setAllowsBackForwardNavigationGestures(bool allows) {
 // ---- scripts ----
 
 void GtkWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+  if (!completion) {
+    // Nobody waits for the result (a bridge answer): nothing to keep or convert.
+    webkit_web_view_evaluate_javascript(web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return;
+  }
   auto* a = new Async<ScriptCompletion>{weakSelf(), std::move(completion)};
   webkit_web_view_evaluate_javascript(
       web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
@@ -350,35 +384,41 @@ void GtkWebView::onBridgeMessage(WebKitUserContentManager*, JSCValue* value, gpo
 }
 
 void GtkWebView::receiveBridgeMessage(JSCValue* value) {
-  char* json = jsc_value_to_json(value, 0);
-  if (!json) return;
-  auto envelope = Value::fromJson(json);
-  g_free(json);
-  if (!envelope) return;
-  if ((*envelope).contains("scroll")) {
-    const Value& s = (*envelope)["scroll"];
-    scrolled({s.at(0).asReal(), s.at(1).asReal()});
+  if (!jsc_value_is_object(value)) return;
+  // {m: "NAME:bodyJSON", origin, top, url}, {scroll: [x, y]} or {height: h},
+  // all from the private world.
+  Property m(value, "m");
+  if (!m.isText()) {
+    Property scroll(value, "scroll");
+    if (scroll.isArray()) {
+      JSCValue* x = jsc_value_object_get_property_at_index(scroll.value, 0);
+      JSCValue* y = jsc_value_object_get_property_at_index(scroll.value, 1);
+      scrolled({jsc_value_to_double(x), jsc_value_to_double(y)});
+      g_object_unref(x);
+      g_object_unref(y);
+      return;
+    }
+    Property height(value, "height");
+    if (height.value && jsc_value_is_number(height.value)) measured(height.number());
     return;
   }
-  if ((*envelope).contains("height")) {
-    measured((*envelope)["height"].asReal());
-    return;
-  }
-  // {m: "[name, bodyJSON]", origin, top, url}, all from the private world.
-  auto inner = Value::fromJson((*envelope)["m"].asString());
-  if (!inner || !inner->isArray() || inner->size() != 2) return;
+  Text text(m);
+  const std::string_view d = text.view();
+  const std::size_t colon = d.find(':');
+  if (colon == std::string_view::npos) return;
   ScriptMessage message;
-  message.name = inner->at(0).asString();
+  message.name = d.substr(0, colon);
+  // The body's one parse.
   std::string error;
-  auto body = Value::fromJson(inner->at(1).asString(), &error);
+  auto body = Value::fromJson(d.substr(colon + 1), &error);
   if (!body) {
     logf("script message to %s dropped: %s", message.name.c_str(), error.c_str());
     return;
   }
   message.body = std::move(*body);
-  message.frame.mainFrame = (*envelope)["top"].asBool();
-  message.frame.origin = (*envelope)["origin"].asString();
-  message.frame.request = URLRequest((*envelope)["url"].asString());
+  message.frame.mainFrame = Property(value, "top").boolean();
+  message.frame.origin = Text(Property(value, "origin")).view();
+  message.frame.request = URLRequest(std::string(Text(Property(value, "url")).view()));
   auto keep = shared_from_this();  // a handler may drop this view
   deliverScriptMessage(std::move(message));
 }
