@@ -26,6 +26,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/device/Device.h"
 #include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
@@ -236,5 +237,7 @@ int main(int argc, char** argv) {
   FramesStartup::reset();
   SliderViewController::resetShared();
   plat::Device::current().setIdleTimerDisabled(false);
+  // Defaults changed in the last turn are written before the process ends.
+  plat::UserDefaults::standard().synchronize();
   return result;
 }
