@@ -2,8 +2,10 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/foundation/EventLoop.h"
@@ -20,8 +22,8 @@ constexpr const char* kEvent = "appshell-message";
 
 // Page world, every frame, document start: window.webkit.messageHandlers.NAME
 // .postMessage(m) hands "NAME:" and m as JSON text to the private world through
-// an event on the frame's own document: the message is encoded once, and only
-// text crosses between the worlds. The objects are frozen so a page cannot
+// an event on the frame's own document: the message is encoded once, with the
+// page's JSON rules, and only text crosses between the worlds. The objects are frozen so a page cannot
 // replace them.
 std::string pageShim(const std::vector<std::string>& names) {
   Value list = Value::array();
@@ -37,16 +39,18 @@ std::string pageShim(const std::vector<std::string>& names) {
          "writable:false,configurable:false});}catch(e){}})();";
 }
 
-// Private world, every frame, document start: forwards each message with the
-// frame's true origin and top flag, and reports the top frame's scrolling and
-// its document's height. Both are coalesced to one message per frame; the
+// Private world, every frame, document start: forwards each message, decoded
+// (plain data: what JSON holds), with the frame's true origin and top flag,
+// and reports the top frame's scrolling and its document's height. Both are coalesced to one message per frame; the
 // height goes out only when it changed (a resize observer on the root and the
 // body sees the document grow or shrink, the window's resize sees reflows).
 std::string worldScript() {
   return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
          ";document.addEventListener('" + kEvent +
-         "',function(e){var d=e.detail;if(typeof d!=='string')return;"
-         "post.postMessage({m:d,origin:location.origin,top:window===window.top,url:location.href});},true);"
+         "',function(e){var d=e.detail;if(typeof d!=='string')return;var c=d.indexOf(':');if(c<0)return;"
+         "var b;try{b=JSON.parse(d.slice(c+1));}catch(x){return;}"
+         "post.postMessage({n:d.slice(0,c),b:b,origin:location.origin,top:window===window.top,url:location.href});"
+         "},true);"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
          "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
          "});},{passive:true});"
@@ -136,6 +140,53 @@ struct Text {
   Text& operator=(const Text&) = delete;
   std::string_view view() const { return chars ? std::string_view(chars) : std::string_view(); }
 };
+
+// A message body as the engine hands it over (plain data decoded from JSON in
+// the private world) into a Value, read straight from the engine's values.
+// Whole numbers are integers, as JSON text reads them. False when it nests
+// deeper than a JSON text may.
+bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
+  if (depth > Value::kMaxNesting) return false;
+  if (jsc_value_is_string(v)) {
+    char* s = jsc_value_to_string(v);
+    out = Value(std::string(s ? s : ""));
+    g_free(s);
+  } else if (jsc_value_is_number(v)) {
+    const double d = jsc_value_to_double(v);
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
+      out = Value(static_cast<std::int64_t>(d));
+    else
+      out = Value(d);
+  } else if (jsc_value_is_boolean(v)) {
+    out = Value(static_cast<bool>(jsc_value_to_boolean(v)));
+  } else if (jsc_value_is_array(v)) {
+    Property length(v, "length");
+    const auto n = static_cast<unsigned>(std::max(0.0, length.number()));
+    Value::Array items(n);
+    for (unsigned i = 0; i < n; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(v, i);
+      const bool ok = valueFrom(item, items[i], depth + 1);
+      g_object_unref(item);
+      if (!ok) return false;
+    }
+    out = Value(std::move(items));
+  } else if (jsc_value_is_object(v)) {
+    Value::Dictionary entries;
+    gchar** names = jsc_value_object_enumerate_properties(v);
+    for (gchar** name = names; name && *name; ++name) {
+      Property p(v, *name);
+      if (!p.value || !valueFrom(p.value, entries[*name], depth + 1)) {
+        g_strfreev(names);
+        return false;
+      }
+    }
+    g_strfreev(names);
+    out = Value(std::move(entries));
+  } else {
+    out = Value();  // null
+  }
+  return true;
+}
 
 template <typename F>
 struct Async {
@@ -385,10 +436,10 @@ void GtkWebView::onBridgeMessage(WebKitUserContentManager*, JSCValue* value, gpo
 
 void GtkWebView::receiveBridgeMessage(JSCValue* value) {
   if (!jsc_value_is_object(value)) return;
-  // {m: "NAME:bodyJSON", origin, top, url}, {scroll: [x, y]} or {height: h},
+  // {n: NAME, b: body, origin, top, url}, {scroll: [x, y]} or {height: h},
   // all from the private world.
-  Property m(value, "m");
-  if (!m.isText()) {
+  Property n(value, "n");
+  if (!n.isText()) {
     Property scroll(value, "scroll");
     if (scroll.isArray()) {
       JSCValue* x = jsc_value_object_get_property_at_index(scroll.value, 0);
@@ -402,20 +453,13 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
     if (height.value && jsc_value_is_number(height.value)) measured(height.number());
     return;
   }
-  Text text(m);
-  const std::string_view d = text.view();
-  const std::size_t colon = d.find(':');
-  if (colon == std::string_view::npos) return;
   ScriptMessage message;
-  message.name = d.substr(0, colon);
-  // The body's one parse.
-  std::string error;
-  auto body = Value::fromJson(d.substr(colon + 1), &error);
-  if (!body) {
-    logf("script message to %s dropped: %s", message.name.c_str(), error.c_str());
+  message.name = Text(n).view();
+  Property body(value, "b");
+  if (!body.value || !valueFrom(body.value, message.body)) {
+    logf("script message to %s dropped: nested too deeply", message.name.c_str());
     return;
   }
-  message.body = std::move(*body);
   message.frame.mainFrame = Property(value, "top").boolean();
   message.frame.origin = Text(Property(value, "origin")).view();
   message.frame.request = URLRequest(std::string(Text(Property(value, "url")).view()));
