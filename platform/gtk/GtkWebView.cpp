@@ -23,8 +23,8 @@ constexpr const char* kEvent = "appshell-message";
 // Page world, every frame, document start: window.webkit.messageHandlers.NAME
 // .postMessage(m) hands "NAME:" and m as JSON text to the private world through
 // an event on the frame's own document: the message is encoded once, with the
-// page's JSON rules, and only text crosses between the worlds. The objects are frozen so a page cannot
-// replace them.
+// page's JSON rules, and only text crosses between the worlds. The objects are
+// frozen so a page cannot replace them.
 std::string pageShim(const std::vector<std::string>& names) {
   Value list = Value::array();
   for (const auto& n : names) list.push_back(n);
@@ -41,9 +41,10 @@ std::string pageShim(const std::vector<std::string>& names) {
 
 // Private world, every frame, document start: forwards each message, decoded
 // (plain data: what JSON holds), with the frame's true origin and top flag,
-// and reports the top frame's scrolling and its document's height. Both are coalesced to one message per frame; the
-// height goes out only when it changed (a resize observer on the root and the
-// body sees the document grow or shrink, the window's resize sees reflows).
+// and reports the top frame's scrolling and its document's height. Both are
+// coalesced to one message per frame; the height goes out only when it changed
+// (a resize observer on the root and the body sees the document grow or shrink,
+// the window's resize sees reflows).
 std::string worldScript() {
   return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
          ";document.addEventListener('" + kEvent +
