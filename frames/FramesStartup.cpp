@@ -8,7 +8,9 @@
 #include "frames/ViewController.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
+#include "shell/LaunchScreens.h"
 #include "web/GetCSSManager.h"
+#include "web/GetUserAgentObject.h"
 #include "web/PWKWebView.h"
 
 namespace {
@@ -61,6 +63,28 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   if (!slider.checkVersion) slider.checkVersion = [](SliderViewController& s) { s.checkVersionAndStoreVersion(); };
   GetCSSManager::install();
   if (!slider.openExternalUrl) slider.openExternalUrl = [](const std::string& url) { plat::openExternalUrl(url); };
+}
+
+void FramesStartup::installLaunchScreens() {
+  SliderViewController::hooks().launchScreens = [](LaunchSequence::Hooks& launch) {
+    LaunchScreens::Environment env;
+    env.rootView = []() -> plat::View* {
+      auto slider = SliderViewController::sharedSliderController();
+      return slider->isViewLoaded() ? slider->view() : nullptr;
+    };
+    env.openInApp = [](const std::string& url) { SliderViewController::sharedSliderController()->goToQRVCWithURL(url); };
+    env.openOutside = [](const std::string& url) {
+      SliderViewController::sharedSliderController()->openUseBrowserWithUrl(url);
+    };
+    env.exitProcess = [] {
+      if (ViewController::hooks().exitApp)
+        ViewController::hooks().exitApp();
+      else
+        std::exit(0);
+    };
+    env.userAgent = [] { return GetUserAgentObject().getUserAgentString(); };
+    LaunchScreens::fill(launch, std::move(env));
+  };
 }
 
 void FramesStartup::buildWindowAndRoot(const RootPlan& plan, const MainControllerFactory& makeMain) {

@@ -18,6 +18,10 @@ class FramesStartup {
   // controller is a plain white controller.
   static void install(MainControllerFactory makeMain = {});
 
+  // Fills the root container's launch hooks with the launch screens (guide
+  // pages, splash advertising, red packet, privacy statement) of each run.
+  static void installLaunchScreens();
+
   // The window and the root: a new window of the screen's size, the shared
   // container with a new side menu, the main controller, the geometry and the
   // menu's restyling; then the window becomes key and visible.

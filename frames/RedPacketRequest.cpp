@@ -1,11 +1,11 @@
 #include "frames/RedPacketRequest.h"
 
-#include "platform/foundation/BuildSettings.h"
+#include "shell/AppCountRequest.h"
 #include "shell/DataRequest.h"
 #include "shell/GetPlist.h"
 #include "shell/UUID.h"
 
-std::string RedPacketRequest::url() { return plat::BuildSettings::get("maker_base_url") + "/public/adv/index/appcount"; }
+std::string RedPacketRequest::url() { return AppCountRequest::url(); }
 
 void RedPacketRequest::send(const std::string& redpacketID, std::function<void(const ServerReply&)> received) {
   plat::Value form = plat::Value::dictionary();

@@ -160,6 +160,7 @@ void SliderViewController::readPreloadData() {
 void SliderViewController::addFunction() {
   if (!launch_) {
     LaunchSequence::Hooks launch = hooks().launch;
+    if (hooks().launchScreens) hooks().launchScreens(launch);
     if (!launch.addFloatingButton) {
       std::weak_ptr<plat::ViewController> weak = weak_from_this();
       launch.addFloatingButton = [weak] {

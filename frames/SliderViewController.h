@@ -51,6 +51,8 @@ class SliderViewController : public plat::ViewController {
     // pages, splash ad, red packet, privacy statement), and the version and
     // style check that follows the sequence when the view has loaded.
     LaunchSequence::Hooks launch;
+    // Fills the launch hooks still unset with the launch screens of one run.
+    std::function<void(LaunchSequence::Hooks&)> launchScreens;
     std::function<void(SliderViewController&)> checkVersion;
     // Makes the secondary page for a plan; none means it cannot be shown yet.
     std::function<plat::ViewControllerPtr(const SecondaryPagePlan&)> makeSecondaryPage;

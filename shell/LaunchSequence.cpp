@@ -5,7 +5,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
 
 namespace {
@@ -13,11 +12,6 @@ namespace {
 bool cachedSplashReply() {
   const plat::Value advdata = plat::UserDefaults::standard().objectForKey("advdata");
   return (advdata.isDictionary() || advdata.isArray()) && advdata.size() > 0;
-}
-
-bool cachedSplashIsVideo() {
-  const plat::Value advdata = plat::UserDefaults::standard().objectForKey("advdata");
-  return advdata.isDictionary() && ConfigValue::isOn(advdata["is_video"]);
 }
 
 std::string exitAnimationType() {
@@ -203,27 +197,15 @@ void LaunchSequence::removeStartView() {
 void LaunchSequence::removeAD() {
   if (GetPlist::floatValue("HiddeLunchImgProsess") == 0) isReachProgress_ = true;
   if (count_ > 0 || !isReachProgress_ || startPageTime_ != 0) return;
-  const bool gif = GetPlist::isOn("isGifADV");
-  if (cachedSplashIsVideo()) {
-    if (gif) {
-      advImageDisappear();
-      addObserverFunction();
-    }
-    if (hooks_.stopAdvVideoPlay) hooks_.stopAdvVideoPlay(*this);
-    // A start image still up (the video stood over it) leaves with the video.
-    if (imageView_) startHomepageDisappear();
-  } else {
-    if (gif) {
-      advImageDisappear();
-      addObserverFunction();
-    }
-    if (advTypeString_ != "1") startHomepageDisappear();
-    if (advImageView_) {
-      advImageDisappear();
-      addObserverFunction();
-    }
+  // Whatever the splash shows leaves, whichever kind of ad "advdata" names by
+  // now: this launch's reply may announce another kind than the ad on screen
+  // (a picture would otherwise stay with its button at 0, a video loop on).
+  if (GetPlist::isOn("isGifADV") || advImageView_) {
+    advImageDisappear();
+    addObserverFunction();
   }
-  if (advTypeString_ == "1") startHomepageDisappear();
+  if (hooks_.stopAdvVideoPlay) hooks_.stopAdvVideoPlay(*this);
+  startHomepageDisappear();
   if (!imageView_ && !advImageView_) endSplashPhase();
 }
 

@@ -39,7 +39,7 @@ class LaunchSequence : public std::enable_shared_from_this<LaunchSequence> {
     std::function<void(LaunchSequence&)> getHongBao;
     // The privacy statement, asked for each time the start image goes away.
     std::function<void()> alertPrivacyView;
-    // Stops a splash video (the splash phase ends while "advdata" holds a video).
+    // Stops a splash video that is playing (the splash phase ends); nothing without one.
     std::function<void(LaunchSequence&)> stopAdvVideoPlay;
   };
 

@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
 
   // The application delegate builds the app window and its root.
   MainPageFactory::install();
+  FramesStartup::installLaunchScreens();
   BridgeActions::install();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/GstSupport.h"
 
 namespace plat {
 
@@ -20,67 +21,13 @@ namespace {
 
 std::atomic<bool> gSimulatesTorch{false};
 
-bool ensureGst(std::string* error) {
-  static std::once_flag once;
-  static bool ok = false;
-  static std::string failure;
-  std::call_once(once, [] {
-    GError* e = nullptr;
-    ok = gst_init_check(nullptr, nullptr, &e);
-    if (!ok) failure = e ? e->message : "GStreamer could not start";
-    if (e) g_error_free(e);
-  });
-  if (!ok && error) *error = failure;
-  return ok;
-}
-
 GstFlowReturn onSample(GstAppSink* sink, gpointer user) {
   auto* camera = static_cast<CameraCapture*>(user);
   GstSample* sample = gst_app_sink_pull_sample(sink);
   if (!sample) return GST_FLOW_OK;
-  GstVideoInfo info;
-  GstBuffer* buffer = gst_sample_get_buffer(sample);
-  GstMapInfo map;
-  if (buffer && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-      gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-    Image::Frame frame;
-    frame.width = GST_VIDEO_INFO_WIDTH(&info);
-    frame.height = GST_VIDEO_INFO_HEIGHT(&info);
-    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-    const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
-    if (frame.width > 0 && frame.height > 0 && static_cast<std::size_t>(stride) >= rowBytes &&
-        map.size >= static_cast<std::size_t>(stride) * (frame.height - 1) + rowBytes) {
-      frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
-      for (int y = 0; y < frame.height; ++y) {
-        std::memcpy(frame.pixels.data() + static_cast<std::size_t>(y) * frame.width,
-                    map.data + static_cast<std::size_t>(y) * stride, rowBytes);
-        // The preview draws these words as premultiplied colour: camera frames are opaque.
-        for (int x = 0; x < frame.width; ++x) frame.pixels[static_cast<std::size_t>(y) * frame.width + x] |= 0xff000000u;
-      }
-      std::vector<Image::Frame> frames;
-      frames.push_back(std::move(frame));
-      camera->deliver(Image::fromFrames(std::move(frames)));
-    }
-    gst_buffer_unmap(buffer, &map);
-  }
+  if (ImagePtr image = gst::imageFromSample(sample)) camera->deliver(std::move(image));
   gst_sample_unref(sample);
   return GST_FLOW_OK;
-}
-
-std::string firstError(GstElement* pipeline) {
-  GstBus* bus = gst_element_get_bus(pipeline);
-  std::string text = "the camera did not start";
-  if (GstMessage* msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-    GError* e = nullptr;
-    gst_message_parse_error(msg, &e, nullptr);
-    if (e) {
-      text = e->message;
-      g_error_free(e);
-    }
-    gst_message_unref(msg);
-  }
-  gst_object_unref(bus);
-  return text;
 }
 
 }  // namespace
@@ -128,7 +75,7 @@ CameraCapture::~CameraCapture() { stop(); }
 
 bool CameraCapture::start(std::string* error) {
   if (pipeline_) return true;
-  if (!ensureGst(error)) return false;
+  if (!gst::ensureInit(error)) return false;
   const std::string description =
       source_ + " ! videoconvert ! video/x-raw,format=BGRA ! appsink name=frames max-buffers=1 drop=true";
   GError* parseError = nullptr;
@@ -149,7 +96,7 @@ bool CameraCapture::start(std::string* error) {
   // first frame, which a busy machine can take seconds to decode.
   if (rc == GST_STATE_CHANGE_ASYNC) rc = gst_element_get_state(pipeline, nullptr, nullptr, 20 * GST_SECOND);
   if (rc == GST_STATE_CHANGE_FAILURE || rc == GST_STATE_CHANGE_ASYNC) {
-    if (error) *error = firstError(pipeline);
+    if (error) *error = gst::firstError(pipeline, "the camera did not start");
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return false;

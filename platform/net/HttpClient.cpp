@@ -33,14 +33,30 @@ void ensureCurl() {
 // One exchange's collected reply. Headers restart with each status line, so only
 // the final reply's headers remain after redirects.
 struct Sink {
+  const HttpRequest* request = nullptr;
   std::string body;
   HttpHeaders headers;
-  bool failed = false;  // out of memory while collecting
+  int status = 0;              // of the reply whose headers arrived last
+  bool failed = false;         // out of memory while collecting
+  bool stopped = false;        // the body stream or the cancel test stopped it
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t n = size * count;
+  if (sink->request->bodyStream) {
+    bool go = false;
+    try {
+      go = sink->request->bodyStream(sink->status, sink->headers, std::string_view(data, n));
+    } catch (...) {
+      go = false;
+    }
+    if (!go) {
+      sink->stopped = true;
+      return 0;
+    }
+    return n;
+  }
   try {
     sink->body.append(data, n);
   } catch (...) {
@@ -51,8 +67,14 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 }
 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-  const auto& progress = *static_cast<const std::function<void(long long, long long)>*>(user);
-  if (now > 0 || total > 0) progress(static_cast<long long>(now), total > 0 ? static_cast<long long>(total) : -1);
+  auto* sink = static_cast<Sink*>(user);
+  const HttpRequest& request = *sink->request;
+  if (request.cancelled && request.cancelled()) {
+    sink->stopped = true;
+    return 1;  // makes curl stop
+  }
+  if (request.progress && (now > 0 || total > 0))
+    request.progress(static_cast<long long>(now), total > 0 ? static_cast<long long>(total) : -1);
   return 0;
 }
 
@@ -62,6 +84,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   std::string_view line(data, n);
   if (line.rfind("HTTP/", 0) == 0) {
     sink->headers.clear();
+    std::size_t space = line.find(' ');
+    sink->status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
   } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
     sink->headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
   }
@@ -226,6 +250,7 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
     return result;
   }
   Sink sink;
+  sink.request = &request;
   char errbuf[CURL_ERROR_SIZE] = {0};
   double timeout = request.timeout > 0 ? request.timeout : defaultTimeout();
   double connectTimeout = request.connectTimeout > 0 ? request.connectTimeout : std::min(15.0, timeout);
@@ -247,9 +272,9 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
-  if (request.progress) {
+  if (request.progress || request.cancelled) {
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &request.progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   }
 
@@ -299,6 +324,8 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
       result.response.contentType = lower(trim(ct.substr(0, ct.find(';'))));
     }
     result.response.body = std::move(sink.body);
+  } else if (sink.stopped) {
+    result.error = HttpError{kUrlErrorDomain, urlerror::Cancelled, "The request was stopped."};
   } else if (sink.failed) {
     result.error = HttpError{kUrlErrorDomain, urlerror::Unknown, "The reply was too large to hold in memory."};
   } else {

@@ -61,6 +61,12 @@ struct HttpRequest {
   // Called on the requesting thread as the body arrives: bytes received so far
   // and the expected total (-1 while the reply names no length).
   std::function<void(long long received, long long expected)> progress;
+  // When set, the body is not collected: each piece goes here as it arrives, on
+  // the requesting thread, with the final reply's status and headers (redirects
+  // already followed). Returning false stops the exchange with a Cancelled error.
+  std::function<bool(int status, const HttpHeaders& headers, std::string_view piece)> bodyStream;
+  // Asked now and then during the exchange; true stops it with a Cancelled error.
+  std::function<bool()> cancelled;
 
   // A form body ("a=1&b=2", keys in order, nested values as key[]= and key[sub]=)
   // with its content type.
@@ -74,7 +80,7 @@ struct HttpResponse {
   std::string url;           // the address that answered, after redirects
   HttpHeaders headers;       // of the final reply, in order
   std::string contentType;   // media type of the final reply, lower case, no parameters
-  std::string body;          // the whole body, whatever its size
+  std::string body;          // the whole body, whatever its size (empty when streamed)
 
   // First header of that name (case-insensitive), empty when absent.
   std::string header(std::string_view name) const;

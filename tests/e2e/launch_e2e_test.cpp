@@ -16,6 +16,7 @@
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/XDisplay.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -80,10 +81,18 @@ class LaunchE2E : public ::testing::Test {
           return true;
         });
       });
+      if (moreRoutes) moreRoutes(server);
     });
     const std::string url = site->origin() + "/";
     const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& config) {
-      for (const auto& [key, value] : settings.asDictionary()) config[key] = value;
+      for (const auto& [key, value] : settings.asDictionary()) {
+        config[key] = value;
+        if (value.isString()) {  // "{origin}" stands for the site's scheme, host and port
+          std::string text = value.asString();
+          e2e::replaceAll(text, "{origin}", site->origin());
+          config[key] = text;
+        }
+      }
       config["MainUrl"] = url;
     });
     ASSERT_FALSE(bundle.empty());
@@ -96,6 +105,7 @@ class LaunchE2E : public ::testing::Test {
     std::vector<std::string> args = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose"};
     if (extra.empty()) extra = {"--exit-after", "60"};
     args.insert(args.end(), extra.begin(), extra.end());
+    lastArgs = args;
     app = display.spawn(args, tmp.file("stderr.txt"));
   }
   std::string errors() { return readFile(tmp.file("stderr.txt")); }
@@ -122,6 +132,32 @@ class LaunchE2E : public ::testing::Test {
   std::atomic<int> pages{0};
   std::atomic<bool> stopping{false};
   std::unique_ptr<e2e::Site> site;
+  // The site's splash server announces `pic` (a path of the site) as the ad; the
+  // settings put the ad over the start image (2 s) for 4 s.
+  plat::Value serveSplashAd(const std::string& pic, bool video, const std::string& body, const std::string& type) {
+    moreRoutes = [=, this](httplib::Server& server) {
+      server.Get(pic, [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
+      server.Post("/splash", [=, this](const httplib::Request& req, httplib::Response& res) {
+        ++splashRequests;
+        const std::string origin = "http://" + req.get_header_value("Host");
+        res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin + pic +
+                            R"(","ad_url":"","is_video":")" + (video ? "1" : "0") + R"(","ad_delay_time":"4000"}})",
+                        "application/json");
+      });
+    };
+    plat::Value s = plat::Value::dictionary();
+    s["is_adve"] = "1";
+    s["adveType"] = "0";
+    s["isRemoveLaunchImg"] = "1";
+    s["startPageTime"] = "2";
+    s["HiddeLunchImgProsess"] = "0";
+    s["api_adve"] = "{origin}/splash";
+    return s;
+  }
+  std::atomic<int> splashRequests{0};
+  // Further routes of the site.
+  std::function<void(httplib::Server&)> moreRoutes;
+  std::vector<std::string> lastArgs;  // of the last start, to start the app again
   pid_t app = -1;
 };
 
@@ -227,3 +263,67 @@ TEST_F(LaunchE2E, APageThatAsksForLandscapeTurnsTheWindow) {
 }
 
 }  // namespace
+
+TEST_F(LaunchE2E, ACachedPictureAdShowsOverTheStartImageAtTheNextLaunchAndLeavesAfterItsTime) {
+  // The ad: a picture of one colour, announced by the splash server.
+  constexpr std::uint32_t kAd = 0x20a0f0;
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 75, 133);
+  cairo_t* cr = cairo_create(picture);
+  cairo_set_source_rgb(cr, 0x20 / 255.0, 0xa0 / 255.0, 0xf0 / 255.0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  const std::string adFile = tmp.file("ad.png");
+  cairo_surface_write_to_png(picture, adFile.c_str());
+  cairo_surface_destroy(picture);
+  const std::string adPng = readFile(adFile);
+  const plat::Value s = serveSplashAd("/ad.png", false, adPng, "image/png");
+  const std::vector<std::string> args = {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"};
+
+  // First launch: nothing cached, so no ad; the reply's picture is stored.
+  startApp(s, args);
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad picture") != std::string::npos; }, 30))
+      << errors();
+  EXPECT_EQ(readFile(tmp.file("data") + "/Library/Caches/advimage/adv.png").substr(1, 3), "PNG");
+  kill(app, SIGTERM);
+  display.wait(app, 10);
+  app = -1;
+
+  // Second launch: the stored picture lies over the start image for 4 s, then leaves.
+  app = display.spawn(lastArgs, tmp.file("stderr.txt"));
+  auto adShown = [&](const XCapture& c) { return near(c.at(30, 600), kAd) && near(c.at(187, 280), kAd); };
+  std::optional<XCapture> shown = waitForCapture(adShown);
+  ASSERT_TRUE(shown) << shownNow("ad") << "\n" << errors();
+  save(*shown, ::testing::TempDir() + "launch_e2e_ad_shown.png");
+  EXPECT_GE(splashRequests.load(), 2);
+  const auto since = std::chrono::steady_clock::now();
+  auto gone = [](const XCapture& c) {
+    return near(c.at(187, 20), kBar) && !near(c.at(30, 600), kAd) && !near(c.at(30, 600), kStartBackground);
+  };
+  std::optional<XCapture> left = waitForCapture(gone);
+  ASSERT_TRUE(left) << "the ad never left; " << shownNow("ad_left");
+  EXPECT_GE(std::chrono::steady_clock::now() - since, std::chrono::seconds(3)) << "the ad shows for its 4 s";
+}
+
+TEST_F(LaunchE2E, ADownloadedVideoAdPlaysInTheWindowAtTheNextLaunch) {
+  // The ad: a clip of one colour, downloaded at one launch, played at the next.
+  constexpr std::uint32_t kAd = 0xf0a020;
+  const std::string clipFile = tmp.file("ad.webm");
+  ASSERT_TRUE(testsupport::writeTestClip(clipFile, 30, kAd));
+  const std::string clip = readFile(clipFile);
+  const plat::Value s = serveSplashAd("/ad.webm", true, clip, "video/webm");
+  startApp(s, {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"});
+  const std::string stored = tmp.file("data") + "/Documents/Tessaroon/Download/pelkwebappVideo.mp4";
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad video") != std::string::npos; }, 30))
+      << errors();
+  EXPECT_EQ(readFile(stored), clip);
+  kill(app, SIGTERM);
+  display.wait(app, 10);
+
+  app = display.spawn(lastArgs, tmp.file("stderr.txt"));
+  auto playing = [&](const XCapture& c) { return near(c.at(187, 400), kAd, 16) && near(c.at(30, 600), kAd, 16); };
+  std::optional<XCapture> shown = waitForCapture(playing);
+  ASSERT_TRUE(shown) << shownNow("video") << "\n" << errors();
+  save(*shown, ::testing::TempDir() + "launch_e2e_video_shown.png");
+  auto gone = [&](const XCapture& c) { return near(c.at(187, 20), kBar) && !near(c.at(30, 600), kAd, 16); };
+  ASSERT_TRUE(waitForCapture(gone)) << "the video never left; " << shownNow("video_left");
+}

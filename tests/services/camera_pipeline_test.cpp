@@ -35,13 +35,7 @@ class CameraPipelineTest : public ScanTest {
   }
   // Runs the main queue until `done` or `seconds` of real time.
   bool waitFor(const std::function<bool()>& done, double seconds = 20) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      loop_->runUntilIdle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::runMainUntil(*loop_, done, seconds);
   }
   // An iphone8-sized frame (750 x 1334 pixels, the preview's shape) with `code` at (x, y).
   std::string frameWith(const plat::ImagePtr& code, int x, int y) {

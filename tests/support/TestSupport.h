@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ class AppTest : public ::testing::Test {
 };
 
 void writeText(const std::string& path, const std::string& text);
+// Runs the main queue until `done` or `seconds` of real time (for work of
+// threads the loop does not know of, such as a media pipeline's).
+bool runMainUntil(plat::headless::HeadlessRunLoop& loop, const std::function<bool()>& done, double seconds = 20);
 std::string sourceDir();
 // A page's bridge message: "methodName" and the given parameters.
 plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params = {});

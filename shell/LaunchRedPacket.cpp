@@ -1,0 +1,41 @@
+#include "shell/LaunchRedPacket.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/Url.h"
+#include "shell/AppCountRequest.h"
+#include "shell/DictionaryExtras.h"
+#include "shell/GetPlist.h"
+#include "shell/UUID.h"
+
+namespace {
+
+bool isWebAddress(const std::string& url) {
+  std::optional<plat::UrlParts> parts = plat::parseUrl(url);
+  return parts && (parts->scheme == "http" || parts->scheme == "https") && !parts->host.empty();
+}
+
+}  // namespace
+
+plat::Value LaunchRedPacket::broadcastObject(const plat::Value& reply) {
+  plat::Value object = plat::Value::dictionary();
+  object["urlStr"] = DictionaryExtras::stringForKey_zrq(reply, "title");
+  const std::string url = DictionaryExtras::stringForKey_zrq(reply, "url");
+  object["url"] = isWebAddress(url) ? url : std::string();
+  object["redpacketID"] = DictionaryExtras::stringForKey_zrq(reply, "redpacket_id");
+  return object;
+}
+
+void LaunchRedPacket::getHongBao() {
+  plat::Value form = plat::Value::dictionary();
+  form["inid"] = GetPlist::enumText("inid");
+  form["deviceid"] = UUID::getUUID();
+  form["type"] = "98";
+  form["mark"] = GetPlist::enumText("hb_mark");
+  AppCountRequest::post(
+      form,
+      [](const RequestOperation*, const plat::Value& reply) {
+        if (!AppCountRequest::isSuccess(reply)) return;
+        plat::NotificationCenter::defaultCenter().post("setCopyrightBtn", broadcastObject(reply));
+      },
+      [](const RequestOperation*, const plat::HttpError&) {});
+}

@@ -1,0 +1,48 @@
+#include "shell/LaunchScreens.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
+#include "shell/ConfigValue.h"
+#include "shell/GetPlist.h"
+#include "shell/LaunchRedPacket.h"
+
+LaunchScreens::LaunchScreens(Environment environment)
+    : env_(std::move(environment)),
+      splash_(std::make_shared<SplashAdvertising>(env_)),
+      privacy_(std::make_shared<PrivacyStatement>(env_)) {}
+
+std::shared_ptr<LaunchScreens> LaunchScreens::fill(LaunchSequence::Hooks& hooks, Environment environment) {
+  auto run = std::make_shared<LaunchScreens>(std::move(environment));
+  if (!hooks.setIntroductionView)
+    hooks.setIntroductionView = [run](LaunchSequence& l) { return run->setIntroductionView(l); };
+  if (!hooks.getAD) hooks.getAD = [run](LaunchSequence& l) { run->splash_->getAD(l); };
+  if (!hooks.stopAdvVideoPlay) hooks.stopAdvVideoPlay = [run](LaunchSequence&) { run->splash_->stopAdvVideoPlay(); };
+  if (!hooks.getHongBao) hooks.getHongBao = [](LaunchSequence&) { LaunchRedPacket::getHongBao(); };
+  if (!hooks.alertPrivacyView) hooks.alertPrivacyView = [run] { run->privacy_->alertPrivacyView(); };
+  return run;
+}
+
+bool LaunchScreens::setIntroductionView(LaunchSequence& launch) {
+  std::vector<std::string> names;
+  const plat::Value& list = GetPlist::getObjectFormKey("Guide_images");
+  if (list.isArray())
+    for (const plat::Value& n : list.asArray()) names.push_back(ConfigValue::enumText(n));
+  auto show = [&] {
+    plat::View* root = launch.rootView();
+    if (names.empty() || !root) return;
+    guide_ = IntroductionView::initWithImage(names, nullptr);
+    guide_->setFrame(root->bounds());
+    guide_->setAutoresizingMask(plat::AutoresizeFill);
+    root->addSubview(guide_);
+  };
+  if (GetPlist::isOn("is_everytime_show_guide")) {
+    show();
+    return true;
+  }
+  const std::string version = plat::Bundle::main().shortVersion();
+  plat::UserDefaults& defaults = plat::UserDefaults::standard();
+  if (defaults.hasKey("firstLanch") && defaults.stringForKey("firstLanch") == version) return false;
+  show();
+  defaults.setString("firstLanch", version);
+  return true;
+}
