@@ -196,12 +196,8 @@ void LeftViewController::cleanCache() {
   plat::View* host = view()->window() ? static_cast<plat::View*>(view()->window()) : view();
   cleanHud_ = CleaningOverlay::show(*host, plat::ContentMode::AspectFill);
   std::weak_ptr<LeftViewController> weak = weakSelf();
-  plat::dispatchBackground([weak] {
-    CacheManager::cleanCache();
-    // The overlay is a view: its text changes on the main queue.
-    plat::dispatchMain([weak] {
-      if (auto self = weak.lock()) self->myMixedTask();
-    });
+  CacheManager::cleanAll([weak] {
+    if (auto self = weak.lock()) self->myMixedTask();
   });
 }
 

@@ -186,6 +186,7 @@ class ViewController : public plat::ViewController,
   void gotoAbout();
   void cleanCache();
   void myMixedTask();
+  // Every kind of the web engine's website data but cookies goes (in the background).
   static void cleanTrash();
   void reloadHomePage();
   void openURLWithBrowser();

@@ -107,11 +107,8 @@ void ViewController::cleanCache() {
   cleaningOverlay_ = overlay.view;
   cleaningText_ = overlay.text;
   std::weak_ptr<ViewController> weak = weakSelf();
-  plat::dispatchBackground([weak] {
-    CacheManager::cleanCache();
-    plat::dispatchMain([weak] {
-      if (auto vc = weak.lock()) vc->myMixedTask();
-    });
+  CacheManager::cleanAll([weak] {
+    if (auto vc = weak.lock()) vc->myMixedTask();
   });
 }
 
@@ -121,13 +118,7 @@ void ViewController::myMixedTask() {
   cleaningOverlay_.reset();
 }
 
-void ViewController::cleanTrash() {
-  namespace fs = std::filesystem;
-  const fs::path library = fs::path(plat::AppFolders::root()) / "Library";
-  std::error_code ec;
-  fs::remove_all(library / "Caches" / plat::Bundle::main().identifier() / "WebKit", ec);
-  fs::remove_all(library / "WebKit", ec);
-}
+void ViewController::cleanTrash() { CacheManager::cleanWebsiteDataButCookies(); }
 
 void ViewController::reloadHomePage() {
   myWebView_->setHidden(false);
@@ -146,18 +137,7 @@ void ViewController::openURLWithBrowser() {
   openInConfiguredBrowser(myWebView_->myWebView()->url());
 }
 
-void ViewController::openInConfiguredBrowser(const std::string& url) {
-  const std::string type = GetPlist::enumText("BrowserType");
-  int chosen = -1;  // empty is the system browser; "0" to "3" choose; anything else opens nothing
-  if (type.empty())
-    chosen = 0;
-  else if (type.size() == 1 && type[0] >= '0' && type[0] <= '3')
-    chosen = type[0] - '0';
-  if (chosen < 0) return;
-  BrowserType browser;
-  browser.setUrl(url);
-  browser.dealWithBrowserBType(chosen);
-}
+void ViewController::openInConfiguredBrowser(const std::string& url) { BrowserType::openWithConfiguredBrowser(url); }
 
 void ViewController::showCloseAppConfirmation() {
   auto alert = plat::AlertController::make("提醒", "是否关闭应用");

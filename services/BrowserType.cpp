@@ -1,14 +1,27 @@
 #include "services/BrowserType.h"
 
-#include "platform/ui/ExternalUrl.h"
+#include <algorithm>
+#include <cctype>
 
-std::string BrowserType::launchAddress(const std::string& url, int type) {
+#include "platform/foundation/EventLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/ExternalUrl.h"
+#include "shell/GetPlist.h"
+
+bool BrowserType::isWebAddress(const std::string& url) {
+  std::string head = url.substr(0, 8);
+  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
+  return head.starts_with("http://") || head.starts_with("https://");
+}
+
+std::string BrowserType::launchAddress(const std::string& url, int type, bool wholeAddress) {
   switch (type) {
     case 0: return url;
     case 1: return "ucbrowser://" + url;
     case 2: return "mttbrowser://url=" + url;
     case 3: {
-      const std::size_t at = url.rfind("://");
+      // The first "://" ends the scheme; a later one belongs to the address's query.
+      const std::size_t at = wholeAddress ? std::string::npos : url.find("://");
       return "googlechrome://" + (at == std::string::npos ? url : url.substr(at + 3));
     }
     default: return {};
@@ -16,14 +29,44 @@ std::string BrowserType::launchAddress(const std::string& url, int type) {
 }
 
 void BrowserType::dealWithBrowserBType(int type) {
+  if (!isWebAddress(url_)) {
+    plat::logf("BrowserType: not a web address, not opened: %s", url_.c_str());
+    return;
+  }
   const std::string address = launchAddress(url_, type);
   if (address.empty()) return;
-  if (type == 0) {
-    plat::openExternalUrl(address);
+  if (type == 0 || !plat::canOpenExternalUrl(address)) {
+    plat::openExternalUrl(url_);
     return;
   }
   const std::string fallback = url_;
   plat::openExternalUrl(address, [fallback](bool opened) {
     if (!opened) plat::openExternalUrl(fallback);
   });
+}
+
+void BrowserType::openUrl(const std::string& url, int withBrowser, std::function<void(int)> answer) {
+  const std::string address = isWebAddress(url) ? launchAddress(url, withBrowser, true) : std::string();
+  if (address.empty() || !plat::canOpenExternalUrl(address)) {
+    plat::dispatchMain([answer] {
+      if (answer) answer(NoApp);
+    });
+    return;
+  }
+  plat::openExternalUrl(address, [answer](bool opened) {
+    if (answer) answer(opened ? Opened : Refused);
+  });
+}
+
+void BrowserType::openWithConfiguredBrowser(const std::string& url) {
+  const std::string type = GetPlist::enumText("BrowserType");
+  int chosen = -1;  // empty is the system browser; "0" to "3" choose; anything else opens nothing
+  if (type.empty())
+    chosen = 0;
+  else if (type.size() == 1 && type[0] >= '0' && type[0] <= '3')
+    chosen = type[0] - '0';
+  if (chosen < 0) return;
+  BrowserType browser;
+  browser.setUrl(url);
+  browser.dealWithBrowserBType(chosen);
 }

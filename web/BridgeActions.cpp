@@ -7,6 +7,7 @@
 
 void BridgeActions::install() {
   PWKWebView::hooks().registerBridgeActions = &BridgeActions::registerAll;
+  PWKWebView::hooks().saveImageToPhotosAlbum = &PWKWebView::saveImageToAlbumInBackground;
   PWKWebView::hooks().cameraAuthorized = [] {
     const plat::CameraAuthorization status = plat::CameraCapture::authorizationStatus();
     return status != plat::CameraAuthorization::Denied && status != plat::CameraAuthorization::Restricted;
@@ -19,6 +20,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerShellRows(container, dispatch);
   registerDeviceRows(container, dispatch);
   registerServiceRows(container, dispatch);
+  registerDownloadRows(container, dispatch);
   registerScanRows(container, dispatch);
   registerMotionLocationRows(container, dispatch);
 }

@@ -27,6 +27,7 @@ class BridgeActions {
   static void registerShellRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerDeviceRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerServiceRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerDownloadRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerScanRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerMotionLocationRows(PWKWebView& container, BridgeDispatch& dispatch);
 

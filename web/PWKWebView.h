@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,7 +68,8 @@ struct PWKWebViewHooks {
   std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
   // The camera permission: true when authorised or not yet asked.
   std::function<bool()> cameraAuthorized;
-  // Saves an image to the photo album.
+  // Saves an image to the photo album (the bridge's set-up installs
+  // PWKWebView::saveImageToAlbumInBackground).
   std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
 
   // Page presets and frame defaults: the root container's page-wide state and
@@ -186,6 +188,57 @@ class PWKWebView : public plat::View,
   // Cleans the app's cache under the cleaning overlay on the container's window.
   void jsCleanCache();
   bool isCleaningCache() const { return cleaning_ != nullptr; }
+
+  // Cache, browsers and other apps (PWKWebViewOtherApps.cpp); each answers the
+  // page function `callback`.
+  // The cache's size as "%4.2f" and a unit (B to Y).
+  void getCacheSize(const std::string& callback);
+  // Every kind of the engine's website data but cookies (nothing calls it).
+  void cleanTrash();
+  // The address, escaped, in the browser that the configuration's
+  // `BrowserType` names; no answer.
+  void openWithUrl(const std::string& url);
+  // "UC", "QQ", "Google" or any other name (the system browser): "0" opened,
+  // "1" refused, "2" no application takes it.
+  void openUrl(const std::string& url, const std::string& witBrowserType, const std::string& callBack);
+  // Opens the address when `isOpenOtherApp` is on (nothing calls it).
+  void openAppWithUrl(const std::string& url);
+  // AppCheckResult "{code:1|0,app:<scheme address>}": whether an application
+  // takes the address, and whether it was opened.
+  void jsCanOpenAppWithURLScheme(const std::string& scheme, const std::string& callback);
+  void jsOpenAppWithURLScheme(const std::string& scheme, const std::string& callback);
+  // "1" when "wechat://" (or "alipay://") has an application, else "0".
+  void checkWX(const std::string& callback);
+  void checkZFB(const std::string& callback);
+  // The chat client's screen for the customised user id, pushed on the view
+  // controller that shows the container.
+  void initMeiqiaWithID(const std::string& customizedId);
+  // Downloads and the album (PWKWebViewDownloads.cpp).
+  // Writes the image to the photo album as PNG; nothing is reported.
+  void saveImage(const plat::ImagePtr& image);
+  // The album write that the bridge's set-up installs as the hook: PNG, off the
+  // main queue.
+  static void saveImageToAlbumInBackground(const plat::ImagePtr& image);
+  // "DownloadFile": each address that holds a video or an image goes to the
+  // album; `saveCallback` hears the fractions of each download.
+  void jsSaveImageAndVideoWithArray(const plat::Value& urls);
+  // Whether the address holds media with a video track (blocking: off the main queue).
+  static bool judgVideoWithUrl(const std::string& url);
+  // "IOSDownloadOtherFile": shows the file of that name in the download folder,
+  // or downloads it there first (the page asks again to see it).
+  void jsSaveManyFileUrl(const std::string& fileUrl, const std::string& AndName);
+  void downloadOtherPath(const std::string& folder, const std::string& fileName, const std::string& AndfileUrl);
+  // Shows the file in the desktop's default application for its kind.
+  void openDocxWithPath(const std::string& path);
+  const std::string& myNewfilepath() const { return myNewfilepath_; }
+  // The file a page's name stands for: one safe name (from the address when the
+  // page gives none) in <Documents>/Tessaroon/Download.
+  static std::string downloadFilePath(const std::string& fileUrl, const std::string& fileName);
+  static std::string fileUrlForPath(const std::string& path);
+
+  // An address another app may be asked to open: one with a scheme, which is not
+  // a local file, inline data or a script.
+  static bool isOtherAppAddress(const std::string& url);
   // Camera permission; denied shows the configured alert and answers false.
   bool checkAuthStatus();
   static bool isExistenceNetwork();
@@ -392,6 +445,8 @@ class PWKWebView : public plat::View,
 
  private:
   std::shared_ptr<CleaningOverlay> cleaning_;
+  std::string myNewfilepath_;
+  std::set<std::string> pageDownloads_;  // files this container is downloading
   std::shared_ptr<PWKWebView> self() { return std::static_pointer_cast<PWKWebView>(shared_from_this()); }
   // The configuration and content controller of a new web view.
   plat::WebViewConfiguration makeConfiguration(bool stackedWindow);

@@ -317,6 +317,7 @@ GtkWebBackend::GtkWebBackend(bool ephemeral) {
     std::string cookies = AppFolders::ensure("Library/Cookies") + "/cookies.sqlite";
     std::string cache = AppFolders::ensure("Library/Caches/WebKit");
     session_ = webkit_network_session_new(data.c_str(), cache.c_str());
+    cacheFolder_ = cache;
     webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_), cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }

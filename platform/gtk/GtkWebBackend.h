@@ -44,6 +44,7 @@ class GtkWebBackend : public WebBackend {
 
   std::shared_ptr<WebView> createWebView(Rect frame, const WebViewConfiguration& configuration) override;
   WebsiteDataStore& defaultDataStore() override { return *store_; }
+  std::string engineCacheFolder() const override { return cacheFolder_; }
 
  protected:
   // Tells the web processes' extension (GtkResourceRouting).
@@ -69,6 +70,7 @@ class GtkWebBackend : public WebBackend {
   WebKitNetworkSession* session_ = nullptr;
   std::unique_ptr<GtkWebsiteDataStore> store_;
   std::string defaultUserAgent_;
+  std::string cacheFolder_;  // the engine's HTTP cache (none when ephemeral)
   std::set<std::string> schemes_, corsSchemes_;
   std::map<WebKitWebView*, GtkWebView*> views_;
 };

@@ -3,6 +3,10 @@
 #include "platform/device/Device.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/sdk/SdkClients.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 
 namespace plat::sdk {
 
@@ -13,6 +17,48 @@ void SimulatedChatClient::start(const std::string& appKey, StartCompletion compl
     completion(false, "", "app key missing");
   else
     completion(true, "client-" + std::to_string(recorder.calls().size()), "");
+}
+
+namespace {
+class StandInChatScreen : public ViewController {
+ public:
+  explicit StandInChatScreen(std::string id) : id_(std::move(id)) {}
+  void loadView() override {
+    auto root = View::make(Screen::main().bounds());
+    root->setBackgroundColor(Color::white());
+    setView(root);
+    const double top = Screen::main().statusBarFrame().height();
+    auto back = View::make<Button>(Rect(8, top, 60, 44));
+    back->setTitle("返回");
+    back->setTitleColor(Color::rgb(0x333333));
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    back->addTarget(ControlEvent::TouchUpInside, [weak](Control&) {
+      auto self = weak.lock();
+      if (!self) return;
+      if (NavigationController* nav = self->navigationController())
+        nav->popViewController(true);
+      else
+        self->dismissViewController(true);
+    });
+    root->addSubview(back);
+    auto label = View::make<Label>(Rect(20, top + 64, root->frame().width() - 40, 120));
+    label->setNumberOfLines(0);
+    label->setTextAlignment(TextAlignment::Center);
+    label->setText("Customer service chat (simulated)\n" + id_);
+    root->addSubview(label);
+  }
+
+ private:
+  std::string id_;
+};
+}  // namespace
+
+std::shared_ptr<ViewController> SimulatedChatClient::chatViewController(const std::string& customizedId,
+                                                                        const std::string& avatarImage) {
+  recorder.record({"chatViewController", customizedId, avatarImage});
+  auto screen = ViewController::make<StandInChatScreen>(customizedId);
+  screen->setTitle("客服");
+  return screen;
 }
 
 void SimulatedAdNetworkClient::registerApp(const std::string& appId, Completion completion) {

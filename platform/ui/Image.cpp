@@ -219,6 +219,33 @@ std::string Image::pngData() const {
   return out;
 }
 
+std::string Image::jpegData(double quality) const {
+  if (frames_.empty() || frames_[0].width <= 0 || frames_[0].height <= 0) return {};
+  const Frame& f = frames_[0];
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, f.width, f.height);
+  if (!pb) return {};
+  guchar* row = gdk_pixbuf_get_pixels(pb);
+  const int stride = gdk_pixbuf_get_rowstride(pb);
+  for (int y = 0; y < f.height; ++y, row += stride)
+    for (int x = 0; x < f.width; ++x) {
+      // Premultiplied ARGB over white: channel + (255 - alpha).
+      const std::uint32_t p = f.pixels[static_cast<std::size_t>(y) * f.width + x];
+      const std::uint32_t a = p >> 24;
+      for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> (16 - 8 * c)) & 0xff) + 255 - a));
+    }
+  const std::string q = std::to_string(std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100));
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  std::string out;
+  if (gdk_pixbuf_save_to_buffer(pb, &buffer, &size, "jpeg", &error, "quality", q.c_str(), nullptr))
+    out.assign(buffer, size);
+  if (error) g_error_free(error);
+  g_free(buffer);
+  g_object_unref(pb);
+  return out;
+}
+
 bool Image::writePng(const std::string& path) const {
   std::string png = pngData();
   return !png.empty() && writeFileAtomically(path, png);

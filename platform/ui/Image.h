@@ -50,6 +50,9 @@ class Image {
   ImagePtr withAlpha(double alpha) const;
   // The first frame as PNG bytes.
   std::string pngData() const;
+  // The first frame as JPEG bytes at `quality` (0 to 1), over white where it is
+  // transparent; empty when it cannot be encoded.
+  std::string jpegData(double quality) const;
   bool writePng(const std::string& path) const;
 
  private:

@@ -194,6 +194,9 @@ class WebBackend {
   virtual ~WebBackend() = default;
   virtual std::shared_ptr<WebView> createWebView(Rect frame, const WebViewConfiguration& configuration) = 0;
   virtual WebsiteDataStore& defaultDataStore() = 0;
+  // The folder where the engine keeps its HTTP cache while it runs, if it keeps
+  // one on disk (its files are in use: the data store's removal empties it).
+  virtual std::string engineCacheFolder() const { return {}; }
 
   // The app's custom protocol handling, for every web view of the process: a
   // page's http or https request (not the page's own document) whose scheme is

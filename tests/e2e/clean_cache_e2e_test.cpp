@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 
 const char* kPage = R"(<!doctype html><html><head><meta charset="utf-8"></head><body><script>
 function report(k, v) { return fetch('/r?k=' + k + '&v=' + encodeURIComponent(v)); }
+function size(text) { report('size', text); }
 function deviceId(id) {
   report('id', id).then(function () {
     if (location.search.indexOf('clean') < 0) return;
@@ -31,6 +33,7 @@ window.addEventListener('load', function () {
   if (!localStorage.getItem('kept')) localStorage.setItem('kept', 'stored ' + Date.now());
   report('storage', localStorage.getItem('kept'));
   report('cookie', document.cookie).then(function () {
+    ZRQJSBridge({methodName: 'getCacheSize', callbackMethod: 'size'});
     ZRQJSBridge({methodName: 'getDeviceIdentifier', callbackMethod: 'deviceId'});
   });
 });
@@ -95,6 +98,8 @@ TEST_F(CleanCacheEndToEnd, CleaningKeepsTheDeviceIdentifierCookiesAndStorageAcro
   EXPECT_NE(cookie.find("kept="), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(at("Library/Caches/old-cache.bin"))) << "the cache was cleaned";
   EXPECT_FALSE(std::filesystem::exists(at("tmp/old-temp.bin"))) << "the temporary files were cleaned";
+  // The page heard the size of the cache.
+  EXPECT_TRUE(std::regex_match(reported("size", 0), std::regex("[0-9]+\\.[0-9]{2} [BKMGTPEZY]"))) << reported("size", 0);
 
   runOnce(false);
   EXPECT_EQ(reported("id", 1), id) << "the device identifier is the same";

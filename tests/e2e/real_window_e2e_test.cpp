@@ -1,7 +1,6 @@
 // The real window of appshell, seen and touched as a user does: on an X server
 // of the test's own, the display is captured and clicked through (XTEST), and
 // the local site reports what reached it.
-#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
@@ -10,6 +9,7 @@
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -58,27 +58,11 @@ constexpr const char* kVideoPage =
 
 // A short WebM clip (VP8 video, Vorbis sound) made with GStreamer.
 std::string makeClip(const std::string& path) {
-  gst_init(nullptr, nullptr);
-  GError* error = nullptr;
-  const std::string description =
+  const bool made = testsupport::runPipelineToEnd(
       "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=30/1 ! vp8enc ! webmmux name=mux ! "
-      "filesink location=" + path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.";
-  GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
-  if (!pipeline) {
-    ADD_FAILURE() << (error ? error->message : "no pipeline");
-    if (error) g_error_free(error);
-    return {};
-  }
-  gst_element_set_state(pipeline, GST_STATE_PLAYING);
-  GstBus* bus = gst_element_get_bus(pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
-                                               static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-  EXPECT_TRUE(end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS) << "the clip was not made";
-  if (end) gst_message_unref(end);
-  gst_object_unref(bus);
-  gst_element_set_state(pipeline, GST_STATE_NULL);
-  gst_object_unref(pipeline);
-  return readFile(path);
+      "filesink location=" + path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.");
+  EXPECT_TRUE(made) << "the clip was not made";
+  return made ? readFile(path) : std::string();
 }
 
 class RealWindow : public ::testing::Test {

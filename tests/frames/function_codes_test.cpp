@@ -168,7 +168,8 @@ TEST_F(CodesTest, StackCodesAboutRedPacketBackAndBrowser) {
 
   page->navBarFuntion("4");
   loop_->runUntilIdle();
-  EXPECT_EQ(opened, (std::vector<std::string>{"ucbrowser://https://site.example/", "https://site.example/"}));
+  // No application takes "ucbrowser": the system browser opens the address.
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://site.example/"}));
 
   page->navBarFuntion("13");  // no offer yet: only the request
   loop_->advance(1);

@@ -9,12 +9,16 @@
 namespace testsupport {
 
 bool writeTestClip(const std::string& path, int frames, std::optional<std::uint32_t> colour) {
-  if (!plat::gst::ensureInit()) return false;
   char pattern[64] = "";
   if (colour) std::snprintf(pattern, sizeof pattern, " pattern=solid-color foreground-color=0x%08x", 0xff000000u | *colour);
   const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) + pattern +
                                   " ! video/x-raw,width=64,height=48,framerate=15/1 ! vp8enc ! webmmux ! filesink location=\"" +
                                   path + "\"";
+  return runPipelineToEnd(description);
+}
+
+bool runPipelineToEnd(const std::string& description) {
+  if (!plat::gst::ensureInit()) return false;
   GError* error = nullptr;
   GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
   if (error) {

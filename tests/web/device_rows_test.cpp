@@ -8,7 +8,7 @@
 #include "platform/net/NetworkMonitor.h"
 #include "platform/ui/Screen.h"
 #include "services/DeviceInfo.h"
-#include "tests/web/PWKWebViewFixture.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 
@@ -16,62 +16,34 @@ namespace {
 
 using plat::Value;
 
-class DeviceRowsTest : public PWKWebViewTest {
+class DeviceRowsTest : public BridgeRowsTest {
  protected:
   void SetUp() override {
-    PWKWebViewTest::SetUp();
+    BridgeRowsTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
     plat::Clipboard::install(nullptr);
     plat::SystemVolume::install(nullptr);
     plat::BiometricContext::setFactory({});
     monitor = plat::headless::HeadlessNetworkMonitor::install();
-    BridgeActions::install();
     PWKWebView::hooks().networkType = [this] { return networkType; };
     PWKWebView::hooks().setNetworkType = [this](const std::string& t) { networkType = t; };
     Value s = Value::dictionary();
     for (const char* key : {"isPhoneInfo", "isNetwork", "is_ssid", "is_fingerprint", "isJsScreenshot"}) s[key] = "1";
-    configure(s);
-    container = makeContainer();
-    headless(container->myWebView()).loadHTMLString("<p>", "https://site.example/page");
-    loop_->runUntilIdle();
-    scriptsBefore = headless(container->myWebView()).evaluatedScripts().size();
+    start(s);
   }
   void TearDown() override {
     container.reset();
     plat::BiometricContext::setFactory({});
     plat::SystemVolume::install(nullptr);
-    PWKWebViewTest::TearDown();
-  }
-  void post(const char* name, std::initializer_list<std::pair<const char*, Value>> params = {}) {
-    Value m = Value::dictionary();
-    m["methodName"] = name;
-    m["callbackMethod"] = "cb";
-    for (const auto& [k, v] : params) m[k] = v;
-    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m,
-                                                       "https://site.example");
-    loop_->drain(5);
-  }
-  // The texts the page function received since the last call.
-  std::vector<std::string> answers() {
-    std::vector<std::string> out;
-    const auto& scripts = headless(container->myWebView()).evaluatedScripts();
-    for (; scriptsBefore < scripts.size(); ++scriptsBefore) {
-      const std::string& s = scripts[scriptsBefore];
-      const std::size_t open = s.find("cb(") + 3, close = s.find(")}else");
-      auto v = Value::fromJson("[" + s.substr(open, close - open) + "]");
-      out.push_back(v ? v->at(0).asString() : "<unparsed " + s + ">");
-    }
-    return out;
+    BridgeRowsTest::TearDown();
   }
   void reachability(int status) {
     plat::NotificationCenter::defaultCenter().post(plat::kReachabilityChangedNotification, Value(status));
     loop_->runUntilIdle();
   }
 
-  std::shared_ptr<PWKWebView> container;
   std::shared_ptr<plat::headless::HeadlessNetworkMonitor> monitor;
   std::optional<std::string> networkType;
-  std::size_t scriptsBefore = 0;
 };
 
 TEST_F(DeviceRowsTest, PhoneInfoReportsTheDeviceFactsAsOneLine) {

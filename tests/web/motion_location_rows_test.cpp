@@ -23,7 +23,7 @@
 #include "services/BaiduLocation.h"
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
-#include "tests/web/PWKWebViewFixture.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/BridgeActions.h"
 
 namespace {
@@ -66,10 +66,10 @@ struct CountingPedometer : plat::Pedometer {
   }
 };
 
-class MotionLocationRowsTest : public PWKWebViewTest {
+class MotionLocationRowsTest : public BridgeRowsTest {
  protected:
   void SetUp() override {
-    PWKWebViewTest::SetUp();
+    BridgeRowsTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
     BridgeActions::install();
     source = std::make_shared<ScriptedSource>();
@@ -100,7 +100,7 @@ class MotionLocationRowsTest : public PWKWebViewTest {
     container.reset();
     if (window) window->setRootViewController(nullptr);
     window.reset();
-    PWKWebViewTest::TearDown();
+    BridgeRowsTest::TearDown();
   }
   // The configuration (with the feature switches on unless it says otherwise)
   // and a container in a window showing a page.
@@ -120,16 +120,6 @@ class MotionLocationRowsTest : public PWKWebViewTest {
     headless(container->myWebView()).loadHTMLString("<p>", "https://site.example/page");
     loop_->runUntilIdle();
     scriptsBefore = headless(container->myWebView()).evaluatedScripts().size();
-  }
-  void post(const char* name, std::initializer_list<std::pair<const char*, Value>> params = {},
-            const char* callback = "cb") {
-    Value m = Value::dictionary();
-    m["methodName"] = name;
-    m["callbackMethod"] = callback;
-    for (const auto& [k, v] : params) m[k] = v;
-    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m,
-                                                       "https://site.example");
-    loop_->drain(5);
   }
   void tick(double seconds) {
     loop_->advance(seconds);
@@ -168,8 +158,6 @@ class MotionLocationRowsTest : public PWKWebViewTest {
   int settingsOpened = 0;
   plat::WindowPtr window;
   std::shared_ptr<plat::ViewController> root;
-  std::shared_ptr<PWKWebView> container;
-  std::size_t scriptsBefore = 0;
 };
 
 TEST_F(MotionLocationRowsTest, MotionStreamsReadTheSensorsInTheirUnitsAndASecondStartTakesOver) {
