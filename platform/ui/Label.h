@@ -14,11 +14,7 @@ class Label : public View {
   explicit Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
   const std::string& text() const { return text_; }
-  void setText(std::string t) {
-    if (t == text_) return;
-    text_ = std::move(t);
-    setNeedsDisplay();
-  }
+  void setText(std::string t);
   double fontSize() const { return fontSize_; }
   bool isBold() const { return bold_; }
   void setFont(double size, bool bold = false) {
