@@ -300,6 +300,8 @@ class ViewController : public plat::ViewController,
   bool tabBarViewShown() const;
   void makeCopyrightButton();
   void makeErrorWebView();
+  // Fills the failure page with the error's texts, making it first if needed.
+  void showErrorTexts(const plat::WebError& error);
   void loadStartPage();
   // A bar button's image and visibility for its code.
   void showButtonForCode(plat::Button& button, const std::string& code, const std::string& imageKey);
@@ -365,7 +367,12 @@ class ViewController : public plat::ViewController,
   std::shared_ptr<plat::View> bottomView_;
   std::shared_ptr<plat::View> showMenuView_;
   std::shared_ptr<plat::Button> copyrightBtn_;
+  // The failure page, made when a load first fails (a web view of its own
+  // costs a web process); its texts wait until its page has loaded.
   std::shared_ptr<plat::WebView> errorWebView_;
+  std::shared_ptr<plat::WebNavigationDelegate> errorPageLoad_;
+  bool errorPageLoaded_ = false;
+  std::vector<std::string> errorPageScripts_;
   std::shared_ptr<plat::TableView> leftNavBarTable_, rightNavBarTable_;
   std::shared_ptr<plat::View> navBarFunCBGView_;
 

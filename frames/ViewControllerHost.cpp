@@ -243,10 +243,7 @@ void ViewController::webViewDidFailLoad(PWKWebView& container, const plat::WebEr
     }
     return;
   }
-  if (errorWebView_) {
-    errorWebView_->evaluateJavaScript(errorTitleScript(error));
-    errorWebView_->evaluateJavaScript(errorCodeScript(error));
-  }
+  showErrorTexts(error);
   container.setHidden(true);
   if (tabBarController())
     SliderViewController::sharedSliderController()->setCanPanShowLeft(!container.myWebView()->canGoBack());

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,9 @@ class BridgeDispatch {
 
   BridgeState& state_;
   FeatureOffAlertPresenter& alerts_;
-  std::map<std::string, BridgeAction, std::less<>> actions_;  // by action name
+  // By action name; shared, so that a running action stays while it replaces itself.
+  std::map<std::string, std::shared_ptr<const BridgeAction>, std::less<>> actions_;
+  // The top origin of the last address a sub-frame's message came with.
+  std::string originUrl_, origin_;
   std::function<void(const std::string&)> video_;
 };

@@ -162,7 +162,7 @@ TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
   const std::string shot = tmp_.file("shot.png");
   start({}, {"--screenshot", shot, "--exit-after", "20"});
   ASSERT_TRUE(eventually([&] { return requested("/shown"); })) << "the site's page never loaded";
-  // The failure page's web view is there, hidden below the site: clicks reach the site.
+  // Clicks reach the site (no failure page lies over it).
   std::optional<Box> button = waitForColour(kButton);
   ASSERT_TRUE(button) << "the page's button is not on the display";
   clickAt(*button);
