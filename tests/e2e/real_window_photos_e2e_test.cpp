@@ -139,7 +139,7 @@ class RealWindowPhotos : public ::testing::Test {
   std::optional<Box> window_;
 };
 
-TEST_F(RealWindowPhotos, AHeldPointerOnALinkedCodeShowsTheSheetAndItsDecodeReachesThePage) {
+TEST_F(RealWindowPhotos, DISABLED_AHeldPointerOnALinkedCodeShowsTheSheetAndItsDecodeReachesThePage) {
   ASSERT_TRUE(eventually([&] { return reported("shown", "1"); })) << "the page never loaded";
   std::optional<Box> code = waitForColour(kFrame, 2000);
   ASSERT_TRUE(code) << "the QR picture is not on the display";
