@@ -10,7 +10,6 @@
 #include "platform/sdk/AnalyticsClient.h"
 #include "platform/sdk/ChatClient.h"
 #include "platform/sdk/CloudSpeechClient.h"
-#include "platform/sdk/FaceTokenClient.h"
 #include "platform/sdk/PushClient.h"
 #include "platform/sdk/SocialClients.h"
 
@@ -28,7 +27,6 @@ struct SdkClients {
   std::shared_ptr<WeChatClient> wechat;
   std::shared_ptr<WeiboClient> weibo;
   std::shared_ptr<QQClient> qq;
-  std::shared_ptr<FaceTokenClient> faceToken;
 
   // A full set of fresh simulated clients.
   static SdkClients simulated();
