@@ -20,6 +20,8 @@ set(APPSHELL_BUILD_SETTINGS
   "address_book_file|contacts/addressbook.vcf|vCard file of the address book (a relative path lies in the user's data folder, XDG_DATA_HOME)"
   "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
   "camera_source|v4l2src|GStreamer source of the camera (a pipeline fragment ending in raw video)"
+  "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
+  "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
 )
 
 set(_entries "")

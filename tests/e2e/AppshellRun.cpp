@@ -115,4 +115,14 @@ int AppshellRun::join() {
   return status_;
 }
 
+Site pageSite(const char* page) {
+  return Site([page](httplib::Server& s) {
+    s.Get("/", [page](const httplib::Request&, httplib::Response& res) {
+      std::string text = page;
+      replaceAll(text, "REPORT", kReportScript);
+      res.set_content(text, "text/html; charset=utf-8");
+    });
+  });
+}
+
 }  // namespace e2e
