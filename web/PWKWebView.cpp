@@ -7,6 +7,7 @@
 #include "shell/ColorExtras.h"
 #include "shell/GetPlist.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
+#include "web/BlockAdv.h"
 #include "web/JSSDKManager.h"
 #include "web/WKCookieSyncManager.h"
 
@@ -101,6 +102,7 @@ void PWKWebView::fillUserContentController(plat::UserContentController& ucc) {
   ucc.addScriptMessageHandler(handler, std::string(BridgeDispatch::kNewWindowsHandler));
   ucc.addScriptMessageHandler(handler, std::string(kBrowseImgHandler));
   if (auto& regist = hooks().registImgBrowse) regist(ucc);
+  BlockAdv::registAdvJS(ucc, handler);
   JSSDKManager::loadJSSDK(ucc);
   using enum plat::UserScriptInjectionTime;
   if (longPressConfigured()) ucc.addUserScript({kTouchCalloutScript, AtDocumentStart, false});
@@ -144,6 +146,9 @@ void PWKWebView::addLongPressIfConfigured(plat::WebView& webView) {
     if (auto& hook = hooks().handleLongPress) hook(*container, static_cast<plat::LongPressGestureRecognizer&>(g));
   });
   press->setMinimumPressDuration(kLongPressDuration);
+  // The page keeps its own gestures meanwhile: it goes on receiving the touch.
+  press->shouldRecognizeSimultaneously = [](plat::GestureRecognizer&, plat::GestureRecognizer&) { return true; };
+  press->setCancelsTouchesInView(false);
   webView.addGestureRecognizer(press);
 }
 
@@ -172,8 +177,7 @@ void PWKWebView::buildFirstWebView() {
   auto webView = plat::WebView::create(bounds(), config);
   adoptWebView(webView);
   plat::NotificationCenter::defaultCenter().addObserver(this, "payResult", [weak](const plat::Notification& n) {
-    auto c = weak.lock();
-    if (c && hooks().payResult) hooks().payResult(*c, n);
+    if (auto c = weak.lock()) c->payResult(n);
   });
 
   progressView_ = std::make_shared<PWKProgressBar>(plat::Rect(0, 0, bounds().width(), 2));

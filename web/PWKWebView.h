@@ -38,6 +38,7 @@
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
 #include "services/QRCodeDelegate.h"
+#include "accounts/LoginMsg.h"
 
 struct CleaningOverlay;
 class PWKWebView;
@@ -67,8 +68,6 @@ struct PWKWebViewHooks {
   std::function<void(PWKWebView&, const plat::ScriptMessage&)> browseImg;
   // A long press on a page (after the press has lasted a second).
   std::function<void(PWKWebView&, plat::LongPressGestureRecognizer&)> handleLongPress;
-  // The notification "payResult" reached the container.
-  std::function<void(PWKWebView&, const plat::Notification&)> payResult;
   // Registers the bridge actions on a new container's dispatch.
   std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
   // The camera permission: true when authorised or not yet asked.
@@ -119,7 +118,8 @@ struct PWKWebViewHooks {
   std::function<std::optional<std::string>()> getResourcesStr;
   // The version and style check after each load.
   std::function<void(PWKWebView&)> checkVersion;
-  // Sets up the carrier one-click login client with its app id and secret.
+  // Sets up the carrier one-click login client with its app id and secret (the
+  // bridge's install sets it to the accounts' one-click login).
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
   std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
@@ -314,6 +314,31 @@ class PWKWebView : public plat::View,
   void identify(const std::string& image, const plat::ImagePtr& originImage, const plat::Value& andDatadic);
   // Searches the account's own face (account verification).
   void gotosearchFace(const std::string& image, const plat::Value& andDatadic);
+  // The long press on page content (PWKWebViewLongPress.cpp): after a second
+  // held on a picture or link, the sheet of the actions the configuration
+  // allows. The hook that the container's recognizer calls is set by
+  // installLongPressMenu.
+  static void installLongPressMenu();
+  void handleLongPress(plat::LongPressGestureRecognizer& recognizer);
+  // The page script that answers {"imgUrl", "hrefUrl"} at a point of the web
+  // view, looking one iframe deep.
+  static std::string longPressProbeScript(double x, double y);
+  // The text of the first code of any kind in the picture; none when there is none.
+  static std::optional<std::string> scanQRCodeImage(const plat::ImagePtr& image);
+  // The picture of the last long press that made a sheet with a picture.
+  const plat::ImagePtr& longPressImage() const { return saveImage_; }
+  // "OpenImages": the photo browser from the first of `imgs`, with the titles
+  // and the orientation (nothing for no list or an empty one).
+  void openImgs(const plat::Value& imgs, const plat::Value& title, int orientation);
+  // Logins through WeChat, QQ and Weibo (PWKWebViewLogin.cpp). `frame` is the
+  // frame that asked: the answer carries the login's tokens and goes to it
+  // alone. A platform without its app id in the URL types shows an alert.
+  void jsLoginMsg(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  void wxLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  void qqLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  void wbLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  // The permissions a QQ login asks for, in order.
+  static const std::vector<std::string>& qqLoginPermissions();
 
   // Steps, maps and contacts from the page; each answers the page function `callback`.
   // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
@@ -333,6 +358,16 @@ class PWKWebView : public plat::View,
   void getContactCallBack(const std::string& callback);
   void getAllContact(const std::string& callback);
   void addContact(const APeople& people, const std::string& callback);
+
+  // Payment hand-offs (PWKWebViewPayment.cpp). No payment client exists: the
+  // order goes to AboutRm, which only logs, and no answer comes back.
+  void jsrm(const std::string& order, const std::string& callback);
+  void uppayWithTn(const std::string& tn);
+  // The notification "payResult": its object's "resultStatus" goes to the page
+  // function of the last "pay" (nothing posts it while no payment client exists).
+  void payResult(const plat::Notification& notification);
+  // A presented alert "提示" / `message` / "确定" in the container's window.
+  void presentTipAlert(const std::string& message);
 
   // Sets the user agent of the top web view on its settings, before it loads
   // anything (once per web view: at construction and for each stacked window).
@@ -360,6 +395,7 @@ class PWKWebView : public plat::View,
   // The bridge.
   BridgeDispatch& dispatch() { return dispatch_; }
   BridgeState& bridgeState() { return bridge_; }
+  FeatureOffAlertPresenter& alertPresenter() { return alerts_; }
 
   // Fields (plain stores).
   bool canRefresh() const { return bridge_.canRefresh; }
@@ -557,9 +593,20 @@ class PWKWebView : public plat::View,
   std::string qrcoderCallbackName_;
   std::weak_ptr<plat::View> scanOverlay_;
   // A read text handled by the scan mode; `button` titles the alert.
+  // Sets the platform's login completion for `msg`; a login still waiting on
+  // that platform is replaced and its page hears "".
+  void installLoginCompletion(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame);
+  void loginFinished(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame, bool success,
+                     const plat::Value& info);
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;
+  plat::ImagePtr saveImage_;
+  void longPressFound(const std::string& imgUrl, const std::string& hrefUrl, plat::Point at);
+  void showLongPressSheet(const std::string& imgUrl, const std::string& hrefUrl, const std::string& decoded,
+                          plat::Point at);
+  void saveLongPressImage();
+  void openLongPressLink(const std::string& hrefUrl);
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;

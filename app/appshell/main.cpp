@@ -41,6 +41,8 @@
 #include "shell/ApplicationMain.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
+#include "web/PWKWebView.h"
+#include "web/WebImgBrowse.h"
 
 namespace {
 
@@ -195,6 +197,8 @@ int main(int argc, char** argv) {
   MainPageFactory::install();
   FramesStartup::installLaunchScreens();
   BridgeActions::install();
+  WebImgBrowse::install();
+  PWKWebView::installLongPressMenu();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);

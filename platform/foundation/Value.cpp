@@ -616,4 +616,8 @@ std::string Value::toJson() const {
   return toJsonNode(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string Value::toPrettyJson() const {
+  return toJsonNode(*this).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace plat

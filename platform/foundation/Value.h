@@ -105,6 +105,8 @@ class Value {
   // JSON. Dates become ISO 8601 text, data becomes Base64 text.
   static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
   std::string toJson() const;
+  // The same, indented by two spaces per level, one member or element a line.
+  std::string toPrettyJson() const;
 
   static const Value& null();
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/gtk/GtkClipBox.h"
+#include "platform/gtk/GtkPinch.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -74,6 +75,7 @@ GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : 
   gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
   g_signal_connect(input, "event", G_CALLBACK(&GtkAppWindow::onEvent), this);
   gtk_widget_add_controller(stack_, input);
+  installPinch(stack_, [this](Point p) { return nativeAt(p); });
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
                      auto* w = static_cast<GtkAppWindow*>(self);
                      if (w->close_) w->close_();

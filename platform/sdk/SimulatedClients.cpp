@@ -158,6 +158,9 @@ SdkClients SdkClients::simulated() {
   c.wechat = std::make_shared<SimulatedWeChatClient>();
   c.weibo = std::make_shared<SimulatedWeiboClient>();
   c.qq = std::make_shared<SimulatedQQClient>();
+  c.appleId = std::make_shared<SimulatedAppleIdClient>();
+  c.carrierLogin = std::make_shared<SimulatedCarrierLoginClient>();
+  c.store = std::make_shared<SimulatedStoreClient>();
   return c;
 }
 

@@ -1,17 +1,22 @@
 // Scroll state: the content offset is the bounds origin (content moves up as
 // it grows), within the content size plus the insets. A drag scrolls along the
 // axes whose content exceeds the view; a fast release decelerates for a moment.
-// The callbacks tell the owner about scrolling and dragging.
+// The callbacks tell the owner about scrolling and dragging. With a zooming view
+// (viewForZooming) and a zoom range, a pinch or zoomToRect scales that view: its
+// frame grows from the content's top-left corner and becomes the content size.
+// With a refresh header the content can be pulled down past its top, and springs
+// back.
 #pragma once
 
 #include <functional>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 
 namespace plat {
 
-class ScrollView : public View {
+class ScrollView : public View, private RefreshSurface {
  public:
   ScrollView();
   explicit ScrollView(Rect frame);
@@ -22,7 +27,11 @@ class ScrollView : public View {
   Size contentSize() const { return contentSize_; }
   void setContentSize(Size s) { contentSize_ = s; }
   EdgeInsets contentInset() const { return inset_; }
-  void setContentInset(EdgeInsets i) { inset_ = i; }
+  // The insets include the room a refreshing header holds open.
+  void setContentInset(EdgeInsets i) {
+    inset_ = i;
+    inset_.top += hold_;
+  }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool e);
   bool bounces() const { return bounces_; }
@@ -40,6 +49,25 @@ class ScrollView : public View {
   Point minimumOffset() const;
   Point maximumOffset() const;
 
+  // Zoom (ScrollViewZoom.cpp). Animated zooms land at once.
+  double zoomScale() const { return zoomScale_; }
+  double minimumZoomScale() const { return minZoom_; }
+  double maximumZoomScale() const { return maxZoom_; }
+  void setMinimumZoomScale(double s) { minZoom_ = s; }
+  void setMaximumZoomScale(double s) { maxZoom_ = s; }
+  // Clamped to the range; calls onDidZoom.
+  void setZoomScale(double scale, bool animated = false);
+  // Zooms so that `rect` (in the zooming view's own unzoomed coordinates) fills
+  // the view as far as the range allows, centred on it.
+  void zoomToRect(Rect rect, bool animated);
+  PinchGestureRecognizer& pinchGestureRecognizer() const { return *pinch_; }
+  std::function<View*(ScrollView&)> viewForZooming;
+  std::function<void(ScrollView&)> onDidZoom;
+  // The pull-to-refresh header above the content (none by default); it is
+  // added as a subview and placed above the content.
+  void setRefreshHeader(RefreshHeaderPtr header);
+  RefreshHeader* refreshHeader() const { return header_.get(); }
+
   std::function<void(ScrollView&)> onScroll;
   std::function<void(ScrollView&)> onWillBeginDragging;
   std::function<void(ScrollView&, bool willDecelerate)> onDidEndDragging;
@@ -49,7 +77,18 @@ class ScrollView : public View {
 
  private:
   void handlePan(PanGestureRecognizer& pan);
+  void handlePinch(PinchGestureRecognizer& pinch);
+  // Scales the zooming view to `scale`, keeping the content point under
+  // `focus` (a point in this view's frame coordinates) where it is.
+  void applyZoom(double scale, Point focus);
   Point clamp(Point p) const;
+  // RefreshSurface.
+  double refreshPullDistance() const override;
+  bool refreshIsDragging() const override { return dragging_; }
+  void setRefreshHold(double height) override;
+  void placeRefreshHeader(RefreshHeader& header) override;
+  RefreshHeaderPtr header_;
+  double hold_ = 0;
   Size contentSize_;
   EdgeInsets inset_;
   bool scrollEnabled_ = true, bounces_ = true, paging_ = false;
@@ -57,6 +96,8 @@ class ScrollView : public View {
   bool dragging_ = false, decelerating_ = false;
   Point dragStart_;
   std::shared_ptr<PanGestureRecognizer> pan_;
+  std::shared_ptr<PinchGestureRecognizer> pinch_;
+  double zoomScale_ = 1, minZoom_ = 1, maxZoom_ = 1, pinchStartScale_ = 1;
   Timer deceleration_;
 };
 

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -123,6 +124,11 @@ void drawContent(cairo_t* cr, View& v) {
              button->isBold(), button->currentTitleColor(), 1, button->titleAlignment());
   } else if (auto* iv = dynamic_cast<ImageView*>(&v)) {
     if (iv->image()) drawImage(cr, *iv->image(), iv->currentFrameIndex(), b, iv->contentMode());
+  } else if (auto* drawn = dynamic_cast<DrawingView*>(&v)) {
+    cairo_save(cr);
+    GraphicsContext context(cr);
+    drawn->draw(context, b);
+    cairo_restore(cr);
   } else if (auto* field = dynamic_cast<TextField*>(&v)) {
     Rect box(b.x() + 6, b.y(), b.width() - 12, b.height());
     bool placeholder = field->text().empty();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessWebView.h"
+#include "platform/ui/Window.h"
 #include "tests/shell/ConfigFixture.h"
 #include "web/PWKWebView.h"
 
@@ -62,6 +63,22 @@ class PWKWebViewTest : public ConfigTest {
   }
   static plat::headless::HeadlessWebView& headless(const std::shared_ptr<plat::WebView>& w) {
     return static_cast<plat::headless::HeadlessWebView&>(*w);
+  }
+  // A new container in the root view of a new key window, showing a page with
+  // that address (presented alerts then have a root controller).
+  struct Shown {
+    plat::WindowPtr window;
+    std::shared_ptr<plat::ViewController> root;
+    std::shared_ptr<PWKWebView> container;
+  };
+  Shown showInWindow(const std::string& pageUrl) {
+    Shown shown{plat::Window::make(), plat::ViewController::make(), makeContainer()};
+    shown.window->makeKeyAndVisible();
+    shown.window->setRootViewController(shown.root);
+    shown.root->view()->addSubview(shown.container);
+    headless(shown.container->myWebView()).loadHTMLString("<p>", pageUrl);
+    loop_->runUntilIdle();
+    return shown;
   }
   // Lets the running slide animations end.
   void settle() { loop_->advance(PWKWebView::kWindowSlideDuration + 0.01); }
