@@ -8,6 +8,7 @@ set(APPSHELL_BUILD_SETTINGS
   "maker_auth_base_url|https://auth.maker.example|Maker's auth server (SMS code, usage record)"
   "reachability_host|www.example.com|Public host whose reachability decides the network state"
   "face_cloud_base_url|https://aip.baidubce.com|Face cloud token, register and search"
+  "face_cloud_secret_key||Secret key of the face cloud's token request (never logged)"
   "number_query_base_url|https://number.example|Carrier number query"
   "logo_url|https://maker.example/logo.png|Fixed logo address answered from the shared URL cache"
   "adv_jump_url|https://maker.example/adv|Address opened by the API advertisement"

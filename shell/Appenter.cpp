@@ -11,6 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
+#include "services/NetAccessModel.h"
 #include "shell/DataRequest.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"
@@ -171,7 +172,8 @@ bool Appenter::application(const plat::Value& launchOptions) {
   // 21.
   if (GetPlist::isOn("isFaceLiveness")) {
     step("requestFaceToken");
-    sdk.faceToken->requestAccessToken(keyText("baidu_face_api_key"), keyText("baidu_face_secret_key"));
+    NetAccessModel::sharedInstance().getAccessTokenWithAK(keyText("baidu_face_api_key"),
+                                                          plat::BuildSettings::get("face_cloud_secret_key"));
   }
   return true;
 }

@@ -321,6 +321,16 @@ class PWKWebView : public plat::View,
   static std::string QRCodeWithImg(const plat::ImagePtr& image);
   const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
+  // The face cloud (PWKWebViewFace.cpp): `image` is the face as Base64 text and
+  // `andDatadic` the page's message ("callbackMethod", "account"). Each answers the
+  // page once; a search accepts only a first candidate scoring above 80.
+  // Registers the face under the message's account; on success the page gets
+  // "<code>,注册完毕!" and originImage is kept in Caches under the account.
+  void gotoRegister(const std::string& image, const plat::ImagePtr& originImage, const plat::Value& andDatadic);
+  // Searches the whole group (face login); originImage is not used.
+  void identify(const std::string& image, const plat::ImagePtr& originImage, const plat::Value& andDatadic);
+  // Searches the account's own face (account verification).
+  void gotosearchFace(const std::string& image, const plat::Value& andDatadic);
   // The long press on page content (PWKWebViewLongPress.cpp): after a second
   // held on a picture or link, the sheet of the actions the configuration
   // allows. The hook that the container's recognizer calls is set by

@@ -13,7 +13,6 @@
 #include "platform/sdk/CarrierLoginClient.h"
 #include "platform/sdk/ChatClient.h"
 #include "platform/sdk/CloudSpeechClient.h"
-#include "platform/sdk/FaceTokenClient.h"
 #include "platform/sdk/PushClient.h"
 #include "platform/sdk/SocialClients.h"
 #include "platform/sdk/StoreClient.h"
@@ -32,7 +31,6 @@ struct SdkClients {
   std::shared_ptr<WeChatClient> wechat;
   std::shared_ptr<WeiboClient> weibo;
   std::shared_ptr<QQClient> qq;
-  std::shared_ptr<FaceTokenClient> faceToken;
   std::shared_ptr<AppleIdClient> appleId;
   std::shared_ptr<CarrierLoginClient> carrierLogin;
   std::shared_ptr<StoreClient> store;

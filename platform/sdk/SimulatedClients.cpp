@@ -146,18 +146,6 @@ void SimulatedPushClient::setRegistrationID(std::string id) {
   registrationID_ = std::move(id);
 }
 
-void SimulatedFaceTokenClient::requestAccessToken(const std::string& apiKey, const std::string& secretKey) {
-  recorder.record({"requestAccessToken", apiKey, secretKey});
-  if (apiKey.empty() || secretKey.empty()) return;  // the endpoint answers an error; only logged
-  std::lock_guard lock(m_);
-  token_ = "token-" + std::to_string(recorder.calls().size());
-}
-
-std::string SimulatedFaceTokenClient::accessToken() const {
-  std::lock_guard lock(m_);
-  return token_;
-}
-
 SdkClients SdkClients::simulated() {
   SdkClients c;
   c.chat = std::make_shared<SimulatedChatClient>();
@@ -170,7 +158,6 @@ SdkClients SdkClients::simulated() {
   c.wechat = std::make_shared<SimulatedWeChatClient>();
   c.weibo = std::make_shared<SimulatedWeiboClient>();
   c.qq = std::make_shared<SimulatedQQClient>();
-  c.faceToken = std::make_shared<SimulatedFaceTokenClient>();
   c.appleId = std::make_shared<SimulatedAppleIdClient>();
   c.carrierLogin = std::make_shared<SimulatedCarrierLoginClient>();
   c.store = std::make_shared<SimulatedStoreClient>();

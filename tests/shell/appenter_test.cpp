@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -12,6 +13,8 @@
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
+#include "services/NetAccessModel.h"
+#include "tests/support/LocalHttpServer.h"
 #include "tests/shell/ConfigFixture.h"
 
 using plat::Value;
@@ -75,13 +78,23 @@ class AppenterTest : public ConfigTest {
   }
   sdk::CallRecorder& rec(const std::shared_ptr<sdk::WeChatClient>& p) { return dynamic_cast<sdk::SimulatedWeChatClient&>(*p).recorder; }
   sdk::CallRecorder& rec(const std::shared_ptr<sdk::WeiboClient>& p) { return dynamic_cast<sdk::SimulatedWeiboClient&>(*p).recorder; }
-  sdk::CallRecorder& rec(const std::shared_ptr<sdk::FaceTokenClient>& p) {
-    return dynamic_cast<sdk::SimulatedFaceTokenClient&>(*p).recorder;
-  }
   std::shared_ptr<AppenterPlatform> platform_;
 };
 
 TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
+  // The face cloud's token endpoint; the secret key is the build's, not the configuration's.
+  testsupport::LocalHttpServer faceCloud;
+  std::mutex tokenMutex;
+  std::string tokenForm;
+  faceCloud.server().Post("/oauth/2.0/token", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(tokenMutex);
+    tokenForm = req.body;
+    res.set_content(R"({"access_token":"tok-1","expires_in":2592000})", "application/json");
+  });
+  faceCloud.start();
+  ASSERT_TRUE(plat::BuildSettings::override("face_cloud_base_url", faceCloud.url("")));
+  ASSERT_TRUE(plat::BuildSettings::override("face_cloud_secret_key", "build-sk"));
+  NetAccessModel::reset();
   writeSetting(allOn());
   writeInfo(false);  // no portrait orientation
   testsupport::writeText(bundle_ + "/home.png", "\x89PNG fake");
@@ -138,7 +151,13 @@ TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
   EXPECT_EQ(rec(c.secondAnalytics).calls(), (std::vector<std::string>{"start|stat-key|"}));
   EXPECT_EQ(rec(c.weibo).calls(), (std::vector<std::string>{"enableDebugMode|0", "registerApp|1000000000"}));
   EXPECT_EQ(rec(c.wechat).calls(), (std::vector<std::string>{"registerApp|wx0000000000000000|https://demo.example/app/"}));
-  EXPECT_EQ(rec(c.faceToken).calls(), (std::vector<std::string>{"requestAccessToken|face-ak|face-sk"}));
+  ASSERT_TRUE(testsupport::runMainUntil(*loop_, [] { return NetAccessModel::sharedInstance().accessToken().has_value(); }));
+  EXPECT_EQ(*NetAccessModel::sharedInstance().accessToken(), "tok-1");
+  ASSERT_EQ(faceCloud.requestCount(), 1u);
+  std::lock_guard lock(tokenMutex);
+  for (const char* field : {"grant_type=client_credentials", "client_id=face-ak", "client_secret=build-sk"})
+    EXPECT_NE(tokenForm.find(field), std::string::npos) << field;
+  NetAccessModel::reset();
   EXPECT_EQ(plat::UserDefaults::standard().integerForKey("appOpenNumber"), 1);
 }
 
