@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/net/Url.h"
+
 std::optional<LoginPlatform> loginPlatformFromCode(std::string_view code) {
   std::string upper(code);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
@@ -33,4 +35,30 @@ std::optional<SharePlatform> sharePlatformFromCode(std::string_view code) {
 
 bool acceptsMediaShare(SharePlatform platform) {
   return platform == SharePlatform::WeChatTimeline || platform == SharePlatform::WeChatSession;
+}
+
+bool isForwardAddress(std::string_view forwardurl) {
+  const std::string lower = plat::asciiLower(forwardurl.substr(0, 8));
+  return (lower.rfind("http://", 0) == 0 && forwardurl.size() > 7) || (lower.rfind("https://", 0) == 0 && forwardurl.size() > 8);
+}
+
+std::string loginForwardUrl(const std::string& forwardurl, LoginPlatform platform, const plat::Value& userInfo) {
+  std::string url = forwardurl;
+  url += forwardurl.find('?') == std::string::npos ? "?platform=" : "&platform=";
+  url += loginPlatformWord(platform);
+  for (const auto& [key, value] : userInfo.asDictionary()) {
+    std::string text;
+    if (value.isString()) {
+      text = value.asString();
+    } else if (value.isArray() || value.isDictionary()) {
+      if (platform == LoginPlatform::Weibo) continue;
+      text = value.toJson();
+    } else if (value.isBool()) {
+      text = value.asBool() ? "1" : "0";
+    } else if (!value.isNull()) {
+      text = value.toJson();
+    }
+    url += "&" + plat::percentEncode(key) + "=" + plat::percentEncode(text);
+  }
+  return url;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Value.h"
+
 struct LoginMsg {
   std::string platform;  // "WEIXIN", "QQ" or "SINA", any case
   std::string forwardurl;
@@ -17,6 +19,16 @@ enum class LoginPlatform { WeChat, QQ, Weibo };
 std::optional<LoginPlatform> loginPlatformFromCode(std::string_view code);
 // The word that results carry: "weixin", "qq" or "sina".
 const char* loginPlatformWord(LoginPlatform platform);
+
+// A forward address counts only when it is an http(s) address; any other text
+// is treated as none (the page function gets the answer instead).
+bool isForwardAddress(std::string_view forwardurl);
+// The address loaded after a successful login: the forward address, "?" (or "&"
+// when it has a query already) "platform=" the platform word, then "&key=value"
+// for every entry of the user info in its order, keys and values escaped as
+// query components. Dictionaries and arrays: left out for Weibo, JSON text for
+// the others; numbers in decimal.
+std::string loginForwardUrl(const std::string& forwardurl, LoginPlatform platform, const plat::Value& userInfo);
 
 enum class SharePlatform { WeChatTimeline, WeChatSession, QZone, QQ, Weibo };
 

@@ -24,6 +24,24 @@ class UserManager {
   // The one login state, made on first use.
   static UserManager& shareInstance();
 
+  // The logged-in user as the member page's reply tells it (main thread only).
+  const std::string& uid() const { return uid_; }
+  void setUid(std::string v) { uid_ = std::move(v); }
+  const std::string& name() const { return name_; }
+  void setName(std::string v) { name_ = std::move(v); }
+  const std::string& headImageUrl() const { return headImageUrl_; }
+  void setHeadImageUrl(std::string v) { headImageUrl_ = std::move(v); }
+  const std::string& phone() const { return phone_; }
+  void setPhone(std::string v) { phone_ = std::move(v); }
+  const std::string& userLevel() const { return userLevel_; }
+  void setUserLevel(std::string v) { userLevel_ = std::move(v); }
+  const std::string& level_name() const { return levelName_; }
+  void setLevel_name(std::string v) { levelName_ = std::move(v); }
+  float userRebate() const { return userRebate_; }
+  void setUserRebate(float v) { userRebate_ = v; }
+  bool isLogin() const { return isLogin_; }
+  void setIsLogin(bool v) { isLogin_ = v; }
+
   // The web container sets the cookies of its cookie store on every navigation
   // response. A later cookie of the same name replaces an earlier one in the text.
   void setCookieString(std::vector<LoginCookie> cookies);
@@ -38,6 +56,9 @@ class UserManager {
  private:
   UserManager() = default;
   static std::string join(const std::vector<const LoginCookie*>& cookies);
+  std::string uid_, name_, headImageUrl_, phone_, userLevel_, levelName_;
+  float userRebate_ = 0;
+  bool isLogin_ = false;
   mutable std::mutex m_;  // written on the main queue, read by background requests
   std::vector<LoginCookie> cookies_;
 };

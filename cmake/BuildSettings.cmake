@@ -19,6 +19,11 @@ set(APPSHELL_BUILD_SETTINGS
   "address_book_file|contacts/addressbook.vcf|vCard file of the address book (a relative path lies in the user's data folder, XDG_DATA_HOME)"
   "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
   "camera_source|v4l2src|GStreamer source of the camera (a pipeline fragment ending in raw video)"
+  "simulated_platform_answer|success|How the simulated outside apps and services answer a request: success, cancel or error (the WeChat, QQ and Weibo apps also none: no answer at all)"
+  "wechat_token_exchange_url|https://auth.maker.example/api/wechat/token|Service that exchanges a WeChat login code for the access token (it holds the app secret)"
+  "wechat_api_base_url|https://api.weixin.qq.com|WeChat's public API (user info)"
+  "qq_open_api_base_url|https://graph.qq.com|QQ's open API (union id)"
+  "weibo_api_base_url|https://api.weibo.com|Weibo's API (users/show)"
 )
 
 set(_entries "")

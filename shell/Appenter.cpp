@@ -61,6 +61,11 @@ Appenter* Appenter::shared() { return gShared; }
 Appenter::Appenter(std::shared_ptr<AppenterPlatform> platform)
     : platform_(platform ? std::move(platform) : std::make_shared<AppenterPlatform>()) {
   gShared = this;
+  // The outside apps answer by handing the app an address of its own scheme.
+  plat::sdk::setAppUrlHandoff([](const std::string& url, const std::string& source) {
+    Appenter* app = Appenter::shared();
+    return app && app->openURL(url, source);
+  });
 }
 
 Appenter::~Appenter() {

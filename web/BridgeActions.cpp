@@ -23,6 +23,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerDownloadRows(container, dispatch);
   registerScanRows(container, dispatch);
   registerMotionLocationRows(container, dispatch);
+  registerAccountRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

@@ -30,6 +30,7 @@ class BridgeActions {
   static void registerDownloadRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerScanRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerMotionLocationRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerAccountRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);

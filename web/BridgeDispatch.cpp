@@ -34,7 +34,7 @@ void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& bo
   if (!body.isDictionary()) return;
   if (handlerName == kBridgeHandler) {
     if (!acceptsFrame(frame, topOrigin)) return;
-    dispatchBridgeMessage(body);
+    dispatchBridgeMessage(body, frame);
   } else if (handlerName == kVideoHandler) {
     // Videos of any frame are handed over: intercepting every page video is what
     // the video switch asks for, and the player only plays the given address.
@@ -44,7 +44,7 @@ void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& bo
   // "ATagNewWindows" and any other name: accepted and ignored.
 }
 
-void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message) {
+void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame) {
   const plat::Value& methodName = message["methodName"];
   if (!methodName.isString()) return;
   const BridgeMethodRow* row = BridgeMethodTable::find(methodName.asString());
@@ -54,7 +54,7 @@ void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message) {
   if (it == actions_.end()) return;
   // A copy, so that an action may register or replace actions while it runs.
   BridgeAction action = it->second;
-  action(BridgeRequest{*row, message});
+  action(BridgeRequest{*row, message, frame});
 }
 
 bool BridgeDispatch::passesSwitch(const FeatureSwitch& sw, SwitchSource source) {

@@ -22,6 +22,8 @@
 struct BridgeRequest {
   const BridgeMethodRow& row;
   const plat::Value& message;
+  // The frame that posted it (its true origin, whether it is the top frame, its address).
+  const plat::FrameInfo& frame;
   // The message's "callbackMethod" when it is a text, else empty.
   const std::string& callbackMethod() const { return message["callbackMethod"].asString(); }
 };
@@ -66,7 +68,7 @@ class BridgeDispatch {
   static bool acceptsFrame(const plat::FrameInfo& frame, std::string_view topOrigin);
 
  private:
-  void dispatchBridgeMessage(const plat::Value& message);
+  void dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame);
 
   BridgeState& state_;
   FeatureOffAlertPresenter& alerts_;

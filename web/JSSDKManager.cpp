@@ -80,3 +80,32 @@ std::optional<std::string> JSSDKManager::pageCallbackScript(std::string_view nam
   const std::string call = std::string(name) + "(" + literal + ")";
   return "if(self.iframeOJB!=null){self.iframeOJB." + call + "}else{" + call + "}";
 }
+
+void JSSDKManager::callBackFrame(const std::shared_ptr<plat::WebView>& webView, const plat::FrameInfo& frame,
+                                 std::string jsMathodName, std::optional<std::string> param) {
+  std::weak_ptr<plat::WebView> target = webView;
+  plat::dispatchMain([target, frame, name = std::move(jsMathodName), text = std::move(param)] {
+    std::optional<std::string> script = frameCallbackScript(frame, name, text);
+    if (!script) return;
+    if (auto view = target.lock()) view->evaluateJavaScript(*script, {});
+  });
+}
+
+std::optional<std::string> JSSDKManager::frameCallbackScript(const plat::FrameInfo& frame, std::string_view name,
+                                                             const std::optional<std::string>& text) {
+  if (!isPlainDottedName(name)) return std::nullopt;
+  const std::string literal = scriptStringLiteral(text ? *text : std::string("(null)"));
+  const std::string call = std::string(name) + "(" + literal + ")";
+  if (frame.mainFrame) {
+    if (frame.origin.empty()) return call;
+    return "if(location.origin===" + scriptStringLiteral(frame.origin) + "){" + call + "}";
+  }
+  if (frame.request.url.empty()) return pageCallbackScript(name, text);
+  // Same-origin frames can be read; others throw and are passed over.
+  return "(function(){var u=" + scriptStringLiteral(frame.request.url) +
+         ";function at(w){try{return w.location.href}catch(e){return null}}"
+         "function find(w){var n=0;try{n=w.frames.length}catch(e){}for(var i=0;i<n;i++){var f=w.frames[i];"
+         "if(at(f)===u)return f;var r=find(f);if(r)return r}return null}"
+         "var t=self.iframeOJB;if(!t||at(t)!==u)t=find(self);if(t)t." +
+         call + "})()";
+}

@@ -32,6 +32,16 @@ class JSSDKManager {
   static void callBackWebView(const std::shared_ptr<plat::WebView>& webView, std::string jsMathodName,
                               std::optional<std::string> param);
 
+  // The same for an answer that belongs to the frame that asked (an answer that
+  // carries a login's tokens): the top frame's function when the top frame
+  // asked and still shows a page of its origin; else the function of the frame
+  // that shows the asking frame's address (the stored frame first), and no
+  // frame at all when none does. A frame of unknown address: as callBackWebView.
+  static void callBackFrame(const std::shared_ptr<plat::WebView>& webView, const plat::FrameInfo& frame,
+                            std::string jsMathodName, std::optional<std::string> param);
+  static std::optional<std::string> frameCallbackScript(const plat::FrameInfo& frame, std::string_view name,
+                                                        const std::optional<std::string>& text);
+
   // The texts of the bundle resources "plz", "video_play_messenger" and
   // "add_js_css" (type "js"); empty when the resource cannot be read.
   static std::string getSDKStr();

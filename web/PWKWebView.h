@@ -38,6 +38,7 @@
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
 #include "services/QRCodeDelegate.h"
+#include "accounts/LoginMsg.h"
 
 struct CleaningOverlay;
 class PWKWebView;
@@ -299,6 +300,16 @@ class PWKWebView : public plat::View,
   static std::string QRCodeWithImg(const plat::ImagePtr& image);
   const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
+  // Logins through WeChat, QQ and Weibo (PWKWebViewLogin.cpp). `frame` is the
+  // frame that asked: the answer carries the login's tokens and goes to it
+  // alone. A platform without its app id in the URL types shows an alert.
+  void jsLoginMsg(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  void wxLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  void qqLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  void wbLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
+  // The permissions a QQ login asks for, in order.
+  static const std::vector<std::string>& qqLoginPermissions();
+
   // Steps, maps and contacts from the page; each answers the page function `callback`.
   // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
   void getStepCountWithCallback(const std::string& callback);
@@ -344,6 +355,7 @@ class PWKWebView : public plat::View,
   // The bridge.
   BridgeDispatch& dispatch() { return dispatch_; }
   BridgeState& bridgeState() { return bridge_; }
+  FeatureOffAlertPresenter& alertPresenter() { return alerts_; }
 
   // Fields (plain stores).
   bool canRefresh() const { return bridge_.canRefresh; }
@@ -497,6 +509,11 @@ class PWKWebView : public plat::View,
   std::string qrcoderCallbackName_;
   std::weak_ptr<plat::View> scanOverlay_;
   // A read text handled by the scan mode; `button` titles the alert.
+  // Sets the platform's login completion for `msg`; a login still waiting on
+  // that platform is replaced and its page hears "".
+  void installLoginCompletion(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame);
+  void loginFinished(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame, bool success,
+                     const plat::Value& info);
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;

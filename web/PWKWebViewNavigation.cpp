@@ -383,7 +383,7 @@ void PWKWebView::endLoadIndicators() {
 }
 
 void PWKWebView::didFailNavigation(plat::WebView&, const plat::WebError& error) {
-  plat::logf("PWKWebView: load of %s failed after commit: %d", error.failingUrl.c_str(), error.code);
+  plat::logf("PWKWebView: load of %s failed after commit: %d", plat::addressForLog(error.failingUrl).c_str(), error.code);
   endLoadIndicators();
   if (error.code == plat::WebError::FrameLoadInterrupted)
     alerts_.show({AlertForm::Standalone, "打开失败", "不支持打开该文件", "确定"});

@@ -467,7 +467,7 @@ void GtkWebView::finishWithTitle() {
       f);
 }
 
-void GtkWebView::setContentOffset(Point offset) {
+void GtkWebView::setPageOffset(Point offset) {
   offset_ = offset;
   char script[96];
   std::snprintf(script, sizeof script, "window.scrollTo(%.1f,%.1f)", offset.x, offset.y);

@@ -40,8 +40,6 @@ class GtkWebView : public WebView {
   void setCustomUserAgent(const std::string& userAgent) override;
   std::string defaultUserAgent() const override;
   void takeSnapshot(std::function<void(std::optional<Bytes>, std::optional<WebError>)> completion) override;
-  Point contentOffset() const override { return offset_; }
-  void setContentOffset(Point offset) override;
   void setAllowsBackForwardNavigationGestures(bool allows) override;
 
   // The engine's widget (owned by this view).
@@ -50,6 +48,10 @@ class GtkWebView : public WebView {
 
   // The script world that carries messages; pages never see it.
   static constexpr const char* kWorld = "appshell-bridge";
+
+ protected:
+  Point pageOffset() const override { return offset_; }
+  void setPageOffset(Point offset) override;
 
  private:
   void connectSignals();

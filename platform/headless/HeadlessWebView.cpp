@@ -370,7 +370,7 @@ bool HeadlessWebView::requestSchemeResource(const std::string& url, std::functio
   return true;
 }
 
-void HeadlessWebView::setContentOffset(Point offset) {
+void HeadlessWebView::setPageOffset(Point offset) {
   if (offset == offset_) return;
   offset_ = offset;
   if (auto d = scrollDelegate()) d->scrollViewDidScroll(*this);

@@ -79,8 +79,6 @@ class HeadlessWebView : public WebView {
   void setCustomUserAgent(const std::string& userAgent) override { customUserAgent_ = userAgent; }
   std::string defaultUserAgent() const override { return kDefaultUserAgent; }
   void takeSnapshot(std::function<void(std::optional<Bytes>, std::optional<WebError>)> completion) override;
-  Point contentOffset() const override { return offset_; }
-  void setContentOffset(Point offset) override;
 
   static constexpr const char* kDefaultUserAgent =
       "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148";
@@ -144,6 +142,10 @@ class HeadlessWebView : public WebView {
 
   // The user scrolls: a drag from the current offset to `offset`.
   void dragScroll(Point offset, bool decelerate = false);
+
+ protected:
+  Point pageOffset() const override { return offset_; }
+  void setPageOffset(Point offset) override;
 
  private:
   struct HistoryEntry {

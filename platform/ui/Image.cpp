@@ -246,6 +246,42 @@ std::string Image::jpegData(double quality) const {
   return out;
 }
 
+ImagePtr Image::drawnAtPixelSize(int width, int height) const {
+  if (frames_.empty() || width < 1 || height < 1) return nullptr;
+  const Frame& f = frames_[0];
+  cairo_surface_t* src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, f.width, f.height);
+  cairo_surface_flush(src);
+  unsigned char* sdata = cairo_image_surface_get_data(src);
+  const int sstride = cairo_image_surface_get_stride(src);
+  for (int y = 0; y < f.height; ++y)
+    std::copy_n(f.pixels.data() + static_cast<std::size_t>(y) * f.width, f.width,
+                reinterpret_cast<std::uint32_t*>(sdata + static_cast<std::ptrdiff_t>(y) * sstride));
+  cairo_surface_mark_dirty(src);
+  cairo_surface_t* dst = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(dst);
+  cairo_scale(cr, static_cast<double>(width) / f.width, static_cast<double>(height) / f.height);
+  cairo_set_source_surface(cr, src, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(dst);
+  Frame out;
+  out.width = width;
+  out.height = height;
+  out.pixels.resize(static_cast<std::size_t>(width) * height);
+  const unsigned char* ddata = cairo_image_surface_get_data(dst);
+  const int dstride = cairo_image_surface_get_stride(dst);
+  for (int y = 0; y < height; ++y)
+    std::copy_n(reinterpret_cast<const std::uint32_t*>(ddata + static_cast<std::ptrdiff_t>(y) * dstride), width,
+                out.pixels.data() + static_cast<std::size_t>(y) * width);
+  cairo_surface_destroy(dst);
+  cairo_surface_destroy(src);
+  std::vector<Frame> frames;
+  frames.push_back(std::move(out));
+  return fromFrames(std::move(frames), 1);
+}
+
 bool Image::writePng(const std::string& path) const {
   std::string png = pngData();
   return !png.empty() && writeFileAtomically(path, png);

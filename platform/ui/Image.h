@@ -53,6 +53,9 @@ class Image {
   // The first frame as JPEG bytes at `quality` (0 to 1), over white where it is
   // transparent; empty when it cannot be encoded.
   std::string jpegData(double quality) const;
+  // The first frame drawn into a new bitmap of exactly `width` x `height`
+  // pixels at scale 1 (smooth filtering); nothing for a size below 1 pixel.
+  ImagePtr drawnAtPixelSize(int width, int height) const;
   bool writePng(const std::string& path) const;
 
  private:

@@ -13,7 +13,7 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
   // Only a view that can scroll takes the drag from the views around it.
   pan_->shouldBegin = [this](GestureRecognizer&) {
     Point lo = minimumOffset(), hi = maximumOffset();
-    return scrollEnabled_ && (hi.x > lo.x || hi.y > lo.y);
+    return scrollEnabled_ && (hi.x > lo.x || hi.y > lo.y || header_);
   };
   addGestureRecognizer(pan_);
 }
@@ -40,7 +40,42 @@ Point ScrollView::clamp(Point p) const {
 void ScrollView::setContentOffset(Point offset, bool) {
   Point old = contentOffset();
   setBoundsOrigin(offset);
-  if (offset != old && onScroll) onScroll(*this);
+  if (offset == old) return;
+  auto keep = shared_from_this();
+  if (onScroll) onScroll(*this);
+  if (header_) header_->surfaceChanged();
+}
+
+void ScrollView::setRefreshHeader(RefreshHeaderPtr header) {
+  if (header_) {
+    header_->endRefreshing();
+    header_->setSurface(nullptr);
+    header_->removeFromSuperview();
+  }
+  header_ = std::move(header);
+  if (!header_) return;
+  header_->setSurface(this);
+  addSubview(header_);
+  placeRefreshHeader(*header_);
+}
+
+double ScrollView::refreshPullDistance() const {
+  return std::max(0.0, -(inset_.top - hold_) - contentOffset().y);
+}
+
+void ScrollView::setRefreshHold(double height) {
+  inset_.top += height - hold_;
+  hold_ = height;
+  if (dragging_) return;
+  if (height > 0)
+    setContentOffset({contentOffset().x, -inset_.top});
+  else if (contentOffset().y < minimumOffset().y)
+    setContentOffset(clamp(contentOffset()));
+}
+
+void ScrollView::placeRefreshHeader(RefreshHeader& header) {
+  const double h = header.frame().height();
+  header.setFrame(Rect(0, -h - (inset_.top - hold_), bounds().width(), h));
 }
 
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
@@ -58,13 +93,17 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
       Point target{dragStart_.x - t.x, dragStart_.y - t.y};
       Point lo = minimumOffset(), hi = maximumOffset();
       if (hi.x <= lo.x) target.x = contentOffset().x;
-      if (hi.y <= lo.y) target.y = contentOffset().y;
-      setContentOffset(clamp(target));
+      if (hi.y <= lo.y && !header_) target.y = contentOffset().y;
+      Point clamped = clamp(target);
+      // A header lets the content follow the drag down past its top.
+      if (header_ && target.y < lo.y) clamped.y = target.y;
+      setContentOffset(clamped);
       break;
     }
     case GestureState::Ended:
     case GestureState::Cancelled: {
       dragging_ = false;
+      if (header_) header_->surfaceChanged(true);
       Point v = pan.velocityInView(nullptr);
       Point target = contentOffset();
       if (paging_) {

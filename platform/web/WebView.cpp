@@ -1,6 +1,7 @@
 #include "platform/web/WebView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -94,6 +95,88 @@ int WebView::addObserver(PropertyObserver observer) {
 
 void WebView::removeObserver(int id) {
   std::erase_if(observers_, [&](const auto& o) { return o.first == id; });
+}
+
+// ---- scroll offset and pull-to-refresh ----
+
+Point WebView::contentOffset() const {
+  Point p = pageOffset();
+  if (pulled_ > 0) p.y = -pulled_;
+  return p;
+}
+
+void WebView::setContentOffset(Point offset) {
+  if (pulled_ > 0) {
+    pulled_ = 0;
+    if (header_) header_->surfaceChanged();
+  }
+  setPageOffset(offset);
+}
+
+void WebView::setRefreshHeader(RefreshHeaderPtr header) {
+  if (header_) {
+    header_->endRefreshing();
+    header_->setSurface(nullptr);
+    header_->removeFromSuperview();
+  }
+  header_ = std::move(header);
+  if (!header_) {
+    if (pull_) removeGestureRecognizer(pull_.get());
+    pull_.reset();
+    return;
+  }
+  header_->setSurface(this);
+  header_->setUserInteractionEnabled(false);
+  addSubview(header_);
+  placeRefreshHeader(*header_);
+  if (pull_) return;
+  pull_ = GestureRecognizer::make<PanGestureRecognizer>(
+      [this](GestureRecognizer& g) { handlePull(static_cast<PanGestureRecognizer&>(g)); });
+  // Only a drag that starts downward with the page at its top pulls; every
+  // other drag stays the page's own.
+  pull_->shouldBegin = [this](GestureRecognizer& g) {
+    const Point t = static_cast<PanGestureRecognizer&>(g).translationInView(this);
+    return header_ && t.y > 0 && std::abs(t.y) > std::abs(t.x) && pageOffset().y <= 0;
+  };
+  addGestureRecognizer(pull_);
+}
+
+void WebView::setPulled(double distance) {
+  if (distance == pulled_) return;
+  pulled_ = distance;
+  if (auto d = scrollDelegate()) d->scrollViewDidScroll(*this);
+  if (header_) header_->surfaceChanged();
+}
+
+void WebView::handlePull(PanGestureRecognizer& pan) {
+  auto keep = shared_from_this();
+  switch (pan.state()) {
+    case GestureState::Began:
+      pulling_ = true;
+      if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
+      [[fallthrough]];
+    case GestureState::Changed:
+      setPulled(std::max(0.0, pan.translationInView(this).y));
+      break;
+    case GestureState::Ended:
+    case GestureState::Cancelled:
+      pulling_ = false;
+      if (header_) header_->surfaceChanged(true);
+      // The page springs back to its top (the header stays open while refreshing).
+      setPulled(0);
+      if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void WebView::placeRefreshHeader(RefreshHeader& header) {
+  const double h = header.frame().height();
+  const double open = std::max(pulled_, hold_);
+  header.setFrame(Rect(0, open - h, bounds().width(), h));
+  header.setHidden(open <= 0);
+  bringSubviewToFront(&header);
 }
 
 void WebView::notify(WebViewProperty property) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 #include "platform/web/ResourceRewrite.h"
 #include "platform/web/UserContentController.h"
@@ -70,8 +72,9 @@ class WebUIDelegate {
   }
 };
 
-// Scrolling of the page. A drag is a touch drag, or on the desktop a burst of
-// wheel or scroll-bar scrolling.
+// Scrolling of the page. A drag is the user's: a touch or pointer drag, or on
+// the desktop a burst of wheel, scroll-bar or key scrolling. A page that
+// scrolls itself (window.scrollTo) reports only scrollViewDidScroll.
 class WebScrollDelegate {
  public:
   virtual ~WebScrollDelegate() = default;
@@ -87,7 +90,7 @@ enum class WebViewProperty { URL, Title, EstimatedProgress, Loading, CanGoBack, 
 // A script's answer: its value (JSON-like: null for undefined), or an error.
 using ScriptCompletion = std::function<void(Value result, std::optional<WebError> error)>;
 
-class WebView : public View {
+class WebView : public View, private RefreshSurface {
  public:
   // A web view of the installed backend. The configuration is copied; its user
   // content controller and scheme handlers stay shared.
@@ -129,9 +132,11 @@ class WebView : public View {
   // A picture of what the view shows, as PNG bytes at the screen's scale.
   virtual void takeSnapshot(std::function<void(std::optional<Bytes> png, std::optional<WebError>)> completion) = 0;
 
-  // The page's scroll state, in points.
-  virtual Point contentOffset() const = 0;
-  virtual void setContentOffset(Point offset) = 0;
+  // The page's scroll state, in points. While the user pulls the page down at
+  // its top (only with a refresh header) the vertical offset is minus the
+  // pulled distance; setting an offset ends such a pull.
+  Point contentOffset() const;
+  void setContentOffset(Point offset);
   EdgeInsets contentInset() const { return contentInset_; }
   virtual void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
   // Height of the page's content in points, as the backend last measured it (0 unknown).
@@ -147,6 +152,15 @@ class WebView : public View {
   // and images; off when the app shows its own.
   bool isContextMenuEnabled() const { return contextMenu_; }
   virtual void setContextMenuEnabled(bool enabled) { contextMenu_ = enabled; }
+
+  // The pull-to-refresh header (none by default). With one, a drag that starts
+  // downward while the page is at its top pulls the header into view over the
+  // page's top edge; released past the header's height it starts refreshing
+  // and stays open until its owner ends the refresh.
+  void setRefreshHeader(RefreshHeaderPtr header);
+  RefreshHeader* refreshHeader() const { return header_.get(); }
+  // The pan that pulls the page down (none without a header).
+  PanGestureRecognizer* pullGestureRecognizer() const { return pull_.get(); }
 
   // Delegates are held weakly, as the phone's are.
   void setNavigationDelegate(std::weak_ptr<WebNavigationDelegate> d) { navigationDelegate_ = std::move(d); }
@@ -167,6 +181,9 @@ class WebView : public View {
  protected:
   explicit WebView(Rect frame, const WebViewConfiguration& configuration);
   void notify(WebViewProperty property);
+  // The page's own scroll offset, as the backend knows it, and scrolling it.
+  virtual Point pageOffset() const = 0;
+  virtual void setPageOffset(Point offset) = 0;
 
   // Backends call these to reach the delegates (with the defaults when none is set).
   void decideAction(const NavigationAction& action, DecisionHandler decide);
@@ -175,7 +192,20 @@ class WebView : public View {
   bool deliverScriptMessage(ScriptMessage message);
 
  private:
+  // RefreshSurface.
+  double refreshPullDistance() const override { return pulled_; }
+  bool refreshIsDragging() const override { return pulling_; }
+  void setRefreshHold(double height) override { hold_ = height; }
+  void placeRefreshHeader(RefreshHeader& header) override;
+  void handlePull(PanGestureRecognizer& pan);
+  void setPulled(double distance);
+
   WebViewConfiguration configuration_;
+  RefreshHeaderPtr header_;
+  std::shared_ptr<PanGestureRecognizer> pull_;
+  double pulled_ = 0;  // how far the page is pulled down now
+  double hold_ = 0;    // room a refreshing header holds open
+  bool pulling_ = false;
   std::weak_ptr<WebNavigationDelegate> navigationDelegate_;
   std::weak_ptr<WebUIDelegate> uiDelegate_;
   std::weak_ptr<WebScrollDelegate> scrollDelegate_;

@@ -24,17 +24,7 @@ std::string twoFrameGif() {
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-std::string encoded(const char* type, int w, int h, guint32 rgba) {
-  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
-  gdk_pixbuf_fill(pb, rgba);
-  gchar* buf = nullptr;
-  gsize len = 0;
-  gdk_pixbuf_save_to_buffer(pb, &buf, &len, type, nullptr, nullptr);
-  std::string out(buf, len);
-  g_free(buf);
-  g_object_unref(pb);
-  return out;
-}
+std::string encoded(const char* type, int w, int h, guint32 rgba) { return testsupport::encodedImage(type, w, h, rgba); }
 
 using ImageTest = UiTest;
 using ScreenTest = UiTest;

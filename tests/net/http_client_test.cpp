@@ -222,4 +222,10 @@ TEST(UrlParts, SplitsAbsoluteAddressesOnly) {
   EXPECT_FALSE(plat::parseUrl(""));
 }
 
+TEST(AddressForLog, LeavesOutTheQueryAndTheFragment) {
+  EXPECT_EQ(plat::addressForLog("https://s.example/done?platform=weixin&access_token=T"), "https://s.example/done?…");
+  EXPECT_EQ(plat::addressForLog("https://s.example/p#token=T"), "https://s.example/p#…");
+  EXPECT_EQ(plat::addressForLog("https://s.example/p"), "https://s.example/p");
+}
+
 }  // namespace

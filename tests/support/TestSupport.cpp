@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -57,6 +59,18 @@ bool runMainUntil(plat::headless::HeadlessRunLoop& loop, const std::function<boo
 }
 
 std::string sourceDir() { return APPSHELL_SOURCE_DIR; }
+
+std::string encodedImage(const char* type, int w, int h, unsigned rgba) {
+  GdkPixbuf* pb = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, w, h);
+  gdk_pixbuf_fill(pb, rgba);
+  gchar* buf = nullptr;
+  gsize len = 0;
+  gdk_pixbuf_save_to_buffer(pb, &buf, &len, type, nullptr, nullptr);
+  std::string out(buf, len);
+  g_free(buf);
+  g_object_unref(pb);
+  return out;
+}
 
 plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params) {
   plat::Value m = plat::Value::dictionary();

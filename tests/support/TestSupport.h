@@ -41,6 +41,8 @@ void writeText(const std::string& path, const std::string& text);
 // threads the loop does not know of, such as a media pipeline's).
 bool runMainUntil(plat::headless::HeadlessRunLoop& loop, const std::function<bool()>& done, double seconds = 20);
 std::string sourceDir();
+// A picture of w x h pixels of one colour (0xRRGGBBAA) encoded as "png" or "jpeg".
+std::string encodedImage(const char* type, int w, int h, unsigned rgba);
 // A page's bridge message: "methodName" and the given parameters.
 plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params = {});
 
