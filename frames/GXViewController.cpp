@@ -35,14 +35,7 @@ class TabBarView : public plat::ImageView {
 };
 
 // The web page of a tab, styled like the single page's.
-std::shared_ptr<ViewController> makeWebPage() {
-  MainControllerPlan style;
-  style.titleColorText = GetPlist::enumText("NavBarTitleColor");
-  style.navBackgroundType = GetPlist::enumText("navBackgroundType");
-  style.navBarAlpha = GetPlist::floatValue("NavBarAlpha");
-  if (style.navBackgroundType == "0") style.navBarBgColorText = GetPlist::enumText("NavBarBgColor");
-  return MainPageFactory::makeMainPage(style);
-}
+std::shared_ptr<ViewController> makeWebPage() { return MainPageFactory::makeStyledWebPage(); }
 
 plat::ViewControllerPtr wrapped(plat::ViewControllerPtr page) {
   auto nav = std::make_shared<plat::NavigationController>(std::move(page));
@@ -193,7 +186,10 @@ void GXViewController::buildTabs() {
       const char* key = PrimitiveTool::patternKey(*m.content);
       const std::string param = StringExtras::jiequRegExpressResult(*m.btn_url, GetPlist::enumText(key));
       plat::ViewControllerPtr page = NativePageRouting::makePage(*m.content, param);
-      if (auto* native = dynamic_cast<NativePage*>(page.get())) native->setMyTitle(m.btn_nav_title);
+      if (auto* native = dynamic_cast<NativePage*>(page.get())) {
+        native->setMyTitle(m.btn_nav_title);
+        native->setOpeningLink(*m.btn_url);
+      }
       pages.push_back(wrapped(page));
     } else {
       std::shared_ptr<::ViewController> page = makeWebPage();

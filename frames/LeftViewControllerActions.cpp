@@ -7,6 +7,7 @@
 #include "accounts/WXLoginAndShare.h"
 #include "frames/AboutViewController.h"
 #include "frames/LeftViewController.h"
+#include "pages/NativePage.h"
 #include "frames/RedPacketRequest.h"
 #include "frames/RemoteImage.h"
 #include "frames/SliderViewController.h"
@@ -75,12 +76,14 @@ void LeftViewController::share() {
   auto* nav = dynamic_cast<plat::NavigationController*>(selected);
   plat::ViewController* first = nav ? (nav->viewControllers().empty() ? nullptr : nav->viewControllers().front().get())
                                     : selected;
+  std::weak_ptr<LeftViewController> weak = weakSelf();
+  auto share = [weak](const ShareMsg& msg) {
+    if (auto self = weak.lock()) self->jsShareMsg(msg);
+  };
+  if (auto* native = dynamic_cast<NativePage*>(first)) return native->getshareMsg(share);
   auto* page = dynamic_cast<::ViewController*>(first);
   if (!page) return;  // a page that offers no share data is not asked
-  std::weak_ptr<LeftViewController> weak = weakSelf();
-  page->getshareMsg([weak](const ShareMsg& msg) {
-    if (auto self = weak.lock()) self->jsShareMsg(msg);
-  });
+  page->getshareMsg(share);
 }
 
 void LeftViewController::jsShareMsg(ShareMsg msg) {
@@ -95,7 +98,7 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
   options.browser = GetPlist::isOn("JSControlOpenUrl");
   const std::vector<YItem> items = sharePanelItems(options);
 
-  const bool isLocal = msg.imageurl.empty();
+  const bool isLocal = ShareMsg::text(msg.imageurl).empty();
   if (isLocal) msg.imageurl = appIconName();
   std::weak_ptr<LeftViewController> weak = weakSelf();
   auto open = [weak, items, msg, isLocal](const plat::Bytes& imageData) {
@@ -110,29 +113,29 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
       if (auto s = weak.lock()) s->shareSelect(title, msg, imageData, isLocal);
     });
   };
-  if (isLocal || msg.imageurl == "AppIcon60x60") {
-    open(bytesOf(plat::Image::named(msg.imageurl)));
+  if (isLocal || ShareMsg::text(msg.imageurl) == "AppIcon60x60") {
+    open(bytesOf(plat::Image::named(ShareMsg::text(msg.imageurl))));
     return;
   }
   // A remote image is fetched before the panel opens (nothing when it fails).
-  RemoteImage::fetch(msg.imageurl, [open](plat::ImagePtr image) { open(bytesOf(image)); });
+  RemoteImage::fetch(ShareMsg::text(msg.imageurl), [open](plat::ImagePtr image) { open(bytesOf(image)); });
 }
 
 void LeftViewController::shareSelect(const std::string& title, const ShareMsg& msg, const plat::Bytes& imageData,
                                      bool isLocal) {
   if (title == "朋友圈" || title == "微信好友") {
-    WXLoginAndShare::loginAndShare().shareWithTitle(msg.title, msg.content, msg.targetUrl, imageData, isLocal,
-                                                    title == "朋友圈" ? 1 : 0, msg.imageurl);
+    WXLoginAndShare::loginAndShare().shareWithTitle(ShareMsg::text(msg.title), ShareMsg::text(msg.content), ShareMsg::text(msg.targetUrl), imageData, isLocal,
+                                                    title == "朋友圈" ? 1 : 0, ShareMsg::text(msg.imageurl));
   } else if (title == "QQ空间") {
-    QQLoginAndShare::loginAndShare().qZoneShareWithUrl(msg.targetUrl, imageData, msg.title, msg.content, isLocal);
+    QQLoginAndShare::loginAndShare().qZoneShareWithUrl(ShareMsg::text(msg.targetUrl), imageData, ShareMsg::text(msg.title), ShareMsg::text(msg.content), isLocal);
   } else if (title == "QQ好友") {
-    QQLoginAndShare::loginAndShare().qqShareWithUrl(msg.targetUrl, imageData, msg.title, msg.content, isLocal);
+    QQLoginAndShare::loginAndShare().qqShareWithUrl(ShareMsg::text(msg.targetUrl), imageData, ShareMsg::text(msg.title), ShareMsg::text(msg.content), isLocal);
   } else if (title == "微博") {
-    WBLoginAndShare::loginAndShare().shareWithTitle(msg.title, imageData, plat::Value(), isLocal, msg.targetUrl,
-                                                    msg.content);
+    WBLoginAndShare::loginAndShare().shareWithTitle(ShareMsg::text(msg.title), imageData, plat::Value(), isLocal, ShareMsg::text(msg.targetUrl),
+                                                    ShareMsg::text(msg.content));
   } else if (title == "系统分享") {
-    SystemShareItems sheet{msg.title, nullptr, msg.targetUrl};
-    if (!msg.imageurl.starts_with("http")) sheet.image = plat::Image::named(msg.imageurl);
+    SystemShareItems sheet{ShareMsg::text(msg.title), nullptr, ShareMsg::text(msg.targetUrl)};
+    if (!ShareMsg::text(msg.imageurl).starts_with("http")) sheet.image = plat::Image::named(ShareMsg::text(msg.imageurl));
     auto present = [weak = weakSelf()](const SystemShareItems& s) {
       auto self = weak.lock();
       if (!self) return;
@@ -141,8 +144,8 @@ void LeftViewController::shareSelect(const std::string& title, const ShareMsg& m
       else
         plat::log("LeftViewController: no system share sheet in this build");
     };
-    if (msg.imageurl.starts_with("http")) {
-      RemoteImage::fetch(msg.imageurl, [present, sheet](plat::ImagePtr image) mutable {
+    if (ShareMsg::text(msg.imageurl).starts_with("http")) {
+      RemoteImage::fetch(ShareMsg::text(msg.imageurl), [present, sheet](plat::ImagePtr image) mutable {
         sheet.image = std::move(image);
         present(sheet);
       });
@@ -152,7 +155,7 @@ void LeftViewController::shareSelect(const std::string& title, const ShareMsg& m
   } else if (title == "浏览器打开") {
     openURLWithBrowser();
   } else if (title == "复制链接") {
-    plat::Clipboard::general().setText(msg.targetUrl);
+    plat::Clipboard::general().setText(ShareMsg::text(msg.targetUrl));
     showPlainAlert("复制成功", "");
   }
 }

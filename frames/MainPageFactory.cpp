@@ -4,6 +4,7 @@
 #include "frames/GXViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/ColorExtras.h"
+#include "shell/GetPlist.h"
 
 void MainPageFactory::install() { FramesStartup::install(&MainPageFactory::makeMainController); }
 
@@ -22,4 +23,13 @@ plat::ViewControllerPtr MainPageFactory::makeMainController(const MainController
   auto nav = std::make_shared<plat::NavigationController>(makeMainPage(plan));
   nav->setNavigationBarHidden(true, false);
   return nav;
+}
+
+std::shared_ptr<ViewController> MainPageFactory::makeStyledWebPage() {
+  MainControllerPlan style;
+  style.titleColorText = GetPlist::enumText("NavBarTitleColor");
+  style.navBackgroundType = GetPlist::enumText("navBackgroundType");
+  style.navBarAlpha = GetPlist::floatValue("NavBarAlpha");
+  if (style.navBackgroundType == "0") style.navBarBgColorText = GetPlist::enumText("NavBarBgColor");
+  return makeMainPage(style);
 }

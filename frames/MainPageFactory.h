@@ -16,4 +16,7 @@ class MainPageFactory {
   static plat::ViewControllerPtr makeMainController(const MainControllerPlan& plan);
   // The web page controller, prepared as the plan says.
   static std::shared_ptr<ViewController> makeMainPage(const MainControllerPlan& plan);
+  // A web page controller with the configured bar look (title colour, bar
+  // image or colour at the bar alpha), as the tabs and native pages open them.
+  static std::shared_ptr<ViewController> makeStyledWebPage();
 };

@@ -1,6 +1,10 @@
 #include "frames/NativePageRouting.h"
 
+#include "frames/AboutViewController.h"
 #include "frames/GXViewController.h"
+#include "frames/MainPageFactory.h"
+#include "frames/SliderViewController.h"
+#include "frames/ViewController.h"
 #include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
@@ -11,9 +15,51 @@
 
 void NativePageRouting::install() {
   PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage;
-  NativePage::hooks().tabBarHidden = [](NativePage& page, bool hidden) {
+  NativePage::Hooks& h = NativePage::hooks();
+  h.tabBarHidden = [](NativePage& page, bool hidden) {
     if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);
   };
+  h.tabIndexOfLink = [](NativePage& page, const std::string& link) {
+    std::vector<std::string> tabs;
+    if (GXViewController* bar = GXViewController::of(&page))
+      for (const ButtonDataModel& m : bar->bottomItems()) tabs.push_back(m.btn_url.value_or(""));
+    return PrimitiveTool::numOfPrimitiveWithLink(link, tabs.empty() ? nullptr : &tabs);
+  };
+  h.selectTab = [](NativePage& page, int index) {
+    if (GXViewController* bar = GXViewController::of(&page)) bar->selectedIndex(static_cast<std::size_t>(index));
+  };
+  // The router of the frames decides, the category page included.
+  h.nativePageForLink = [](const std::string& link) -> plat::ViewControllerPtr {
+    std::optional<NativeRoute> route = PrimitiveTool::routeOfLink(link);
+    if (!route) return nullptr;
+    plat::ViewControllerPtr page = makePage(route->kind, route->param);
+    if (auto* native = dynamic_cast<NativePage*>(page.get())) native->setOpeningLink(link);
+    return page;
+  };
+  h.webPageForLink = [](const std::string& link) -> plat::ViewControllerPtr {
+    std::shared_ptr<ViewController> page = MainPageFactory::makeStyledWebPage();
+    page->setBeginUrl(link);
+    page->setLoadUrl(true);
+    return page;
+  };
+  h.toggleSideMenu = [](NativePage& page) {
+    plat::ViewController* vc = page.tabBarController() ? static_cast<plat::ViewController*>(page.tabBarController())
+                                                       : page.parentViewController();
+    for (; vc; vc = vc->parentViewController())
+      if (auto* slider = dynamic_cast<SliderViewController*>(vc)) return slider->showLeftViewController();
+  };
+  h.makeAboutPage = [] { return plat::ViewControllerPtr(AboutViewController::make()); };
+  h.openInBrowser = [](const std::string& url) { ViewController::openInConfiguredBrowser(url); };
+  h.launchImageReady = [] {
+    if (auto slider = SliderViewController::sharedSliderController()) slider->hiddenLunchImageWithResult({});
+  };
+  h.exitApp = [] {
+    if (ViewController::hooks().exitApp)
+      ViewController::hooks().exitApp();
+    else
+      std::exit(0);
+  };
+  h.cleanTrash = [] { ViewController::cleanTrash(); };
 }
 
 std::vector<std::string> NativePageRouting::tabUrls() {
@@ -60,7 +106,10 @@ bool NativePageRouting::openNativePage(PWKWebView& container, const std::string&
     container.jumpTabNum(tab);
     return true;
   }
-  if (plat::NavigationController* nav = host ? host->navigationController() : nullptr)
-    nav->pushViewController(makePage(route->kind, route->param), true);
+  if (plat::NavigationController* nav = host ? host->navigationController() : nullptr) {
+    plat::ViewControllerPtr page = makePage(route->kind, route->param);
+    if (auto* native = dynamic_cast<NativePage*>(page.get())) native->setOpeningLink(link);
+    nav->pushViewController(std::move(page), true);
+  }
   return true;
 }

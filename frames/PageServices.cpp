@@ -29,7 +29,7 @@ void PageServices::jsShareMsg(PWKWebView& container, ShareMsg message) {
     showOff("没有开启分享功能");
     return;
   }
-  if (message.targetUrl.empty()) message.targetUrl = container.myWebView()->url();
+  if (ShareMsg::text(message.targetUrl).empty()) message.targetUrl = container.myWebView()->url();
   if (!shared().presentSharePanel) {
     plat::log("PageServices: no share panel in this build");
     return;

@@ -57,7 +57,7 @@ void ViewController::getshareMsg(std::function<void(const ShareMsg&)> completion
   std::weak_ptr<plat::WebView> weakWeb = web;
   auto finish = [msg, done, weakWeb](std::string content) {
     auto w = weakWeb.lock();
-    if (content.empty()) content = msg->title;
+    if (content.empty()) content = ShareMsg::text(msg->title);
     msg->content = std::move(content);
     msg->targetUrl = w ? w->url() : std::string();
     if (*done) (*done)(*msg);

@@ -1,42 +1,160 @@
-// What every native page has in common so far: it is made plainly, given its
-// route parameter (the part of the link that the page's pattern "*" stands for)
-// and, in a tab, its navigation title before its view loads; it shows its kind
-// and parameter until its own content is built.
+// The frame that the four native pages (home, list, member, category) share:
+// the bar with its configured title, colours and button images; the content
+// below it (a collection view on the home, list and member pages); the loading
+// and cache-clean overlays; the nav buttons' and tab buttons' function codes;
+// the side-menu, about, browser, scan and cache actions; and the routing of the
+// links that the content opens. What differs between the pages is one row of
+// `NativePageKeys`. Work that belongs to the frames above (the tab bar, the
+// side menu, the router, web pages, the about page) runs through hooks that the
+// frames install.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/ui/Label.h"
+#include "accounts/ShareMsg.h"
+#include "pages/NavView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
+#include "services/QRCodeDelegate.h"
 
-class NativePage : public plat::ViewController {
+// The per-page configuration keys and differences of the frame.
+struct NativePageKeys {
+  const char* navShown;        // boolean: the bar is shown
+  const char* title;           // the bar's title
+  const char* barColour;       // the bar's colour
+  const char* titleColour;     // the title's colour
+  const char* leftImage;       // bundle image names of the buttons
+  const char* rightImage;
+  const char* leftFunction;    // the buttons' function codes
+  const char* rightFunction;
+  bool hasCollection;          // home, list, member: a collection view below the bar
+  bool observesTabFunctions;   // "TabBarFunctionClick"
+  bool observesQRCodeResult;   // "QRCodeResult" (home)
+  bool pushedBottomOnTabRoot;  // member: the content's bottom always as on a tab root
+  bool passesEmptyLinks;       // member: an empty link still goes to the router
+  plat::Color contentBackground;
+
+  static const NativePageKeys& main();
+  static const NativePageKeys& list();
+  static const NativePageKeys& member();
+  static const NativePageKeys& linkage();
+};
+
+class NativePage : public plat::ViewController, public NavViewDelegate, public QRCodeDelegate {
  public:
   // Work of the frames that a page runs; unset does nothing.
   struct Hooks {
     // Hides or shows the tab bar of the tab bar controller the page is in.
     std::function<void(NativePage&, bool hidden)> tabBarHidden;
+    // The position of the tab that shows the link, or 999.
+    std::function<int(NativePage&, const std::string& link)> tabIndexOfLink;
+    // Acts as if the tab's button were tapped.
+    std::function<void(NativePage&, int index)> selectTab;
+    // The native page a link opens (with its parameter), or none.
+    std::function<plat::ViewControllerPtr(const std::string& link)> nativePageForLink;
+    // The web page controller that loads the link.
+    std::function<plat::ViewControllerPtr(const std::string& link)> webPageForLink;
+    // Toggles the root container's side menu.
+    std::function<void(NativePage&)> toggleSideMenu;
+    std::function<plat::ViewControllerPtr()> makeAboutPage;
+    // Opens the address in the configured browser.
+    std::function<void(const std::string& url)> openInBrowser;
+    // The page's content is ready: the start image may go.
+    std::function<void()> launchImageReady;
+    // Ends the process (the close-app confirmation).
+    std::function<void()> exitApp;
+    // Removes the web engine's data folders.
+    std::function<void()> cleanTrash;
   };
   static Hooks& hooks();
 
-  explicit NativePage(std::string pageKind) : pageKind_(std::move(pageKind)) {}
+  static constexpr int kNoTab = 999;
+
+  NativePage(std::string pageKind, const NativePageKeys& keys);
+  ~NativePage() override;
 
   const std::string& pageKind() const { return pageKind_; }
+  const NativePageKeys& keys() const { return keys_; }
   const std::string& param() const { return param_; }
   void setParam(std::string text) { param_ = std::move(text); }
   const std::string& myTitle() const { return myTitle_; }
   void setMyTitle(std::string text) { myTitle_ = std::move(text); }
+  // The link or tab address that opened the page (what "open in browser" opens).
+  const std::string& openingLink() const { return openingLink_; }
+  void setOpeningLink(std::string link) { openingLink_ = std::move(link); }
+
+  NavView* navView() const { return navView_.get(); }
+  // The page's content (home, list, member), made on first use.
+  plat::CollectionView* collectionView();
+  plat::ProgressHUD* hudImage() const { return hudImage_.get(); }
+  plat::ProgressHUD* cleanHud() const { return cleanHud_.get(); }
 
   void viewDidLoad() override;
-  // Inside a tab bar controller the bar shows on a tab's first page and hides above it.
   void viewWillAppear(bool animated) override;
-  // The label that shows the kind and parameter (none before the view loads).
-  plat::Label* summaryLabel() const { return summary_.get(); }
+  // The bar and the content follow the view's size (a turn of the screen).
+  void viewDidLayoutSubviews() override { layoutContent(); }
+
+  // The page's own content: reloads it (pull-to-refresh and function code "7").
+  // A page without content of its own only closes the refresh header.
+  virtual void reload() { endRefreshing(); }
+  bool isTabItemVC() const;
+
+  // Nav buttons.
+  void leftBtnAction() override;
+  void rightBtnAction() override;
+  // Frame actions.
+  void openLeftMenu();
+  void gotoAbout();
+  void openURLWithBrowser();
+  void scanQRCode();
+  void cleanCache();
+  void QRCodeScanFinishiResult(const std::string& result, const std::optional<std::string>& callbackName) override;
+  // Links from the content.
+  void jumpWithLink(const std::string& link);
+  void jumpTabNum(int index);
+  void pushVCWithLink(const std::string& link);
+  // Notifications.
+  void tabBarFunctionClick(const plat::Notification& n);
+  void QRCodeResult(const plat::Notification& n);
+  // The side menu's share row: an empty record (its four texts empty).
+  void getshareMsg(const std::function<void(const ShareMsg&)>& block);
+  // Loading overlay.
+  void showHUDImage();
+  void hiddenHUDImage();
+  // The bar back at its height and the content under it.
+  void showNav();
+  void cleanTrash();
+
+  // The page's position in its tab bar controller (none outside one).
+  std::optional<std::size_t> tabPosition() const;
+  // Ends the pull-to-refresh header's refreshing.
+  void endRefreshing();
+
+ protected:
+  // Adds the page's content below the bar (the frame adds the collection view).
+  virtual void addContent();
+  // The first load after the view is built (none by default).
+  virtual void firstLoad() {}
+  // The collection view made: the page sets its data source and cells.
+  virtual void configureCollectionView(plat::CollectionView&) {}
+  void showAlert(const std::string& title, const std::string& message, const std::string& button = "确定");
+  std::weak_ptr<NativePage> weakPage();
 
  private:
+  void layoutContent();
+  void hideNavIfOff();
+  void navFunction(const std::string& code, bool left);
+  void showCloseAppConfirmation();
   std::string pageKind_;
-  std::string param_;
-  std::string myTitle_;
-  std::shared_ptr<plat::Label> summary_;
+  const NativePageKeys& keys_;
+  std::string param_, myTitle_, openingLink_;
+  std::shared_ptr<NavView> navView_;
+  std::shared_ptr<plat::CollectionView> collectionView_;
+  std::shared_ptr<plat::ProgressHUD> hudImage_, cleanHud_;
+  double contentTop_ = 0;
 };

@@ -1,9 +1,10 @@
-// The native member page.
+// The native member page: the shared frame with its own keys; its content
+// follows with its own issue.
 #pragma once
 
 #include "pages/NativePage.h"
 
 class PersonViewController : public NativePage {
  public:
-  PersonViewController() : NativePage("PersonViewController") {}
+  PersonViewController() : NativePage("PersonViewController", NativePageKeys::member()) {}
 };

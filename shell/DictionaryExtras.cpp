@@ -45,6 +45,22 @@ std::string DictionaryExtras::stringForKey_zrq(const plat::Value& dictionary, st
   return value ? value->asString() : std::string();
 }
 
+plat::Value DictionaryExtras::withoutNulls(const plat::Value& value) {
+  if (value.isDictionary()) {
+    plat::Value out = plat::Value::dictionary();
+    for (const auto& [key, v] : value.asDictionary())
+      if (!v.isNull()) out[key] = withoutNulls(v);
+    return out;
+  }
+  if (value.isArray()) {
+    plat::Value out = plat::Value::array();
+    for (const plat::Value& v : value.asArray())
+      if (!v.isNull()) out.push_back(withoutNulls(v));
+    return out;
+  }
+  return value;
+}
+
 void DictionaryExtras::writeDic(const plat::Value& dictionary, std::string_view toFile) {
   if (!dictionary.isDictionary() || holdsNull(dictionary)) return;
   std::string xml = dictionary.toXmlPlist();

@@ -25,6 +25,9 @@ class DictionaryExtras {
   // Documents/<name>, written whole as a property list. Nothing is written for a
   // value that is no dictionary or that holds a null anywhere (a property list
   // cannot), so the older file stays.
+  // A copy with every null dropped, at every depth (from dictionaries and
+  // arrays alike), so that a server reply can be kept as a property list.
+  static plat::Value withoutNulls(const plat::Value& value);
   static void writeDic(const plat::Value& dictionary, std::string_view toFile);
   static std::optional<plat::Value> readDicFromFile(std::string_view name);
 };

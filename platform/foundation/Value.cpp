@@ -588,28 +588,96 @@ std::string Value::toBinaryPlist() const {
   return out;
 }
 
-std::optional<Value> Value::fromJson(std::string_view text, std::string* error) {
-  // The callback refuses nesting beyond the limit while parsing.
-  int depth = 0;
-  bool tooDeep = false;
-  auto cb = [&](int d, nlohmann::json::parse_event_t ev, nlohmann::json&) {
-    if (ev == nlohmann::json::parse_event_t::object_start || ev == nlohmann::json::parse_event_t::array_start) {
-      depth = d;
-      if (d > kMaxDepth) tooDeep = true;
+namespace {
+
+// Builds the value while the text is read, without a document in between;
+// refuses nesting beyond the limit.
+class JsonBuilder : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  using number_integer_t = nlohmann::json::number_integer_t;
+  using number_unsigned_t = nlohmann::json::number_unsigned_t;
+  using number_float_t = nlohmann::json::number_float_t;
+  using string_t = nlohmann::json::string_t;
+  using binary_t = nlohmann::json::binary_t;
+
+  bool null() override { return put(Value()); }
+  bool boolean(bool v) override { return put(Value(v)); }
+  bool number_integer(number_integer_t v) override { return put(Value(static_cast<std::int64_t>(v))); }
+  bool number_unsigned(number_unsigned_t v) override {
+    if (v > static_cast<std::uint64_t>(INT64_MAX)) return put(Value(static_cast<double>(v)));
+    return put(Value(static_cast<std::int64_t>(v)));
+  }
+  bool number_float(number_float_t v, const string_t&) override { return put(Value(static_cast<double>(v))); }
+  bool string(string_t& v) override { return put(Value(std::move(v))); }
+  bool binary(binary_t& v) override { return put(Value(Bytes(v.begin(), v.end()))); }
+  bool start_object(std::size_t) override { return open(Value::dictionary()); }
+  bool key(string_t& k) override {
+    keys_.back() = toValidText(std::move(k));
+    return true;
+  }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t n) override {
+    Value a = Value::array();
+    if (n != static_cast<std::size_t>(-1)) a.mutableArray().reserve(n);
+    return open(std::move(a));
+  }
+  bool end_array() override { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    failed_ = true;
+    return false;
+  }
+
+  bool tooDeep() const { return tooDeep_; }
+  bool failed() const { return failed_; }
+  Value& result() { return root_; }
+
+ private:
+  bool put(Value v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+    } else if (stack_.back().isArray()) {
+      stack_.back().mutableArray().push_back(std::move(v));
+    } else {
+      stack_.back().mutableDictionary().insert_or_assign(std::move(keys_.back()), std::move(v));
     }
-    return !tooDeep;
-  };
-  nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), cb, /*allow_exceptions=*/false);
-  (void)depth;
-  if (tooDeep) {
+    return true;
+  }
+  bool open(Value container) {
+    // As deep as a document nested kMaxDepth levels below its top.
+    if (static_cast<int>(stack_.size()) > kMaxDepth) {
+      tooDeep_ = true;
+      return false;
+    }
+    stack_.push_back(std::move(container));
+    keys_.emplace_back();
+    return true;
+  }
+  bool close() {
+    Value done = std::move(stack_.back());
+    stack_.pop_back();
+    keys_.pop_back();
+    return put(std::move(done));
+  }
+  std::vector<Value> stack_;
+  std::vector<std::string> keys_;
+  Value root_;
+  bool tooDeep_ = false, failed_ = false;
+};
+
+}  // namespace
+
+std::optional<Value> Value::fromJson(std::string_view text, std::string* error) {
+  JsonBuilder builder;
+  const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+  if (builder.tooDeep()) {
     if (error) *error = "JSON nested too deeply";
     return std::nullopt;
   }
-  if (j.is_discarded()) {
+  if (!ok || builder.failed()) {
     if (error) *error = "not valid JSON";
     return std::nullopt;
   }
-  return fromJsonNode(j);
+  return std::move(builder.result());
 }
 
 std::string Value::toJson() const {

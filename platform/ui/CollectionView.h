@@ -1,9 +1,13 @@
 // A grid of items from a data source, placed by a flow layout: items left to
 // right in rows (vertical scrolling) or top to bottom in columns (horizontal),
-// each of the size the core gives, with section insets and spacings.
+// each of the size the core gives, with per-section insets and spacings and an
+// optional header before each section. The layout keeps the frame of every item;
+// cells exist only for the items in (or near) the visible region and are reused
+// as the content scrolls.
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/ListCell.h"
@@ -12,6 +16,17 @@
 namespace plat {
 
 enum class ScrollDirection { Vertical, Horizontal };
+
+// The plain view that a collection shows as a section header.
+class CollectionReusableView : public View {
+ public:
+  explicit CollectionReusableView(std::string reuseIdentifier) : reuse_(std::move(reuseIdentifier)) {}
+  const std::string& reuseIdentifier() const { return reuse_; }
+  const char* kind() const override { return "CollectionReusableView"; }
+
+ private:
+  std::string reuse_;
+};
 
 class CollectionView : public ScrollView {
  public:
@@ -22,6 +37,13 @@ class CollectionView : public ScrollView {
   std::function<std::shared_ptr<CollectionViewCell>(CollectionView&, IndexPath)> cellForItem;
   std::function<Size(CollectionView&, IndexPath)> sizeForItem;  // none: itemSize
   std::function<void(CollectionView&, IndexPath)> didSelectItem;
+  // Per-section layout; each falls back to the collection's own value.
+  std::function<EdgeInsets(CollectionView&, int section)> insetForSection;
+  std::function<double(CollectionView&, int section)> lineSpacingForSection;
+  std::function<double(CollectionView&, int section)> interitemSpacingForSection;
+  // Section headers: a size (none or zero: no header) and the view to show.
+  std::function<Size(CollectionView&, int section)> headerSizeForSection;
+  std::function<std::shared_ptr<CollectionReusableView>(CollectionView&, int section)> viewForHeader;
 
   Size itemSize() const { return itemSize_; }
   void setItemSize(Size s) { itemSize_ = s; }
@@ -34,21 +56,61 @@ class CollectionView : public ScrollView {
   ScrollDirection scrollDirection() const { return direction_; }
   void setScrollDirection(ScrollDirection d) { direction_ = d; }
 
+  // Lays out every item again and shows the cells of the visible region.
   void reloadData();
+  // Sections added after the current last one: the cells shown stay as they are.
+  void insertSectionsAtEnd();
   std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier);
+  // Cell classes by reuse identifier: dequeuing with an index path gives a
+  // pooled cell or a new one, already of the item's laid-out frame.
+  using CellFactory = std::function<std::shared_ptr<CollectionViewCell>(const std::string& identifier)>;
+  void registerCell(const std::string& identifier, CellFactory factory);
+  std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, IndexPath ip);
+  // A header view from the pool, or a new one.
+  std::shared_ptr<CollectionReusableView> dequeueReusableHeader(const std::string& identifier);
+  // The cell shown for the item; none when it is not in the visible region.
   CollectionViewCell* cellForItemAt(IndexPath ip) const;
+  std::vector<CollectionViewCell*> visibleCells() const;
+  CollectionReusableView* headerForSection(int section) const;
+  // The laid-out frame of any item or header (a zero rect for none).
+  Rect frameForItem(IndexPath ip) const;
+  Rect frameForHeader(int section) const;
+  int sectionCount() const { return static_cast<int>(sections_.size()); }
+  int itemCount(int section) const;
+  // Scrolls so that the item's frame is in view (at the top).
+  void scrollToItem(IndexPath ip, bool animated);
 
+  // Lays out at once: the desktop draws without a layout pass of its own.
+  void setFrame(Rect frame) override {
+    ScrollView::setFrame(frame);
+    layoutIfNeeded();
+  }
   void layoutSubviews() override;
   const char* kind() const override { return "CollectionView"; }
 
+ protected:
+  void contentOffsetDidChange() override { tile(); }
+
  private:
-  void place();
+  struct Section {
+    Rect header;
+    std::vector<Rect> items;
+    double end = 0;  // where the next section starts
+  };
+  void computeLayout(std::size_t fromSection);
+  void tile();
+  void recycle(std::shared_ptr<CollectionViewCell> cell);
   Size itemSize_{50, 50};
   double lineSpacing_ = 10, itemSpacing_ = 10;
   EdgeInsets sectionInset_;
   ScrollDirection direction_ = ScrollDirection::Vertical;
-  std::vector<std::shared_ptr<CollectionViewCell>> cells_;
+  std::vector<std::pair<std::string, CellFactory>> factories_;
+  std::vector<Section> sections_;
+  double laidOutExtent_ = -1;
+  std::vector<std::shared_ptr<CollectionViewCell>> cells_;  // shown
   std::vector<std::shared_ptr<CollectionViewCell>> reusable_;
+  std::vector<std::pair<int, std::shared_ptr<CollectionReusableView>>> headers_;  // shown, by section
+  std::vector<std::shared_ptr<CollectionReusableView>> reusableHeaders_;
 };
 
 }  // namespace plat

@@ -42,6 +42,7 @@ void ScrollView::setContentOffset(Point offset, bool) {
   setBoundsOrigin(offset);
   if (offset == old) return;
   auto keep = shared_from_this();
+  contentOffsetDidChange();
   if (onScroll) onScroll(*this);
   if (header_) header_->surfaceChanged();
 }

@@ -58,6 +58,10 @@ class ScrollView : public View, private RefreshSurface {
 
   const char* kind() const override { return "ScrollView"; }
 
+ protected:
+  // Runs after every change of the offset, before onScroll.
+  virtual void contentOffsetDidChange() {}
+
  private:
   void handlePan(PanGestureRecognizer& pan);
   Point clamp(Point p) const;

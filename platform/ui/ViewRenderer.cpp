@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RichTextLabel.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 
@@ -123,6 +124,8 @@ void drawContent(cairo_t* cr, View& v) {
              button->isBold(), button->currentTitleColor(), 1, button->titleAlignment());
   } else if (auto* iv = dynamic_cast<ImageView*>(&v)) {
     if (iv->image()) drawImage(cr, *iv->image(), iv->currentFrameIndex(), b, iv->contentMode());
+  } else if (auto* rich = dynamic_cast<RichTextLabel*>(&v)) {
+    drawRichTextLabel(cr, *rich);
   } else if (auto* field = dynamic_cast<TextField*>(&v)) {
     Rect box(b.x() + 6, b.y(), b.width() - 12, b.height());
     bool placeholder = field->text().empty();
@@ -235,6 +238,10 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 }
 
 }  // namespace
+
+void drawImageInRect(cairo_t* cr, const Image& image, Rect rect) {
+  drawImage(cr, image, 0, rect, ContentMode::ScaleToFill);
+}
 
 void drawViewTree(cairo_t* cr, View& root) {
   // The root sits at the origin whatever its frame says.

@@ -28,6 +28,9 @@ bool writeViewTreePng(View& root, double scale, const std::string& path);
 // The tree drawn into an image of the root's size at `scale`.
 ImagePtr renderViewTree(View& root, double scale);
 
+// An image scaled to fill the rect (the rich text label's attachments).
+void drawImageInRect(cairo_t* cr, const Image& image, Rect rect);
+
 // The size of text in the system font; maxWidth 0 means one unbroken line,
 // lines 0 means no limit.
 Size measureText(const std::string& text, double fontSize, bool bold, double maxWidth, int lines);

@@ -108,6 +108,14 @@ TEST(Value, HostileInputGivesAClearErrorNotACrash) {
   EXPECT_FALSE(Value::fromJson(deepJson, &error));
   EXPECT_FALSE(Value::fromJson("{\"a\":", &error));
   EXPECT_FALSE(error.empty());
+  // Nesting: 257 levels read, one more is refused; trailing text is refused.
+  auto nested = [](int n) { return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']'); };
+  EXPECT_TRUE(Value::fromJson(nested(257)));
+  EXPECT_FALSE(Value::fromJson(nested(258)));
+  EXPECT_FALSE(Value::fromJson("{} x"));
+  auto dup = Value::fromJson(R"({"a":1,"a":[2,{"b":null}]})");
+  ASSERT_TRUE(dup);
+  EXPECT_EQ((*dup)["a"].at(1)["b"].isNull(), true) << "the last of two equal keys wins";
 }
 
 TEST(Base64, StrictDecoding) {

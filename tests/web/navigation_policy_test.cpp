@@ -313,8 +313,7 @@ TEST_F(NavigationPolicyTest, NativeLinksSelectTheirTabOrPushTheirPage) {
   auto* list = dynamic_cast<ListViewController*>(nav->viewControllers().back().get());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->param(), "42");
-  list->view();
-  EXPECT_EQ(list->summaryLabel()->text(), "ListViewController: 42");
+  EXPECT_EQ(list->openingLink(), "https://site.example/list/42") << "what \"open in browser\" opens";
 }
 
 TEST_F(NavigationPolicyTest, SchemeRoutingIsOffForAPostUntilTheNextFinish) {

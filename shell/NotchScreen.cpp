@@ -1,4 +1,4 @@
-#include "frames/NotchScreen.h"
+#include "shell/NotchScreen.h"
 
 #include "platform/ui/Screen.h"
 
