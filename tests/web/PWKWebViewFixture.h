@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessWebView.h"
+#include "platform/ui/Window.h"
 #include "tests/shell/ConfigFixture.h"
 #include "web/PWKWebView.h"
 
@@ -58,6 +59,19 @@ class PWKWebViewTest : public ConfigTest {
     auto c = PWKWebView::make(plat::Rect(0, 64, 375, 603));
     c->setDelegate(host);
     c->setJsDelegate(host);
+    return c;
+  }
+  // A new container in a new visible key window (in its root controller's
+  // view, so presented alerts have a root), showing "https://site.example/page".
+  std::shared_ptr<PWKWebView> openInWindow(plat::WindowPtr& window, std::shared_ptr<plat::ViewController>& root) {
+    window = plat::Window::make();
+    window->makeKeyAndVisible();
+    root = plat::ViewController::make();
+    window->setRootViewController(root);
+    auto c = makeContainer();
+    root->view()->addSubview(c);
+    headless(c->myWebView()).loadHTMLString("<p>", "https://site.example/page");
+    loop_->runUntilIdle();
     return c;
   }
   static plat::headless::HeadlessWebView& headless(const std::shared_ptr<plat::WebView>& w) {
