@@ -24,6 +24,8 @@ set(APPSHELL_BUILD_SETTINGS
   "wechat_api_base_url|https://api.weixin.qq.com|WeChat's public API (user info)"
   "qq_open_api_base_url|https://graph.qq.com|QQ's open API (union id)"
   "weibo_api_base_url|https://api.weibo.com|Weibo's API (users/show)"
+  "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
+  "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
 )
 
 set(_entries "")

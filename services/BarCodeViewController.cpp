@@ -10,16 +10,8 @@
 
 namespace {
 
-// Display modes (pixels, portrait) of the tall screens whose top bar is 88 high.
-constexpr std::array<std::pair<double, double>, 6> kTallModes{{
-    {1242, 2688}, {1125, 2436}, {828, 1792}, {1080, 2340}, {1170, 2532}, {1284, 2778}}};
-
-bool isTallScreen() {
-  std::optional<plat::Size> mode = plat::Screen::main().currentModePixelSize();
-  if (!mode) return false;
-  return std::any_of(kTallModes.begin(), kTallModes.end(),
-                     [&](const auto& m) { return mode->width == m.first && mode->height == m.second; });
-}
+// The tall screens' top bar is 88 high.
+bool isTallScreen() { return plat::Screen::main().hasSensorHousing(); }
 
 plat::ViewPtr dimmingView() {
   auto v = plat::View::make<plat::View>();
@@ -177,6 +169,8 @@ void BarCodeViewController::close(std::function<void()> then) {
 }
 
 void BarCodeViewController::captureOutput(const std::vector<plat::MetadataObject>& objects) {
+  if (resultTaken_) return;
+  resultTaken_ = true;
   if (!objects.empty()) {
     if (auto d = delegate.lock()) d->QRCodeScanFinishiResult(objects.front().stringValue, callBackName);
   }

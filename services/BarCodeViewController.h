@@ -95,4 +95,7 @@ class BarCodeViewController : public plat::ViewController, public plat::ImagePic
   // Dismisses the scanner animated; when it has gone the timer stops and `then` runs.
   void close(std::function<void()> then = {});
   plat::Timer timer_;
+  // The reader may have queued more deliveries before the session stopped: only
+  // the first one counts.
+  bool resultTaken_ = false;
 };

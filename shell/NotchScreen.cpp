@@ -2,16 +2,8 @@
 
 #include "platform/ui/Screen.h"
 
-namespace {
-constexpr plat::Size kNotchModes[] = {{1242, 2688}, {1125, 2436}, {828, 1792},
-                                      {1080, 2340}, {1170, 2532}, {1284, 2778}};
-}
-
 bool NotchScreen::isNotchPixelSize(const std::optional<plat::Size>& pixels) {
-  if (!pixels) return false;
-  for (const plat::Size& s : kNotchModes)
-    if (*pixels == s) return true;
-  return false;
+  return plat::Screen::isSensorHousingPixelSize(pixels);
 }
 
 bool NotchScreen::isNotchScreen() { return isNotchPixelSize(plat::Screen::main().currentModePixelSize()); }

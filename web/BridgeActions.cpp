@@ -24,6 +24,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerScanRows(container, dispatch);
   registerMotionLocationRows(container, dispatch);
   registerAccountRows(container, dispatch);
+  registerMediaRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

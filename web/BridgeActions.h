@@ -31,6 +31,7 @@ class BridgeActions {
   static void registerScanRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerMotionLocationRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerAccountRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerMediaRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);

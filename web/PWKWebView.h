@@ -47,7 +47,12 @@ class PWKWebView;
 struct APeople;
 namespace plat {
 class Pedometer;
+class AudioCapture;
+namespace sdk {
+class CloudSpeechClient;
+class Ad;
 }
+}  // namespace plat
 
 // One stacked web view; `title` is the host's title at the moment a newer window
 // covered it (none on the top entry, and none when the host gave no title).
@@ -479,9 +484,53 @@ class PWKWebView : public plat::View,
   // address reaches a web view whose page is not itself a bundle page.
   void loadBundleFile(const plat::URLRequest& request);
 
+  // Speech and recording: "SpeechSynthesis" speaks the message's "text" with a new
+  // client; "SetJsPermission" and "StartRecord"/"StopRecord" ask for and use the
+  // microphone, each chunk going to `startRecordCallback` as Base64 of the
+  // 64-column Base64 of its PCM bytes.
+  void jsStartIflyMSCwithData(const plat::Value& message);
+  void getMyMicroPhoneStatus();
+  void requestMicroPhoneAuth();
+  void goMicroPhoneSet();
+  void jsStartRecord();
+  void rmicroPhoneAuth();
+  void startRecord();
+  void jsStopRecord();
+  const std::shared_ptr<plat::sdk::CloudSpeechClient>& speechClient() const { return speechClient_; }
+  const std::shared_ptr<plat::AudioCapture>& audioCapture() const { return audioCapture_; }
+  // The chunk text a page function receives for `pcm`.
+  static std::string audioChunkText(const std::vector<std::uint8_t>& pcm);
+
+  // Advertising: each load replaces the kept ad of its kind; a show uses the kept
+  // one. The rewarded videos answer the page function given with their load.
+  void loadFullScreenVideoAdWithAdID(const std::string& adId);
+  void startFullScreenVideoAd();
+  void loadRewardVideoAdWithDatadic(const plat::Value& message);
+  void showRewardVideoAd();
+  void loadTXRewardVideoAdDatadic(const plat::Value& message);
+  void showTXRewardVideoAd();
+  void loadTXInterstitialAdPosid(const std::string& posID);
+  void showTXInterstitialAd();
+  const std::shared_ptr<plat::sdk::Ad>& rewardedVideoAd() const { return rewardedVideoAd_; }
+  const std::shared_ptr<plat::sdk::Ad>& myfullscreenAds() const { return myfullscreenAds_; }
+  const std::shared_ptr<plat::sdk::Ad>& rewardVideoAd() const { return rewardVideoAd_; }
+  const std::shared_ptr<plat::sdk::Ad>& interstitial() const { return interstitial_; }
+  const std::string& rewardstr() const { return rewardstr_; }
+  // The native player over the page: "playVideo" with its address and title, and
+  // a page video ("VideoIsPlaying") with the page's title. Only http and https
+  // addresses open it.
+  void playVideo(const std::string& videoUrl, const std::string& title);
+  void videoIsPlaying(const std::string& url);
+
   const char* kind() const override { return "PWKWebView"; }
 
  private:
+  std::shared_ptr<plat::sdk::Ad> rewardedVideoAd_, myfullscreenAds_, rewardVideoAd_, interstitial_;
+  std::string rewardstr_ = "0";
+  std::string rewardCallback_, txRewardCallback_;
+  bool txRewardEarned_ = false;
+  std::shared_ptr<plat::sdk::CloudSpeechClient> speechClient_;
+  std::shared_ptr<plat::AudioCapture> audioCapture_;
   std::shared_ptr<CleaningOverlay> cleaning_;
   std::string myNewfilepath_;
   std::set<std::string> pageDownloads_;  // files this container is downloading

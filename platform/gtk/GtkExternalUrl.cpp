@@ -1,5 +1,6 @@
 #include "platform/gtk/GtkExternalUrl.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include <string>
@@ -62,6 +63,18 @@ void installExternalUrlOpener() {
     // GIO takes any scheme it has a handler for; an unknown one fails in the callback.
     g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, launched,
                                             new ExternalUrlCompletion(std::move(completion)));
+  });
+  // The first sound settings application the desktop has.
+  setSoundSettingsOpener([] {
+    for (const char* id : {"gnome-sound-panel.desktop", "org.pulseaudio.pavucontrol.desktop", "pavucontrol.desktop",
+                           "kcm_pulseaudio.desktop", "pavucontrol-qt.desktop"}) {
+      GDesktopAppInfo* app = g_desktop_app_info_new(id);
+      if (!app) continue;
+      const bool ok = g_app_info_launch(G_APP_INFO(app), nullptr, nullptr, nullptr);
+      g_object_unref(app);
+      if (ok) return true;
+    }
+    return false;
   });
   // An application is registered for the scheme (x-scheme-handler/<scheme>).
   setExternalUrlChecker([](const std::string& address) {

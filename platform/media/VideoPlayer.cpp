@@ -121,7 +121,10 @@ class GstVideoPlayer : public VideoPlayer {
     std::string why;
     GstElement* pipeline = nullptr;
     if (gst::ensureInit(&why)) pipeline = gst_element_factory_make("playbin", nullptr);
-    gchar* uri = pipeline ? gst_filename_to_uri(path().c_str(), nullptr) : nullptr;
+    // A web address streams as it is (its caller allows only http and https);
+    // anything else is a local file.
+    const bool web = path().rfind("http://", 0) == 0 || path().rfind("https://", 0) == 0;
+    gchar* uri = !pipeline ? nullptr : web ? g_strdup(path().c_str()) : gst_filename_to_uri(path().c_str(), nullptr);
     GError* parseError = nullptr;
     GstElement* video = uri ? gst_parse_bin_from_description(
                                   "videoconvert ! video/x-raw,format=BGRA ! appsink name=frames max-buffers=2 drop=true",

@@ -1,4 +1,4 @@
-// A player of one local video file: play, pause, seek, stop, position and
+// A player of one video (a local file, or an http or https address streamed): play, pause, seek, stop, position and
 // duration, volume, a status that becomes ready once the first frame is
 // decoded or failed when the file cannot be played, and a signal when playback
 // reaches the end (a caller loops by seeking to the start and playing again).

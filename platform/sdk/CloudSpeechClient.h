@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace plat::sdk {
 
@@ -25,30 +23,16 @@ struct CloudSpeechConfig {
 class CloudSpeechClient {
  public:
   using ErrorHandler = std::function<void(const std::string& error)>;
+  // The playing events by name: "onTTSPlayStart", "onTTSPlayEnd", "onTTSPlayStop".
+  using EventHandler = std::function<void(const std::string& event)>;
   virtual ~CloudSpeechClient() = default;
   // The shared configuration that each speak uses.
   virtual CloudSpeechConfig& config() = 0;
   virtual void speak(const std::string& text) = 0;
   virtual void stop() = 0;
+  // Both handlers are called on the main queue.
   virtual void setErrorHandler(ErrorHandler handler) = 0;
-};
-
-// Keeps what it was asked to say; a text without credentials fails as the cloud
-// service refuses it.
-class SimulatedCloudSpeechClient : public CloudSpeechClient {
- public:
-  explicit SimulatedCloudSpeechClient(CloudSpeechConfig config) : config_(std::move(config)) {}
-  CloudSpeechConfig& config() override { return config_; }
-  void speak(const std::string& text) override;
-  void stop() override {}
-  void setErrorHandler(ErrorHandler handler) override { onError_ = std::move(handler); }
-  std::vector<std::string> spoken() const;
-
- private:
-  CloudSpeechConfig config_;
-  ErrorHandler onError_;
-  mutable std::mutex m_;
-  std::vector<std::string> spoken_;
+  virtual void setEventHandler(EventHandler handler) = 0;
 };
 
 }  // namespace plat::sdk

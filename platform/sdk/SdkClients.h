@@ -1,5 +1,6 @@
 // The outside clients of this run. Each slot starts as a simulated client (these
-// services have no Linux counterpart); a backend or a test may install others
+// services have no Linux counterpart), but for speech, which the local engine
+// speaks; a backend or a test may install others
 // before start-up. Absent keys never crash a client: they fail as the real one does.
 #pragma once
 
@@ -30,7 +31,7 @@ struct SdkClients {
   std::shared_ptr<QQClient> qq;
   std::shared_ptr<FaceTokenClient> faceToken;
 
-  // A full set of fresh simulated clients.
+  // A full set of fresh clients (simulated but for speech).
   static SdkClients simulated();
 };
 

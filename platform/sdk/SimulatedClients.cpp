@@ -2,6 +2,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/foundation/EventLoop.h"
+#include "platform/sdk/EspeakSpeechClient.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -59,11 +60,6 @@ std::shared_ptr<ViewController> SimulatedChatClient::chatViewController(const st
   auto screen = ViewController::make<StandInChatScreen>(customizedId);
   screen->setTitle("客服");
   return screen;
-}
-
-void SimulatedAdNetworkClient::registerApp(const std::string& appId, Completion completion) {
-  recorder.record({"registerApp", appId});
-  if (completion) completion(!appId.empty(), appId.empty() ? "app id missing" : "");
 }
 
 void SimulatedPushClient::registerForRemoteNotifications(unsigned types) {
@@ -150,20 +146,6 @@ void SimulatedPushClient::setRegistrationID(std::string id) {
   registrationID_ = std::move(id);
 }
 
-void SimulatedCloudSpeechClient::speak(const std::string& text) {
-  if (config_.secretId.empty() || config_.secretKey.empty() || config_.appId == 0) {
-    if (onError_) onError_("credentials missing");
-    return;
-  }
-  std::lock_guard lock(m_);
-  spoken_.push_back(text);
-}
-
-std::vector<std::string> SimulatedCloudSpeechClient::spoken() const {
-  std::lock_guard lock(m_);
-  return spoken_;
-}
-
 void SimulatedFaceTokenClient::requestAccessToken(const std::string& apiKey, const std::string& secretKey) {
   recorder.record({"requestAccessToken", apiKey, secretKey});
   if (apiKey.empty() || secretKey.empty()) return;  // the endpoint answers an error; only logged
@@ -180,9 +162,9 @@ SdkClients SdkClients::simulated() {
   SdkClients c;
   c.chat = std::make_shared<SimulatedChatClient>();
   c.firstAdNetwork = std::make_shared<SimulatedAdNetworkClient>();
-  c.secondAdNetwork = std::make_shared<SimulatedAdNetworkClient>();
+  c.secondAdNetwork = std::make_shared<SimulatedAdNetworkClient>(false);
   c.push = std::make_shared<SimulatedPushClient>();
-  c.makeSpeechClient = [](const CloudSpeechConfig& cfg) { return std::make_shared<SimulatedCloudSpeechClient>(cfg); };
+  c.makeSpeechClient = [](const CloudSpeechConfig& cfg) { return std::make_shared<EspeakSpeechClient>(cfg); };
   c.firstAnalytics = std::make_shared<SimulatedAnalyticsClient>();
   c.secondAnalytics = std::make_shared<SimulatedAnalyticsClient>();
   c.wechat = std::make_shared<SimulatedWeChatClient>();

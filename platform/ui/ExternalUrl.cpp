@@ -19,7 +19,27 @@ ExternalUrlChecker& checker() {
   static ExternalUrlChecker c;
   return c;
 }
+SoundSettingsOpener& soundOpener() {
+  static SoundSettingsOpener o;
+  return o;
+}
 }  // namespace
+
+void setSoundSettingsOpener(SoundSettingsOpener o) {
+  std::lock_guard<std::mutex> lock(openerMutex());
+  soundOpener() = std::move(o);
+}
+
+bool openSoundSettings() {
+  SoundSettingsOpener o;
+  {
+    std::lock_guard<std::mutex> lock(openerMutex());
+    o = soundOpener();
+  }
+  if (o && o()) return true;
+  log("openSoundSettings: no sound settings to open");
+  return false;
+}
 
 void setExternalUrlChecker(ExternalUrlChecker c) {
   std::lock_guard<std::mutex> lock(openerMutex());

@@ -26,4 +26,10 @@ using ExternalUrlChecker = std::function<bool(const std::string& url)>;
 bool canOpenExternalUrl(const std::string& url);
 void setExternalUrlChecker(ExternalUrlChecker checker);
 
+// Opens the desktop's sound settings (its microphone choice and levels) when
+// one can be launched; false when none could. The backend installs the opener.
+using SoundSettingsOpener = std::function<bool()>;
+bool openSoundSettings();
+void setSoundSettingsOpener(SoundSettingsOpener opener);
+
 }  // namespace plat

@@ -47,6 +47,14 @@ Rect Screen::bounds() const {
   return Rect(0, 0, s.width, s.height);
 }
 
+bool Screen::isSensorHousingPixelSize(const std::optional<Size>& pixels) {
+  static constexpr Size kModes[] = {{1242, 2688}, {1125, 2436}, {828, 1792}, {1080, 2340}, {1170, 2532}, {1284, 2778}};
+  if (!pixels) return false;
+  for (const Size& s : kModes)
+    if (*pixels == s) return true;
+  return false;
+}
+
 std::optional<Size> Screen::currentModePixelSize() const {
   if (!reportsMode_) return std::nullopt;
   return profile_->pixels;

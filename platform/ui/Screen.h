@@ -57,6 +57,11 @@ class Screen {
   // The current display mode's pixel size; none when the screen reports no mode.
   std::optional<Size> currentModePixelSize() const;
   void setReportsMode(bool reports) { reportsMode_ = reports; }
+  // Whether a display mode (pixels, upright) is one of the phones' with a
+  // sensor housing at the top; none is not.
+  static bool isSensorHousingPixelSize(const std::optional<Size>& pixels);
+  // The same test for the current display mode.
+  bool hasSensorHousing() const { return isSensorHousingPixelSize(currentModePixelSize()); }
 
   Orientation orientation() const { return orientation_; }
   // Turns the interface: windows take the new bounds and lay out, then the

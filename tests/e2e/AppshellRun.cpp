@@ -139,4 +139,14 @@ std::optional<std::string> systemClipboardText() {
   return read.text;
 }
 
+Site pageSite(const char* page) {
+  return Site([page](httplib::Server& s) {
+    s.Get("/", [page](const httplib::Request&, httplib::Response& res) {
+      std::string text = page;
+      replaceAll(text, "REPORT", kReportScript);
+      res.set_content(text, "text/html; charset=utf-8");
+    });
+  });
+}
+
 }  // namespace e2e

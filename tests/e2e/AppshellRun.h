@@ -57,6 +57,9 @@ class Site {
   std::map<std::string, std::vector<std::string>> reports_;
 };
 
+// A site that serves `page` at "/", with its "REPORT" replaced by kReportScript.
+Site pageSite(const char* page);
+
 // appshell with a bundle and a fresh data root, run in the background until it
 // exits (`--exit-after`) or the time-out kills it.
 class AppshellRun {

@@ -70,13 +70,7 @@ TEST(DeviceEndToEnd, ThePageLearnsThisMachinesFactsAndTheSystemClipboard) {
   gdk_clipboard_set_text(gdk_display_get_clipboard(gdk_display_get_default()), clipText.c_str());
 
   testsupport::TempDir tmp;
-  e2e::Site site([](httplib::Server& s) {
-    s.Get("/", [](const httplib::Request&, httplib::Response& res) {
-      std::string page = kPage;
-      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
-      res.set_content(page, "text/html; charset=utf-8");
-    });
-  });
+  e2e::Site site = e2e::pageSite(kPage);
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
     c["MainUrl"] = site.origin() + "/";
     c["isPhoneInfo"] = "1";

@@ -38,15 +38,6 @@ window.addEventListener('load', function () {
 });
 </script></body></html>)";
 
-e2e::Site pageSite(const char* page) {
-  return e2e::Site([page](httplib::Server& s) {
-    s.Get("/", [page](const httplib::Request&, httplib::Response& res) {
-      std::string text = page;
-      e2e::replaceAll(text, "REPORT", e2e::kReportScript);
-      res.set_content(text, "text/html; charset=utf-8");
-    });
-  });
-}
 
 TEST(MapsEndToEnd, CheckMapFollowsTheDesktopsSchemeHandlers) {
   testsupport::TempDir tmp;
@@ -56,7 +47,7 @@ TEST(MapsEndToEnd, CheckMapFollowsTheDesktopsSchemeHandlers) {
   std::filesystem::create_directories(tmp.file("xdg-data/applications"));
   std::filesystem::create_directories(tmp.file("xdg-config"));
 
-  e2e::Site site = pageSite(kMapPage);
+  e2e::Site site = e2e::pageSite(kMapPage);
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
     c["MainUrl"] = site.origin() + "/";
     c["jsCallNativeNav"] = "1";
@@ -89,7 +80,7 @@ TEST(ContactsEndToEnd, APageAddsAContactReadsItBackAndPicksItInTheRealWindow) {
   const std::string book = tmp.file("book.vcf");
   const std::string kept = "BEGIN:VCARD\nVERSION:4.0\nFN:Kept\nN:Kept;;;;\nX-CUSTOM:byte for byte\nEND:VCARD\n";
   testsupport::writeText(book, kept);
-  e2e::Site site = pageSite(kContactsPage);
+  e2e::Site site = e2e::pageSite(kContactsPage);
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
     c["MainUrl"] = site.origin() + "/";
     c["isContacts"] = "1";

@@ -176,4 +176,16 @@ TEST_F(ScannerTest, AScannerWithoutNameOrDelegateStillCloses) {
   EXPECT_EQ(receiver->got.size(), 1u);
 }
 
+TEST_F(ScannerTest, DeliveriesQueuedBeforeTheSessionStoppedGiveNoSecondResult) {
+  configureScan();
+  show();
+  auto s = present("cb");
+  // The reader had read two frames before the first result stopped it.
+  s->captureOutput({{plat::BarcodeType::QR, "first frame"}});
+  s->captureOutput({{plat::BarcodeType::QR, "second frame"}});
+  settle();
+  ASSERT_EQ(receiver->got.size(), 1u);
+  EXPECT_EQ(receiver->got[0].first, "first frame");
+}
+
 }  // namespace

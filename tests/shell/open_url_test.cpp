@@ -12,12 +12,31 @@ namespace sdk = plat::sdk;
 
 namespace {
 
+// Keeps the texts the push asked to have spoken (the engine itself is tested
+// on its own).
+class RecordingSpeechClient : public sdk::CloudSpeechClient {
+ public:
+  explicit RecordingSpeechClient(sdk::CloudSpeechConfig c) : config_(std::move(c)) {}
+  sdk::CloudSpeechConfig& config() override { return config_; }
+  void speak(const std::string& text) override { spoken.push_back(text); }
+  void stop() override {}
+  void setErrorHandler(ErrorHandler) override {}
+  void setEventHandler(EventHandler) override {}
+  std::vector<std::string> spoken;
+
+ private:
+  sdk::CloudSpeechConfig config_;
+};
+
 class OpenUrlTest : public ConfigTest {
  public:
   void SetUp() override {
     ConfigTest::SetUp();
     Appenter::hooks() = {};
     sdk::installClients(sdk::SdkClients::simulated());
+    sdk::clients().makeSpeechClient = [](const sdk::CloudSpeechConfig& c) {
+      return std::make_shared<RecordingSpeechClient>(c);
+    };
     writeUrlTypes("payback");
     Appenter::hooks().presentSecondaryPage = [this](const std::string& url, const std::optional<std::string>& title) {
       pages.push_back(url + (title ? " | " + *title : ""));
@@ -56,8 +75,8 @@ class OpenUrlTest : public ConfigTest {
     return p;
   }
   std::vector<std::string> spoken() {
-    auto client = std::dynamic_pointer_cast<sdk::SimulatedCloudSpeechClient>(app->qcloudTTSObj2());
-    return client ? client->spoken() : std::vector<std::string>{};
+    auto client = std::dynamic_pointer_cast<RecordingSpeechClient>(app->qcloudTTSObj2());
+    return client ? client->spoken : std::vector<std::string>{};
   }
 
   std::unique_ptr<Appenter> app;

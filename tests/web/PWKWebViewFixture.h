@@ -83,3 +83,4 @@ class PWKWebViewTest : public ConfigTest {
   std::shared_ptr<plat::headless::HeadlessWebBackend> backend;
   std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 };
+
