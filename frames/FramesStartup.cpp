@@ -3,6 +3,7 @@
 #include "accounts/YPopView.h"
 #include "frames/LeftViewController.h"
 #include "frames/NativePageRouting.h"
+#include "frames/PageServices.h"
 #include "frames/PrimitiveTool.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
@@ -77,6 +78,11 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   };
   if (!menu.isWeChatInstalled) menu.isWeChatInstalled = [] { return plat::sdk::clients().wechat && plat::sdk::clients().wechat->isInstalled(); };
   if (!menu.isQQInstalled) menu.isQQInstalled = [] { return plat::sdk::clients().qq && plat::sdk::clients().qq->isInstalled(); };
+  // A page's share function opens the container's link share panel.
+  if (!PageServices::shared().presentSharePanel)
+    PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
+      container.jsShareMsg(msg);
+    };
   PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
     if (Appenter* app = Appenter::shared()) app->setWebview(webView);
   };

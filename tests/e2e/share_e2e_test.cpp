@@ -52,6 +52,8 @@ constexpr double kGridTop = 667 - 50 - 0.16 * 667 * 2;
 constexpr double kRow = 0.16 * 667;  // each of the two rows
 int column(int i) { return static_cast<int>(375.0 / 4 * i + 375.0 / 8); }
 int row(int r) { return static_cast<int>(kGridTop + kRow * r + kRow / 2); }
+// The centre of a button's icon: the 65-point image area over the 15-point title, centred.
+int iconCentre(int r) { return static_cast<int>(kGridTop + kRow * r + (kRow - 65 - 15) / 2 + 32.5); }
 
 TEST(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHearsTheOutcome) {
   e2e::XDisplay x(500, 800);
@@ -104,9 +106,10 @@ TEST(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHearsTh
                      << " " << (shot ? shot->at(3, stripY) : 0) << " " << (shot ? shot->at(187, 200) : 0) << "\n"
                      << e2e::readFile(errFile);
   // The WeChat button's icon (green) sits in the second column of the first row.
-  bool icon = false;
-  for (int dy = -30; dy <= 10 && !icon; ++dy) icon = near(shot->at(column(1), row(0) + dy), 0x1aad19, 24);
-  EXPECT_TRUE(icon) << "no WeChat icon in the grid";
+  EXPECT_TRUE(waitUntil([&] {
+    shot = x.capture();
+    return shot && near(shot->at(column(1), iconCentre(0)), 0x1aad19, 24);
+  }, 20)) << "no WeChat icon in the grid";
 
   // A real click on "微信好友": the simulated WeChat approves and the page hears "1".
   ASSERT_TRUE(x.click(column(1), row(0)));
@@ -117,16 +120,25 @@ TEST(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHearsTh
   EXPECT_NE(log.find("选中微信好友项"), std::string::npos) << log;
   EXPECT_TRUE(waitUntil([&] {
     std::optional<e2e::XCapture> cap = x.capture();
-    return cap && near(cap->at(187, 300), 0x22aa44);
+    return cap && near(cap->at(187, 300), 0x22aa44, 4);  // not dimmed: the panel has gone
   }, 15)) << "the page's answer is not on the display (the panel did not go)";
 
-  // Another share: "复制链接" (the seventh item: second row, third column).
-  ASSERT_TRUE(x.click(187, 300));
-  ASSERT_TRUE(waitUntil([&] {
-    std::optional<e2e::XCapture> cap = x.capture();
-    return cap && cap->at(3, stripY) == 0xffffff;
-  }, 20));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the buttons have moved in
+  // Another share: "复制链接" (the seventh item: second row, third column). The
+  // first click on the page after the simulated app's answer does not always
+  // reach it, so the page is clicked until the panel shows.
+  std::optional<e2e::XCapture> cap;
+  bool again = false;
+  for (int attempt = 0; attempt < 3 && !again; ++attempt) {
+    ASSERT_TRUE(x.click(187, 300));
+    again = waitUntil([&] {
+      cap = x.capture();
+      return cap && near(cap->at(column(2), iconCentre(1)), 0x5a5a5f, 24);  // the buttons have moved in
+    }, 10);
+  }
+  if (!again) stop();
+  ASSERT_TRUE(again) << "the second panel never showed its copy button: " << std::hex
+                     << (cap ? cap->at(column(2), iconCentre(1)) : 0) << " " << (cap ? cap->at(3, stripY) : 0) << "\n"
+                     << e2e::readFile(errFile);
   ASSERT_TRUE(x.click(column(2), row(1)));
   ::setenv("DISPLAY", x.name().c_str(), 1);
   std::optional<std::string> clip;
