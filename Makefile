@@ -34,8 +34,10 @@ fuzz:
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	scripts/run-fuzz $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
+# The Google Benchmark rows, then appshell against a bare web view window under
+# Xvfb (the figures of both and their ratios). CI does not run it.
 bench: build
-	$(BUILD)/bench/appshell_bench
+	scripts/run-bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-fuzz

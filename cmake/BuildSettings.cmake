@@ -19,13 +19,19 @@ set(APPSHELL_BUILD_SETTINGS
   "address_book_file|contacts/addressbook.vcf|vCard file of the address book (a relative path lies in the user's data folder, XDG_DATA_HOME)"
   "app_store_base_url|https://itunes.apple.com|Store's public app lookup (the version check appends /lookup?id=...)"
   "camera_source|v4l2src|GStreamer source of the camera (a pipeline fragment ending in raw video)"
+  "extra_ca_file||PEM file of one more certificate authority that HTTPS requests trust beside the system's (local test servers), none when empty"
+  "carrier_app_secret||App secret of the carrier one-click login client"
+  "carrier_master_secret||Master secret that signs the carrier number query"
+  "sms_secret||Secret of the maker's SMS-code service (when empty the page's own)"
+  "receipt_check_sandbox_url|https://sandbox.itunes.apple.com/verifyReceipt|Store receipt check of sandbox purchases"
+  "receipt_check_production_url|https://buy.itunes.apple.com/verifyReceipt|Store receipt check of production purchases"
+  "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
+  "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
   "simulated_platform_answer|success|How the simulated outside apps and services answer a request: success, cancel or error (the WeChat, QQ and Weibo apps also none: no answer at all)"
   "wechat_token_exchange_url|https://auth.maker.example/api/wechat/token|Service that exchanges a WeChat login code for the access token (it holds the app secret)"
   "wechat_api_base_url|https://api.weixin.qq.com|WeChat's public API (user info)"
   "qq_open_api_base_url|https://graph.qq.com|QQ's open API (union id)"
   "weibo_api_base_url|https://api.weibo.com|Weibo's API (users/show)"
-  "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
-  "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
 )
 
 set(_entries "")

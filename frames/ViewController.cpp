@@ -1,9 +1,12 @@
 // Set-up of the web page controller when its view loads: the bars, the bottom
-// insets, the failure page and the start address; appearance, keyboard and the
+// insets, the failure page (made on the first failure) and the start address; appearance, keyboard and the
 // notifications it observes.
 #include "frames/ViewController.h"
 
+#include <utility>
+
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/AddressEncoding.h"
@@ -141,7 +144,6 @@ void ViewController::viewDidLoad() {
 
   showMenuView_->setHidden(true);
   urlStr_ = beginUrl_;
-  makeErrorWebView();
 
   myWebView_->myWebView()->setShowsVerticalScrollIndicator(false);
   std::shared_ptr<ViewController> me = std::static_pointer_cast<ViewController>(shared_from_this());
@@ -156,6 +158,8 @@ void ViewController::viewDidLoad() {
   }
   isObserver = false;
   reloadTimes = 0;
+  hostReach = plat::Reachability::reachabilityWithHostName(plat::BuildSettings::get("reachability_host"));
+  hostReach->startNotifier();
   layoutScene();
 }
 
@@ -239,9 +243,37 @@ void ViewController::makeErrorWebView() {
                                                         "local_Dorvex_obj");
   errorWebView_ = plat::WebView::create(view()->bounds(), config);
   errorWebView_->setUIDelegate(std::shared_ptr<plat::WebUIDelegate>(shared_from_this(), static_cast<plat::WebUIDelegate*>(this)));
+  // The error's texts go in once the failure page has loaded.
+  struct PageLoad : plat::WebNavigationDelegate {
+    std::weak_ptr<ViewController> page;
+    void didFinishNavigation(plat::WebView&) override {
+      auto vc = page.lock();
+      if (!vc || vc->errorPageLoaded_) return;
+      vc->errorPageLoaded_ = true;
+      for (const std::string& script : std::exchange(vc->errorPageScripts_, {}))
+        vc->errorWebView_->evaluateJavaScript(script);
+    }
+  };
+  auto load = std::make_shared<PageLoad>();
+  load->page = weakSelf();
+  errorPageLoad_ = load;
+  errorWebView_->setNavigationDelegate(errorPageLoad_);
   view()->insertSubviewBelow(errorWebView_, myWebView_.get());
   layoutScene();
-  if (std::optional<std::string> path = readLoadFail()) errorWebView_->load(plat::URLRequest("file://" + *path));
+  if (std::optional<std::string> path = readLoadFail())
+    errorWebView_->load(plat::URLRequest("file://" + *path));
+  else
+    errorPageLoaded_ = true;  // nothing to wait for
+}
+
+void ViewController::showErrorTexts(const plat::WebError& error) {
+  if (!errorWebView_) makeErrorWebView();
+  for (std::string script : {errorTitleScript(error), errorCodeScript(error)}) {
+    if (errorPageLoaded_)
+      errorWebView_->evaluateJavaScript(script);
+    else
+      errorPageScripts_.push_back(std::move(script));
+  }
 }
 
 void ViewController::loadStartPage() {

@@ -15,11 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "accounts/ShareMsg.h"
 #include "frames/CustomNavBar.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
+#include "platform/net/CellularData.h"
+#include "platform/net/Reachability.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -39,6 +42,7 @@ struct ViewControllerHooks {
 
   // Function codes: the red-packet request (code "13"), network watching
   // ("999"), and ending the app after the close confirmation (unset: exit 0).
+  // Unset, the page's own getHongBao and startNetworkWatching run.
   std::function<void(ViewController&)> getHongBao;
   std::function<void(ViewController&)> startNetworkWatching;
   std::function<void()> exitApp;
@@ -179,6 +183,37 @@ class ViewController : public plat::ViewController,
   plat::Value leftNavBarFunArray = plat::Value::array();
   plat::Value rightNavBarFunArray = plat::Value::array();
 
+  // Network watching, once the launch allows it (function code "999"): the
+  // page's own watcher (`hostReach`, made at set-up) tells it of changes.
+  static constexpr const char* kCookieSaveKey = "org.Velorn.cookiesave";
+  std::shared_ptr<plat::Reachability> hostReach;
+  void startNetworkWatching();
+  void reachabilityChanged(const plat::Notification& notification);
+  void reloadSelf();
+  void network();
+  void startValidateNetworkAuthorization(std::function<void(plat::CellularDataRestrictedState)> callback);
+  // The joined Wi-Fi network's information ("SSID"); none off Wi-Fi. Blocking.
+  static std::optional<plat::Value> fetchWifiSSIDInfo();
+  static std::string fetchMobileInfo();
+  // Saved cookies: every cookie of the web views' store, archived in the
+  // user default "org.Velorn.cookiesave", and put back at set-up.
+  static void saveCookies();
+  static void loadSavedCookies();
+  // Local start and failure pages from the local resource map.
+  std::optional<std::string> getHtmlPathWithLocalHtml() const;
+  static std::optional<LocalResourceMap> readFile();
+  static std::optional<plat::Value> jsonStringToKeyValues(const std::string& text);
+  // Fetches the page's address (blocking) and writes its text to
+  // "<Caches>/Caches/<hash>.html"; the path written, none on failure.
+  std::optional<std::string> writeToCache() const;
+  // The red packet of the copyright button.
+  void getHongBao();
+  // Text operations.
+  static bool isPureNumandCharacters(std::string_view text);
+  static std::optional<std::string> stringFromGBK(std::string_view text) { return PWKWebView::stringFromGBK(text); }
+  // Percent escapes decoded as UTF-8; none when they do not decode.
+  static std::optional<std::string> decodeString(std::string_view text);
+
   // Function codes' actions.
   void share();
   void getshareMsg(std::function<void(const ShareMsg&)> completion);
@@ -265,6 +300,8 @@ class ViewController : public plat::ViewController,
   bool tabBarViewShown() const;
   void makeCopyrightButton();
   void makeErrorWebView();
+  // Fills the failure page with the error's texts, making it first if needed.
+  void showErrorTexts(const plat::WebError& error);
   void loadStartPage();
   // A bar button's image and visibility for its code.
   void showButtonForCode(plat::Button& button, const std::string& code, const std::string& imageKey);
@@ -292,11 +329,12 @@ class ViewController : public plat::ViewController,
   void jumpToPELK();
   // The tab bar shows on a tab's first page and hides above it.
   void tabBarAppearance(bool isTabItem);
-  // Local start page, failure page and saved cookies.
+  // Local start page and failure page.
   bool getIsLocalHTML();
   void loadLocalStartPage();
   std::optional<std::string> readLoadFail();
-  void loadSavedCookies();
+  // Kept while the page lives, so that its notifier can answer.
+  std::shared_ptr<plat::CellularData> cellularData_;
 
   // Container host helpers.
   void presetButton(bool left, const plat::Value& preset);
@@ -329,7 +367,12 @@ class ViewController : public plat::ViewController,
   std::shared_ptr<plat::View> bottomView_;
   std::shared_ptr<plat::View> showMenuView_;
   std::shared_ptr<plat::Button> copyrightBtn_;
+  // The failure page, made when a load first fails (a web view of its own
+  // costs a web process); its texts wait until its page has loaded.
   std::shared_ptr<plat::WebView> errorWebView_;
+  std::shared_ptr<plat::WebNavigationDelegate> errorPageLoad_;
+  bool errorPageLoaded_ = false;
+  std::vector<std::string> errorPageScripts_;
   std::shared_ptr<plat::TableView> leftNavBarTable_, rightNavBarTable_;
   std::shared_ptr<plat::View> navBarFunCBGView_;
 

@@ -66,7 +66,10 @@ void ViewController::navBarFuntion(const std::string& code) {
       break;
     case 13:
       if (!hongbaoURL.empty()) pushToQRCodeResultControllerWithUrl(hongbaoURL, hongbaoTitle);
-      if (hooks().getHongBao) hooks().getHongBao(*this);
+      if (hooks().getHongBao)
+        hooks().getHongBao(*this);
+      else
+        getHongBao();
       break;
     case 14: myWebView_->webViewGoBackHome(); break;
     case 15: myWebView_->closeWindowWithRefresh(false); break;
@@ -176,7 +179,10 @@ void ViewController::functionPWKWebview(const plat::Notification& n) {
   } else if (code == "999") {
     if (isObserver) return;  // one observation per page, however often the launch broadcasts
     isObserver = true;
-    if (hooks().startNetworkWatching) hooks().startNetworkWatching(*this);
+    if (hooks().startNetworkWatching)
+      hooks().startNetworkWatching(*this);
+    else
+      startNetworkWatching();
   }
 }
 

@@ -2,6 +2,7 @@
 // start, load progress and finish, titles, the first-run retry and the failure
 // page, and the frames' answers to the container's page-preset questions.
 #include "frames/GXViewController.h"
+#include "frames/NotchScreen.h"
 #include "frames/PagePreset.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -51,6 +52,9 @@ void ViewController::installContainerHooks() {
   h.setSBarHidden = [root](bool hidden) { root()->setSBarHidden(hidden); };
   h.setCurrentSBarHidden = [root](bool hidden) { root()->setCurrentSBarHidden(hidden); };
   h.setSwipeFun = [root](int mode) { root()->setSwipeFun(mode); };
+  h.swipeFun = [] { return SliderViewController::sharedSliderController()->swipeFun(); };
+  h.currentSBarHidden = [] { return SliderViewController::sharedSliderController()->currentSBarHidden(); };
+  h.isNotchScreen = [] { return NotchScreen::isNotchScreen(); };
   // The tab bar of the container's host.
   h.tabAlpha = [](PWKWebView& container) {
     GXViewController* tabs = GXViewController::of(container.delegateController());
@@ -184,6 +188,7 @@ void ViewController::webViewLoading(PWKWebView& container) {
 
 void ViewController::webViewDidFinishLoad(PWKWebView&) {
   firstLoadState = 2;
+  saveCookies();
   if (auto label = titleLabel_.lock(); label && label->text().empty() && navTitlesOn()) label->setText(pageTitle(false));
 }
 
@@ -238,10 +243,7 @@ void ViewController::webViewDidFailLoad(PWKWebView& container, const plat::WebEr
     }
     return;
   }
-  if (errorWebView_) {
-    errorWebView_->evaluateJavaScript(errorTitleScript(error));
-    errorWebView_->evaluateJavaScript(errorCodeScript(error));
-  }
+  showErrorTexts(error);
   container.setHidden(true);
   if (tabBarController())
     SliderViewController::sharedSliderController()->setCanPanShowLeft(!container.myWebView()->canGoBack());

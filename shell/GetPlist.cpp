@@ -47,8 +47,10 @@ std::optional<plat::Value> load(std::vector<std::string>& notes) {
       note("GetPlist: Setting.txt is not UTF-8 text; using the copy of an earlier run");
     } else if ((plain = SettingCipher::decrypt(*text, plat::BuildSettings::get("setting_key"),
                                                plat::BuildSettings::get("setting_iv"), &why))) {
+      // The copy is rewritten (a synced write) only when its bytes differ.
       std::string err;
-      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err)) note("GetPlist: cannot write setting.plist: " + err);
+      if (plat::readFile(copyPath) != plain && !plat::writeFileAtomically(copyPath, *plain, 0600, &err))
+        note("GetPlist: cannot write setting.plist: " + err);
     } else {
       note("GetPlist: Setting.txt " + why + "; using the copy of an earlier run");
     }

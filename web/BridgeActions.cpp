@@ -1,5 +1,6 @@
 #include "web/BridgeActions.h"
 
+#include "accounts/OXLogin.h"
 #include "platform/media/CameraCapture.h"
 #include "shell/ConfigValue.h"
 #include "web/JSSDKManager.h"
@@ -12,6 +13,9 @@ void BridgeActions::install() {
     const plat::CameraAuthorization status = plat::CameraCapture::authorizationStatus();
     return status != plat::CameraAuthorization::Denied && status != plat::CameraAuthorization::Restricted;
   };
+  PWKWebView::hooks().setUpOneClickLogin = [](const std::string& appId, const std::string& appSecret) {
+    OXLogin::shareOXLogin().setUpClient(appId, appSecret);
+  };
 }
 
 void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch) {
@@ -23,8 +27,11 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerDownloadRows(container, dispatch);
   registerScanRows(container, dispatch);
   registerMotionLocationRows(container, dispatch);
-  registerAccountRows(container, dispatch);
+  registerSignInRows(container, dispatch);
+  registerPaymentRows(container, dispatch);
   registerMediaRows(container, dispatch);
+  registerPhotoRows(container, dispatch);
+  registerAccountRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {
@@ -51,6 +58,13 @@ void BridgeActions::answer(PWKWebView& container, const BridgeRequest& request, 
 
 void BridgeActions::answer(PWKWebView& container, const std::string& callback, std::optional<std::string> text) {
   JSSDKManager::callBackWebView(container.myWebView(), callback, std::move(text));
+}
+
+std::function<void(const std::string&)> BridgeActions::answerLater(PWKWebView& container, const std::string& callback) {
+  std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(container.shared_from_this());
+  return [weak, callback](const std::string& text) {
+    if (auto c = weak.lock()) answer(*c, callback, text);
+  };
 }
 
 bool BridgeActions::delegateTakesCommands(PWKWebView& container) {

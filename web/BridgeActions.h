@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ class BridgeActions {
   static void registerDownloadRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerScanRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerMotionLocationRows(PWKWebView& container, BridgeDispatch& dispatch);
-  static void registerAccountRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerSignInRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerPaymentRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerMediaRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerPhotoRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerAccountRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);
@@ -43,6 +47,9 @@ class BridgeActions {
   // Sends `answer` to the message's callback in the container's top web view.
   static void answer(PWKWebView& container, const BridgeRequest& request, std::optional<std::string> answer);
   static void answer(PWKWebView& container, const std::string& callback, std::optional<std::string> answer);
+  // An answer for later: sends its text to `callback` while the container lives
+  // (it keeps the container weakly).
+  static std::function<void(const std::string&)> answerLater(PWKWebView& container, const std::string& callback);
 
   // The host, when the container's delegate is one that takes bridge commands
   // (the presence tests are made on the delegate; the calls go to jsDelegate).

@@ -8,7 +8,7 @@
 bool BridgeDispatch::registerAction(std::string_view methodName, BridgeAction action) {
   const std::string_view name = BridgeMethodTable::actionFor(methodName);
   if (name.empty()) return false;
-  actions_.insert_or_assign(std::string(name), std::move(action));
+  actions_.insert_or_assign(std::string(name), std::make_shared<const BridgeAction>(std::move(action)));
   return true;
 }
 
@@ -25,8 +25,18 @@ bool BridgeDispatch::acceptsFrame(const plat::FrameInfo& frame, std::string_view
 }
 
 void BridgeDispatch::receive(const plat::ScriptMessage& message) {
-  const std::string topOrigin = message.webView ? plat::urlOrigin(message.webView->url()) : std::string();
-  receive(message.name, message.body, message.frame, topOrigin);
+  // Only a sub-frame's message is checked against the top origin; it is worked
+  // out again only when the web view's address changed.
+  if (!message.frame.mainFrame && message.webView) {
+    std::string url = message.webView->url();
+    if (url != originUrl_) {
+      origin_ = plat::urlOrigin(url);
+      originUrl_ = std::move(url);
+    }
+    receive(message.name, message.body, message.frame, origin_);
+    return;
+  }
+  receive(message.name, message.body, message.frame, std::string_view());
 }
 
 void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& body, const plat::FrameInfo& frame,
@@ -34,7 +44,8 @@ void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& bo
   if (!body.isDictionary()) return;
   if (handlerName == kBridgeHandler) {
     if (!acceptsFrame(frame, topOrigin)) return;
-    dispatchBridgeMessage(body, frame);
+    // The top frame's own origin is the page's (the top origin is not worked out for it).
+    dispatchBridgeMessage(body, frame, frame.mainFrame ? std::string_view(frame.origin) : topOrigin);
   } else if (handlerName == kVideoHandler) {
     // Videos of any frame are handed over: intercepting every page video is what
     // the video switch asks for, and the player only plays the given address.
@@ -44,7 +55,8 @@ void BridgeDispatch::receive(std::string_view handlerName, const plat::Value& bo
   // "ATagNewWindows" and any other name: accepted and ignored.
 }
 
-void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame) {
+void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame,
+                                           std::string_view origin) {
   const plat::Value& methodName = message["methodName"];
   if (!methodName.isString()) return;
   const BridgeMethodRow* row = BridgeMethodTable::find(methodName.asString());
@@ -52,9 +64,9 @@ void BridgeDispatch::dispatchBridgeMessage(const plat::Value& message, const pla
   if (!passesSwitch(row->dispatchSwitch)) return;
   auto it = actions_.find(row->action);
   if (it == actions_.end()) return;
-  // A copy, so that an action may register or replace actions while it runs.
-  BridgeAction action = it->second;
-  action(BridgeRequest{*row, message, frame});
+  // Held, so that an action may register or replace actions while it runs.
+  std::shared_ptr<const BridgeAction> action = it->second;
+  (*action)(BridgeRequest{*row, message, frame, origin});
 }
 
 bool BridgeDispatch::passesSwitch(const FeatureSwitch& sw, SwitchSource source) {

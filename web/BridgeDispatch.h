@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct BridgeRequest {
   const plat::Value& message;
   // The frame that posted it (its true origin, whether it is the top frame, its address).
   const plat::FrameInfo& frame;
+  // The origin of the page that posted it ("scheme://host[:port]"); frames of
+  // other origins never reach an action.
+  std::string_view origin = {};
   // The message's "callbackMethod" when it is a text, else empty.
   const std::string& callbackMethod() const { return message["callbackMethod"].asString(); }
 };
@@ -68,10 +72,13 @@ class BridgeDispatch {
   static bool acceptsFrame(const plat::FrameInfo& frame, std::string_view topOrigin);
 
  private:
-  void dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame);
+  void dispatchBridgeMessage(const plat::Value& message, const plat::FrameInfo& frame, std::string_view origin);
 
   BridgeState& state_;
   FeatureOffAlertPresenter& alerts_;
-  std::map<std::string, BridgeAction, std::less<>> actions_;  // by action name
+  // By action name; shared, so that a running action stays while it replaces itself.
+  std::map<std::string, std::shared_ptr<const BridgeAction>, std::less<>> actions_;
+  // The top origin of the last address a sub-frame's message came with.
+  std::string originUrl_, origin_;
   std::function<void(const std::string&)> video_;
 };

@@ -1,6 +1,7 @@
 #include "web/BridgeMethodTable.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace {
 
@@ -192,10 +193,15 @@ static_assert(kRows.size() == 129, "every action name has one entry");
 std::span<const BridgeMethodRow> BridgeMethodTable::rows() { return kRows; }
 
 const BridgeMethodRow* BridgeMethodTable::find(std::string_view methodName) {
-  for (const auto& r : kRows) {
-    if (r.name == methodName) return &r;
-  }
-  return nullptr;
+  // Every message looks its name up: a hash of the names, built once.
+  static const std::unordered_map<std::string_view, const BridgeMethodRow*> byName = [] {
+    std::unordered_map<std::string_view, const BridgeMethodRow*> m;
+    m.reserve(kRows.size());
+    for (const auto& r : kRows) m.emplace(r.name, &r);
+    return m;
+  }();
+  auto it = byName.find(methodName);
+  return it == byName.end() ? nullptr : it->second;
 }
 
 std::string_view BridgeMethodTable::actionFor(std::string_view methodName) {

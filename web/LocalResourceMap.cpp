@@ -14,6 +14,10 @@ constexpr std::string_view kResourcePrefix = "appshell-resource://local/";
 
 std::optional<LocalResourceMap> LocalResourceMap::read() {
   if (!GetPlist::isOn("isReadResource")) return std::nullopt;
+  return load();
+}
+
+std::optional<LocalResourceMap> LocalResourceMap::load() {
   std::optional<std::string> text = plat::Bundle::main().contentsOfResource("/LocalResource/replace", "txt");
   if (!text) return std::nullopt;
   std::optional<plat::Value> object = plat::Value::fromJson(*text);

@@ -15,6 +15,8 @@ struct LocalResourceMap {
   // None when local resources are off (isReadResource), the file is missing or
   // its text is not a JSON object. A value that is no text reads as "".
   static std::optional<LocalResourceMap> read();
+  // The same whatever the switch says.
+  static std::optional<LocalResourceMap> load();
 
   // The bundle file that a value names; none when it is missing, or when the
   // value is empty, absolute, contains "..", or leads (by a link) out of the

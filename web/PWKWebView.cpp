@@ -7,6 +7,7 @@
 #include "shell/ColorExtras.h"
 #include "shell/GetPlist.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
+#include "web/BlockAdv.h"
 #include "web/JSSDKManager.h"
 #include "web/WKCookieSyncManager.h"
 
@@ -54,10 +55,17 @@ std::shared_ptr<PWKWebView> PWKWebView::make(plat::Rect frame) {
   if (auto& registerActions = hooks().registerBridgeActions) registerActions(*container, container->dispatch_);
   // The pan that drags a stacked window off (its begin rule and moves belong to
   // the swipe handling); the container is its delegate.
-  container->closingPan_ = plat::GestureRecognizer::make<plat::PanGestureRecognizer>();
-  // The drag itself is not carried out yet: until it is, the pan never begins
-  // and never takes a drag from the page.
-  container->closingPan_->shouldBegin = [](plat::GestureRecognizer&) { return false; };
+  std::weak_ptr<PWKWebView> weak = container;
+  container->closingPan_ = plat::GestureRecognizer::make<plat::PanGestureRecognizer>([weak](plat::GestureRecognizer& g) {
+    if (auto c = weak.lock()) c->handleClosingPan(static_cast<plat::PanGestureRecognizer&>(g));
+  });
+  container->closingPan_->shouldBegin = [weak](plat::GestureRecognizer& g) {
+    auto c = weak.lock();
+    return c && c->closingPanShouldBegin(g);
+  };
+  container->closingPan_->shouldRecognizeSimultaneously = [](plat::GestureRecognizer&, plat::GestureRecognizer&) {
+    return true;
+  };
   container->addGestureRecognizer(container->closingPan_);
   return container;
 }
@@ -101,6 +109,7 @@ void PWKWebView::fillUserContentController(plat::UserContentController& ucc) {
   ucc.addScriptMessageHandler(handler, std::string(BridgeDispatch::kNewWindowsHandler));
   ucc.addScriptMessageHandler(handler, std::string(kBrowseImgHandler));
   if (auto& regist = hooks().registImgBrowse) regist(ucc);
+  BlockAdv::registAdvJS(ucc, handler);
   JSSDKManager::loadJSSDK(ucc);
   using enum plat::UserScriptInjectionTime;
   if (longPressConfigured()) ucc.addUserScript({kTouchCalloutScript, AtDocumentStart, false});
@@ -144,6 +153,9 @@ void PWKWebView::addLongPressIfConfigured(plat::WebView& webView) {
     if (auto& hook = hooks().handleLongPress) hook(*container, static_cast<plat::LongPressGestureRecognizer&>(g));
   });
   press->setMinimumPressDuration(kLongPressDuration);
+  // The page keeps its own gestures meanwhile: it goes on receiving the touch.
+  press->shouldRecognizeSimultaneously = [](plat::GestureRecognizer&, plat::GestureRecognizer&) { return true; };
+  press->setCancelsTouchesInView(false);
   webView.addGestureRecognizer(press);
 }
 
@@ -172,8 +184,7 @@ void PWKWebView::buildFirstWebView() {
   auto webView = plat::WebView::create(bounds(), config);
   adoptWebView(webView);
   plat::NotificationCenter::defaultCenter().addObserver(this, "payResult", [weak](const plat::Notification& n) {
-    auto c = weak.lock();
-    if (c && hooks().payResult) hooks().payResult(*c, n);
+    if (auto c = weak.lock()) c->payResult(n);
   });
 
   progressView_ = std::make_shared<PWKProgressBar>(plat::Rect(0, 0, bounds().width(), 2));
@@ -193,6 +204,7 @@ void PWKWebView::buildFirstWebView() {
   myWebView_ = webView;
   observe(webArray_.back());
 
+  installTouchHandling(*webView);
   bridge_.canRefresh = bridge_.refState = GetPlist::isOn("is_Refresh");
   addLongPressIfConfigured(*webView);
 }

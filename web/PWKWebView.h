@@ -70,8 +70,6 @@ struct PWKWebViewHooks {
   std::function<void(PWKWebView&, const plat::ScriptMessage&)> browseImg;
   // A long press on a page (after the press has lasted a second).
   std::function<void(PWKWebView&, plat::LongPressGestureRecognizer&)> handleLongPress;
-  // The notification "payResult" reached the container.
-  std::function<void(PWKWebView&, const plat::Notification&)> payResult;
   // Registers the bridge actions on a new container's dispatch.
   std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
   // The camera permission: true when authorised or not yet asked.
@@ -105,6 +103,11 @@ struct PWKWebViewHooks {
   std::function<void(bool hidden)> setSBarHidden;
   std::function<void(bool hidden)> setCurrentSBarHidden;
   std::function<void(int mode)> setSwipeFun;
+  // The root container's swipe mode (1: history pans and the closing pan) and
+  // whether its status bar is to stay hidden; whether the screen is notched.
+  std::function<int()> swipeFun;
+  std::function<bool()> currentSBarHidden;
+  std::function<bool()> isNotchScreen;
   // Puts the tab bar's lasting alpha and colour back after a page-only change;
   // at page start a lasting colour also comes back when only the alpha changed.
   std::function<void(PWKWebView&, bool pageStart)> restoreTabBar;
@@ -122,7 +125,8 @@ struct PWKWebViewHooks {
   std::function<std::optional<std::string>()> getResourcesStr;
   // The version and style check after each load.
   std::function<void(PWKWebView&)> checkVersion;
-  // Sets up the carrier one-click login client with its app id and secret.
+  // Sets up the carrier one-click login client with its app id and secret (the
+  // bridge's install sets it to the accounts' one-click login).
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
   std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
@@ -149,6 +153,10 @@ class PWKWebView : public plat::View,
   static constexpr std::string_view kBrowseImgHandler = "browseImg";
   static constexpr double kWindowSlideDuration = 0.3;
   static constexpr double kLongPressDuration = 1.0;
+  // A closing pan released faster than this (points per second) closes the window.
+  static constexpr double kClosingPanVelocity = 60;
+  // The inset of the top web view from each side on a notched screen in landscape.
+  static constexpr double kNotchLandscapeInset = 44;
 
   // A container with its first web view built (the user agent rule runs at once;
   // the container loads nothing by itself: its host loads the start page).
@@ -189,6 +197,14 @@ class PWKWebView : public plat::View,
   // The first view controller up the view chain from the container's superview.
   plat::ViewController* viewController() const;
   void reload();
+  // The top web view's refresh header ends refreshing.
+  void endRefreshing();
+  // The pan that drags a stacked window off (its begin rule and its moves).
+  plat::PanGestureRecognizer* closingPan() const { return closingPan_.get(); }
+  bool closingPanShouldBegin(plat::GestureRecognizer& g);
+  void handleClosingPan(plat::PanGestureRecognizer& pan);
+  // The device turned: the status bar and, on a notched screen, the top web view's side insets.
+  void statusBarOrientationChange();
 
   // Small operations.
   // A text-only overlay on the container, hidden after 3 s.
@@ -310,6 +326,22 @@ class PWKWebView : public plat::View,
   static std::string QRCodeWithImg(const plat::ImagePtr& image);
   const std::string& qrcoderCallbackName() const { return qrcoderCallbackName_; }
 
+  // The long press on page content (PWKWebViewLongPress.cpp): after a second
+  // held on a picture or link, the sheet of the actions the configuration
+  // allows. The hook that the container's recognizer calls is set by
+  // installLongPressMenu.
+  static void installLongPressMenu();
+  void handleLongPress(plat::LongPressGestureRecognizer& recognizer);
+  // The page script that answers {"imgUrl", "hrefUrl"} at a point of the web
+  // view, looking one iframe deep.
+  static std::string longPressProbeScript(double x, double y);
+  // The text of the first code of any kind in the picture; none when there is none.
+  static std::optional<std::string> scanQRCodeImage(const plat::ImagePtr& image);
+  // The picture of the last long press that made a sheet with a picture.
+  const plat::ImagePtr& longPressImage() const { return saveImage_; }
+  // "OpenImages": the photo browser from the first of `imgs`, with the titles
+  // and the orientation (nothing for no list or an empty one).
+  void openImgs(const plat::Value& imgs, const plat::Value& title, int orientation);
   // Logins through WeChat, QQ and Weibo (PWKWebViewLogin.cpp). `frame` is the
   // frame that asked: the answer carries the login's tokens and goes to it
   // alone. A platform without its app id in the URL types shows an alert.
@@ -359,6 +391,16 @@ class PWKWebView : public plat::View,
   void getContactCallBack(const std::string& callback);
   void getAllContact(const std::string& callback);
   void addContact(const APeople& people, const std::string& callback);
+
+  // Payment hand-offs (PWKWebViewPayment.cpp). No payment client exists: the
+  // order goes to AboutRm, which only logs, and no answer comes back.
+  void jsrm(const std::string& order, const std::string& callback);
+  void uppayWithTn(const std::string& tn);
+  // The notification "payResult": its object's "resultStatus" goes to the page
+  // function of the last "pay" (nothing posts it while no payment client exists).
+  void payResult(const plat::Notification& notification);
+  // A presented alert "提示" / `message` / "确定" in the container's window.
+  void presentTipAlert(const std::string& message);
 
   // Sets the user agent of the top web view on its settings, before it loads
   // anything (once per web view: at construction and for each stacked window).
@@ -543,6 +585,8 @@ class PWKWebView : public plat::View,
   void observe(WebWindowEntry& entry);
   void stopObserving(plat::WebView& webView);
   void addLongPressIfConfigured(plat::WebView& webView);
+  // The refresh header and the history pans of a new web view.
+  void installTouchHandling(plat::WebView& webView);
   void placeProgressBar(plat::WebView& webView);
   void buildFirstWebView();
   void layoutHost();
@@ -558,7 +602,6 @@ class PWKWebView : public plat::View,
   // Property changes of a stacked web view.
   void progressChanged(plat::WebView& webView);
   void urlChanged(plat::WebView& webView);
-  void statusBarOrientationChange();
 
   BridgeState bridge_;
   // Switched-off actions' alerts: standalone, or presented in the container's window.
@@ -597,6 +640,12 @@ class PWKWebView : public plat::View,
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;
+  plat::ImagePtr saveImage_;
+  void longPressFound(const std::string& imgUrl, const std::string& hrefUrl, plat::Point at);
+  void showLongPressSheet(const std::string& imgUrl, const std::string& hrefUrl, const std::string& decoded,
+                          plat::Point at);
+  void saveLongPressImage();
+  void openLongPressLink(const std::string& hrefUrl);
 
   std::vector<std::pair<plat::WebView*, int>> observers_;  // web view, observer id
   std::shared_ptr<plat::PanGestureRecognizer> closingPan_;

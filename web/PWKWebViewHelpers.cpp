@@ -122,12 +122,7 @@ std::optional<std::string> PWKWebView::stringFromPercentEncoding(std::string_vie
   return out;
 }
 
-std::string PWKWebView::dataTOjsonString(const plat::Value& object) {
-  const std::string compact = object.toJson();
-  nlohmann::json json = nlohmann::json::parse(compact, nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) return compact;
-  return json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string PWKWebView::dataTOjsonString(const plat::Value& object) { return object.toPrettyJson(); }
 
 std::optional<plat::Value> PWKWebView::arrayWithJsonString(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;

@@ -330,7 +330,9 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
     if (auto& restore = hooks().restoreStatusBar) restore(*this);
   }
   loadFail_ = false;
-  if (GetPlist::isOn("is_hud")) {
+  // A reload that the refresh header started shows the header, not the indicators.
+  const plat::RefreshHeader* header = webView.refreshHeader();
+  if (!(header && header->isRefreshing()) && GetPlist::isOn("is_hud")) {
     if (GetPlist::isEqual("LoadType", "0"))
       progressView_->setHidden(false);
     else
@@ -342,6 +344,7 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
 void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   routeAgainAfterLoad();
   removeLoadingHud();
+  endRefreshing();
   plat::Value inject = plat::UserDefaults::standard().objectForKey("cssDic");
   auto flag = [&](const char* key) { return inject.isDictionary() && inject[key].asString() == "1"; };
   if (flag("cssopen") && hooks().getCSS) {
@@ -371,12 +374,13 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
     }
   }
   if (GetPlist::isOn("isOXSai")) {
-    if (auto& setUp = hooks().setUpOneClickLogin) setUp(GetPlist::enumText("OXapp_id"), GetPlist::enumText("OXapp_secret"));
+    if (auto& setUp = hooks().setUpOneClickLogin) setUp(GetPlist::enumText("OXapp_id"), plat::BuildSettings::get("carrier_app_secret"));
   }
 }
 
 void PWKWebView::endLoadIndicators() {
   removeLoadingHud();
+  endRefreshing();
   std::weak_ptr<PWKProgressBar> bar = progressView_;
   plat::animate(0.3, 0, [bar] { if (auto b = bar.lock()) b->setAlpha(0); },
                 [bar](bool) { if (auto b = bar.lock()) b->setProgress(0); });

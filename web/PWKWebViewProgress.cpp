@@ -71,6 +71,7 @@ void PWKWebView::isReloadView() {
   }
   if (!isPopupPrompt_) return;  // the start image is still up: keep counting
   const std::string slow = myWebView_ ? myWebView_->url() : std::string();
+  endRefreshing();
   if (myWebView_) myWebView_->stopLoading();
   if (auto& check = hooks().checkVersion) check(*this);
   reloadTimerRemove();

@@ -1,7 +1,23 @@
 // Scrolling and rotation of the container's web views, forwarded to the host.
+#include "platform/ui/Screen.h"
 #include "web/PWKWebView.h"
 
-void PWKWebView::statusBarOrientationChange() {}
+void PWKWebView::statusBarOrientationChange() {
+  plat::Screen& screen = plat::Screen::main();
+  const plat::Orientation o = screen.orientation();
+  const bool notch = hooks().isNotchScreen && hooks().isNotchScreen();
+  const std::shared_ptr<plat::WebView>& top = myWebView();
+  const plat::Rect b = bounds();
+  if (o == plat::Orientation::LandscapeRight || o == plat::Orientation::LandscapeLeft) {
+    screen.setStatusBarHidden(true);
+    // The notch and the rounded corners lie on the sides now.
+    if (notch) top->setFrame(plat::Rect(kNotchLandscapeInset, top->frame().y(), b.width() - 2 * kNotchLandscapeInset,
+                                        top->frame().height()));
+  } else if (o == plat::Orientation::Portrait) {
+    if (!(hooks().currentSBarHidden && hooks().currentSBarHidden())) screen.setStatusBarHidden(false);
+    if (notch) top->setFrame(plat::Rect(0, top->frame().y(), b.width(), top->frame().height()));
+  }
+}
 
 void PWKWebView::scrollViewWillBeginDragging(plat::WebView& webView) {
   if (auto host = delegate()) host->webViewWillBeginDragging(*this);

@@ -62,6 +62,7 @@ void PWKWebView::openNewWindowWithUrl(const std::string& url) {
     webView->setFrame(plat::Rect(b.width(), 0, b.width(), b.height()));
     webView->setAutoresizingMask(plat::AutoresizeFlexibleHeight);
     me->layoutHost();
+    me->installTouchHandling(*webView);
     webView->load(plat::URLRequest(url));
     me->addLongPressIfConfigured(*webView);
     plat::animate(kWindowSlideDuration, [weak, slid = std::weak_ptr<plat::WebView>(webView)] {

@@ -7,8 +7,10 @@
 // hands them over) and a push payload (a JSON file) go to the open-URL and push
 // handling; when an instance runs on the same data root, they go to it instead
 // and this start ends with 0.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/device/Device.h"
 #include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
@@ -41,6 +44,8 @@
 #include "shell/ApplicationMain.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
+#include "web/PWKWebView.h"
+#include "web/WebImgBrowse.h"
 
 namespace {
 
@@ -185,6 +190,13 @@ int main(int argc, char** argv) {
     lifecycle.windowClosing();
     loop->quit();
   });
+  // A termination request ends the run the way --exit-after does, so that
+  // what is still to be written (user defaults) is written before the end.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(signal, [](gpointer l) -> gboolean {
+      static_cast<plat::gtk::GtkEventLoop*>(l)->quit();
+      return G_SOURCE_CONTINUE;
+    }, loop.get());
   plat::gtk::installImagePicker();
   // The phone window turns with the interface: its portrait or landscape size.
   plat::NotificationCenter::defaultCenter().addObserver(
@@ -195,6 +207,8 @@ int main(int argc, char** argv) {
   MainPageFactory::install();
   FramesStartup::installLaunchScreens();
   BridgeActions::install();
+  WebImgBrowse::install();
+  PWKWebView::installLongPressMenu();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
@@ -237,5 +251,7 @@ int main(int argc, char** argv) {
   FramesStartup::reset();
   SliderViewController::resetShared();
   plat::Device::current().setIdleTimerDisabled(false);
+  // Defaults changed in the last turn are written before the process ends.
+  plat::UserDefaults::standard().synchronize();
   return result;
 }

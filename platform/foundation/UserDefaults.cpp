@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 
 namespace plat {
@@ -28,22 +30,24 @@ void UserDefaults::resetStandard() {
   gStandard.reset();
 }
 
-UserDefaults::UserDefaults(std::string path) : path_(std::move(path)) {
-  values_ = Value::dictionary();
-  removeStaleTemporaries(path_);
-  if (auto text = readFile(path_)) {
+UserDefaults::UserDefaults(std::string path) : store_(std::make_shared<Store>()) {
+  store_->path = std::move(path);
+  const std::string& file = store_->path;
+  store_->values = Value::dictionary();
+  removeStaleTemporaries(file);
+  if (auto text = readFile(file)) {
     std::string error;
     auto v = Value::fromPlist(*text, &error);
     if (v && v->isDictionary())
-      values_ = std::move(*v);
+      store_->values = std::move(*v);
     else
-      setAsideUnreadable(path_, "user defaults");
+      setAsideUnreadable(file, "user defaults");
   }
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {
-  std::lock_guard lock(m_);
-  return values_[key];
+  std::lock_guard lock(store_->m);
+  return std::as_const(store_->values)[key];  // reading adds no key
 }
 
 std::string UserDefaults::stringForKey(std::string_view key) const {
@@ -83,37 +87,65 @@ double UserDefaults::doubleForKey(std::string_view key) const {
 }
 
 bool UserDefaults::hasKey(std::string_view key) const {
-  std::lock_guard lock(m_);
-  return values_.contains(key);
+  std::lock_guard lock(store_->m);
+  return store_->values.contains(key);
 }
 
 void UserDefaults::setObject(std::string_view key, Value value) {
-  std::lock_guard lock(m_);
-  if (value.isNull()) {
-    values_.erase(key);
-  } else if (value.toBinaryPlist().empty()) {
+  if (!value.isNull() && value.toBinaryPlist().empty()) {
     log("user default not kept: its value cannot be stored");
     return;
-  } else {
-    values_[key] = std::move(value);
   }
-  save();
+  bool first;
+  {
+    std::lock_guard lock(store_->m);
+    if (value.isNull())
+      store_->values.erase(key);
+    else
+      store_->values[key] = std::move(value);
+    first = !std::exchange(store_->dirty, true);
+  }
+  if (first) scheduleWrite();
 }
 
 void UserDefaults::removeObjectForKey(std::string_view key) {
-  std::lock_guard lock(m_);
-  values_.erase(key);
-  save();
+  bool first;
+  {
+    std::lock_guard lock(store_->m);
+    store_->values.erase(key);
+    first = !std::exchange(store_->dirty, true);
+  }
+  if (first) scheduleWrite();
 }
 
-void UserDefaults::save() {
-  std::string error;
-  std::string xml = values_.toXmlPlist();
-  if (xml.empty()) {
-    log("user defaults not saved: a value cannot be stored");
+UserDefaults::~UserDefaults() { synchronize(); }
+
+void UserDefaults::scheduleWrite() {
+  if (!hasMainLoop()) {
+    write(*store_);
     return;
   }
-  if (!writeFileAtomically(path_, xml, 0600, &error)) log("user defaults not saved: " + error);
+  // After this turn of the main loop: the changes made in it go in one write,
+  // off the main thread.
+  dispatchMain([store = store_] { dispatchBackground([store] { write(*store); }); });
+}
+
+void UserDefaults::synchronize() { write(*store_); }
+
+void UserDefaults::write(Store& store) {
+  std::lock_guard writing(store.writing);
+  std::string xml;
+  {
+    std::lock_guard lock(store.m);
+    if (!store.dirty) return;
+    store.dirty = false;
+    xml = store.values.toXmlPlist();
+  }
+  std::string error;
+  if (xml.empty())
+    log("user defaults not saved: a value cannot be stored");
+  else if (!writeFileAtomically(store.path, xml, 0600, &error))
+    log("user defaults not saved: " + error);
 }
 
 }  // namespace plat

@@ -1,8 +1,11 @@
 // Small persistent values by key, kept as a property list under
-// Library/Preferences and written atomically on every change.
+// Library/Preferences. Changes are written atomically, once per turn of the
+// main loop for all the changes of that turn, on the background queue; at once
+// without a main loop, on synchronize() and when the defaults go.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,6 +22,9 @@ class UserDefaults {
   static void resetStandard();
 
   explicit UserDefaults(std::string path);
+  ~UserDefaults();
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
 
   Value objectForKey(std::string_view key) const;
   std::string stringForKey(std::string_view key) const;   // numbers as decimal text
@@ -34,13 +40,24 @@ class UserDefaults {
   void setDouble(std::string_view key, double value) { setObject(key, Value(value)); }
   void removeObjectForKey(std::string_view key);
 
-  const std::string& path() const { return path_; }
+  // Writes what changed now (before another reader opens the file).
+  void synchronize();
+
+  const std::string& path() const { return store_->path; }
 
  private:
-  void save();
-  std::string path_;
-  mutable std::mutex m_;
-  Value values_;
+  // Shared with a pending write, which may outlive the defaults.
+  struct Store {
+    std::string path;
+    mutable std::mutex m;  // values and dirty
+    Value values;
+    bool dirty = false;    // changed since the last write
+    std::mutex writing;    // one write at a time, of the latest values
+  };
+  static void write(Store& store);
+  // After the first change since the last write.
+  void scheduleWrite();
+  std::shared_ptr<Store> store_;
 };
 
 }  // namespace plat

@@ -16,7 +16,7 @@ namespace {
 
 // Deeper nesting than this is refused: no real configuration or page reply comes
 // near it, and it keeps a hostile file from exhausting the stack.
-constexpr int kMaxDepth = 256;
+constexpr int kMaxDepth = Value::kMaxNesting;
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of property-list dates.
 constexpr double kPlistEpochOffset = 978307200.0;
 
@@ -682,6 +682,10 @@ std::optional<Value> Value::fromJson(std::string_view text, std::string* error) 
 
 std::string Value::toJson() const {
   return toJsonNode(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string Value::toPrettyJson() const {
+  return toJsonNode(*this).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace plat

@@ -104,7 +104,11 @@ class Value {
 
   // JSON. Dates become ISO 8601 text, data becomes Base64 text.
   static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
+  // Nesting deeper than this is refused when values are read from outside.
+  static constexpr int kMaxNesting = 256;
   std::string toJson() const;
+  // The same, indented by two spaces per level, one member or element a line.
+  std::string toPrettyJson() const;
 
   static const Value& null();
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/gtk/GtkClipBox.h"
+#include "platform/gtk/GtkPinch.h"
 #include "platform/gtk/GtkWebView.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/ViewRenderer.h"
@@ -74,18 +75,21 @@ GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : 
   gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
   g_signal_connect(input, "event", G_CALLBACK(&GtkAppWindow::onEvent), this);
   gtk_widget_add_controller(stack_, input);
+  installPinch(stack_, [this](Point p) { return nativeAt(p); });
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
                      auto* w = static_cast<GtkAppWindow*>(self);
                      if (w->close_) w->close_();
                      return TRUE;  // the owner decides when the window goes
                    }),
                    this);
-  // At the start of a frame, about 30 times a second: place the web widgets
-  // and redraw the trees, so that both show the trees of the same moment.
-  tick_ = gtk_widget_add_tick_callback(window_, &GtkAppWindow::onTick, this, nullptr);
+  // The window draws on change: when the trees change, the start of the next
+  // frame places the web widgets and redraws the trees, so that both show the
+  // trees of the same moment. An unchanged window costs no frames.
+  View::setDisplayObserver(&GtkAppWindow::onDisplayChanged, this);
 }
 
 GtkAppWindow::~GtkAppWindow() {
+  View::setDisplayObserver(nullptr, nullptr);
   if (tick_) gtk_widget_remove_tick_callback(window_, tick_);
   // Web widgets belong to their web views: take them out before the window goes.
   for (auto& [web, box] : boxes_) clipBoxRemoveChild(box);
@@ -109,14 +113,19 @@ void GtkAppWindow::setSize(Size size) {
   sync();
 }
 
-gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
+void GtkAppWindow::onDisplayChanged(void* data) {
   auto* self = static_cast<GtkAppWindow*>(data);
-  const gint64 now = gdk_frame_clock_get_frame_time(clock);
-  if (now - self->lastSync_ >= 33000) {
-    self->lastSync_ = now;
-    self->sync();
-  }
-  return G_SOURCE_CONTINUE;
+  if (self->tick_) return;  // the next frame syncs already
+  self->tick_ = gtk_widget_add_tick_callback(self->window_, &GtkAppWindow::onTick, self, nullptr);
+}
+
+gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+  auto* self = static_cast<GtkAppWindow*>(data);
+  // One frame per batch of changes; a change made from here on (a playing
+  // image drawn in this frame) asks for the next one.
+  self->tick_ = 0;
+  self->sync();
+  return G_SOURCE_REMOVE;
 }
 
 bool GtkAppWindow::nativeAt(Point p) const {

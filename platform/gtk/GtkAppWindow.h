@@ -50,7 +50,8 @@ class GtkAppWindow {
   // Gives the window a new size in points (a rotated screen); the trees keep
   // their own frames.
   void setSize(Size points);
-  // Places the web widgets and redraws now (also done at the start of frames).
+  // Places the web widgets and redraws now (also done at the start of the
+  // frame after any change of the trees).
   void sync();
   // The whole window (trees and web pages) as a PNG of points x scale pixels;
   // `done` gets whether it was written, and why not.
@@ -72,6 +73,7 @@ class GtkAppWindow {
   static void onDrawLayer(GtkDrawingArea*, cairo_t*, int, int, gpointer);
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
+  static void onDisplayChanged(void* self);
   // True when the topmost view under `p` (window points) is a native one.
   bool nativeAt(Point p) const;
   GtkWidget* layer(std::size_t index);
@@ -90,8 +92,7 @@ class GtkAppWindow {
   std::map<GtkWebView*, GtkWidget*> boxes_;  // each web view's clipping box
   // The shown web views back to front, where their widgets were placed.
   std::vector<std::pair<GtkWebView*, Placement>> shown_;
-  guint tick_ = 0;
-  gint64 lastSync_ = 0;  // frame time of the last sync, in microseconds
+  guint tick_ = 0;  // the frame callback that syncs changed trees, while one is due
   std::function<void()> close_;
   bool pointerToNative_ = false;
 };

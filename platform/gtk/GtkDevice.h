@@ -26,7 +26,7 @@ class GtkClipboard : public plat::Clipboard {
 // inhibitor uses `app` (null: none, the device keeps only its flag).
 void installDevice(GtkApplication* app = nullptr);
 // The opener of the desktop's location settings (installDevice installs it).
-void installLocationSettingsOpener();
+void installLocationSettingsOpener();  // and the network settings
 // The inhibitor lets go of `app`, releasing what it holds; from then on the
 // device keeps only its flag. The application object calls it as it goes.
 void detachApplication(GtkApplication* app);

@@ -12,9 +12,25 @@ struct GtkEventLoop::TimerEntry {
   Task task;
 };
 
-GtkEventLoop::GtkEventLoop() : context_(g_main_context_default()), mainThread_(std::this_thread::get_id()) {}
+namespace {
+// A source that is ready only while its ready time says so.
+GSourceFuncs kQueueFuncs = {
+    nullptr, nullptr,
+    [](GSource*, GSourceFunc callback, gpointer data) -> gboolean { return callback(data); },
+    nullptr, nullptr, nullptr};
+}  // namespace
+
+GtkEventLoop::GtkEventLoop() : context_(g_main_context_default()), mainThread_(std::this_thread::get_id()) {
+  queue_ = g_source_new(&kQueueFuncs, sizeof(GSource));
+  g_source_set_priority(queue_, G_PRIORITY_DEFAULT);
+  g_source_set_callback(queue_, &GtkEventLoop::dispatchTasks, this, nullptr);
+  g_source_set_ready_time(queue_, -1);
+  g_source_attach(queue_, context_);
+}
 
 GtkEventLoop::~GtkEventLoop() {
+  g_source_destroy(queue_);
+  g_source_unref(queue_);
   for (auto& [id, t] : timers_) {
     g_source_remove(t->source);
     delete t;
@@ -28,19 +44,13 @@ std::shared_ptr<GtkEventLoop> GtkEventLoop::install() {
 }
 
 void GtkEventLoop::post(Task task) {
-  bool schedule = false;
-  {
-    std::lock_guard lock(m_);
-    tasks_.push_back(std::move(task));
-    if (!scheduled_) schedule = scheduled_ = true;
-  }
-  // One idle source drains the queue in order; it is attached from any thread.
-  if (schedule) {
-    GSource* s = g_idle_source_new();
-    g_source_set_priority(s, G_PRIORITY_DEFAULT);
-    g_source_set_callback(s, &GtkEventLoop::dispatchTasks, this, nullptr);
-    g_source_attach(s, context_);
-    g_source_unref(s);
+  std::lock_guard lock(m_);
+  tasks_.push_back(std::move(task));
+  // One source drains the queue in order; making it ready wakes the context
+  // from any thread.
+  if (!scheduled_) {
+    scheduled_ = true;
+    g_source_set_ready_time(queue_, 0);
   }
 }
 
@@ -57,7 +67,7 @@ gboolean GtkEventLoop::dispatchTasks(gpointer data) {
   std::lock_guard lock(self->m_);
   if (self->tasks_.empty()) {
     self->scheduled_ = false;
-    return G_SOURCE_REMOVE;
+    g_source_set_ready_time(self->queue_, -1);
   }
   return G_SOURCE_CONTINUE;
 }

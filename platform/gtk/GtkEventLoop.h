@@ -42,6 +42,8 @@ class GtkEventLoop : public EventLoop, public std::enable_shared_from_this<GtkEv
   std::mutex m_;
   std::deque<Task> tasks_;
   bool scheduled_ = false;
+  // The one source that drains the queue: ready while tasks wait.
+  GSource* queue_ = nullptr;
   std::map<TimerId, TimerEntry*> timers_;
   TimerId nextTimer_ = 1;
   bool quit_ = false;

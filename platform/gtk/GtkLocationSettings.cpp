@@ -1,6 +1,6 @@
-// The desktop's location settings: the settings panel of the desktop's own
-// control centre when one is installed (looked up among the desktop's
-// applications by its desktop file id).
+// The desktop's location and network settings: the settings panel of the
+// desktop's own control centre when one is installed (looked up among the
+// desktop's applications by its desktop file id).
 #include <gio/gio.h>
 
 #include <array>
@@ -9,17 +9,20 @@
 #include "platform/device/LocationManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/gtk/GtkDevice.h"
+#include "platform/net/NetworkMonitor.h"
 
 namespace plat::gtk {
 namespace {
 
-constexpr std::array<std::string_view, 3> kPanels = {"gnome-location-panel.desktop", "gnome-privacy-panel.desktop",
-                                                      "kcm_location.desktop"};
+constexpr std::array<std::string_view, 3> kLocationPanels = {"gnome-location-panel.desktop", "gnome-privacy-panel.desktop",
+                                                              "kcm_location.desktop"};
+constexpr std::array<std::string_view, 3> kNetworkPanels = {"gnome-network-panel.desktop", "gnome-wifi-panel.desktop",
+                                                             "kcm_networkmanagement.desktop"};
 
-bool launchLocationPanel() {
+bool launchPanel(const std::array<std::string_view, 3>& panels, const char* what) {
   GList* all = g_app_info_get_all();
   GAppInfo* found = nullptr;
-  for (std::string_view wanted : kPanels) {
+  for (std::string_view wanted : panels) {
     for (GList* l = all; l && !found; l = l->next) {
       const char* id = g_app_info_get_id(G_APP_INFO(l->data));
       if (id && wanted == id) found = G_APP_INFO(g_object_ref(l->data));
@@ -28,13 +31,13 @@ bool launchLocationPanel() {
   }
   g_list_free_full(all, g_object_unref);
   if (!found) {
-    log("location settings: the desktop has no location settings panel");
+    logf("%s settings: the desktop has no such settings panel", what);
     return false;
   }
   GError* error = nullptr;
   const bool ok = g_app_info_launch(found, nullptr, nullptr, &error);
   if (error) {
-    logf("location settings: %s", error->message);
+    logf("%s settings: %s", what, error->message);
     g_error_free(error);
   }
   g_object_unref(found);
@@ -43,6 +46,9 @@ bool launchLocationPanel() {
 
 }  // namespace
 
-void installLocationSettingsOpener() { plat::setLocationSettingsOpener(launchLocationPanel); }
+void installLocationSettingsOpener() {
+  plat::setLocationSettingsOpener([] { return launchPanel(kLocationPanels, "location"); });
+  plat::setNetworkSettingsOpener([] { return launchPanel(kNetworkPanels, "network"); });
+}
 
 }  // namespace plat::gtk

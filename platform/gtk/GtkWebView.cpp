@@ -2,8 +2,10 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/foundation/EventLoop.h"
@@ -19,8 +21,10 @@ constexpr const char* kChannel = "appshellBridge";
 constexpr const char* kEvent = "appshell-message";
 
 // Page world, every frame, document start: window.webkit.messageHandlers.NAME
-// .postMessage(m) hands m as JSON text to the private world through an event on
-// the frame's own document. The objects are frozen so a page cannot replace them.
+// .postMessage(m) hands "NAME:" and m as JSON text to the private world through
+// an event on the frame's own document: the message is encoded once, with the
+// page's JSON rules, and only text crosses between the worlds. The objects are
+// frozen so a page cannot replace them.
 std::string pageShim(const std::vector<std::string>& names) {
   Value list = Value::array();
   for (const auto& n : names) list.push_back(n);
@@ -30,21 +34,24 @@ std::string pageShim(const std::vector<std::string>& names) {
          "Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);"
          "dispatch.call(doc,new CE('" +
          kEvent +
-         "',{detail:str([n,b===undefined?'null':b])}));}});handlers[n]=Object.freeze(h);});"
+         "',{detail:n+':'+(b===undefined?'null':b)}));}});handlers[n]=Object.freeze(h);});"
          "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:Object.freeze(handlers)}),"
          "writable:false,configurable:false});}catch(e){}})();";
 }
 
-// Private world, every frame, document start: forwards each message with the
-// frame's true origin and top flag, and reports the top frame's scrolling and
-// its document's height. Both are coalesced to one message per frame; the
-// height goes out only when it changed (a resize observer on the root and the
-// body sees the document grow or shrink, the window's resize sees reflows).
+// Private world, every frame, document start: forwards each message, decoded
+// (plain data: what JSON holds), with the frame's true origin and top flag,
+// and reports the top frame's scrolling and its document's height. Both are
+// coalesced to one message per frame; the height goes out only when it changed
+// (a resize observer on the root and the body sees the document grow or shrink,
+// the window's resize sees reflows).
 std::string worldScript() {
   return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
          ";document.addEventListener('" + kEvent +
-         "',function(e){var d=e.detail;if(typeof d!=='string')return;"
-         "post.postMessage({m:d,origin:location.origin,top:window===window.top,url:location.href});},true);"
+         "',function(e){var d=e.detail;if(typeof d!=='string')return;var c=d.indexOf(':');if(c<0)return;"
+         "var b;try{b=JSON.parse(d.slice(c+1));}catch(x){return;}"
+         "post.postMessage({n:d.slice(0,c),b:b,origin:location.origin,top:window===window.top,url:location.href});"
+         "},true);"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
          "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
          "});},{passive:true});"
@@ -109,6 +116,79 @@ std::string formDecode(std::string_view in) {
   return out;
 }
 
+// A property of a message object from the private world: read straight from
+// the engine's value, with no JSON in between.
+struct Property {
+  JSCValue* value;
+  Property(JSCValue* object, const char* name) : value(jsc_value_object_get_property(object, name)) {}
+  ~Property() {
+    if (value) g_object_unref(value);
+  }
+  Property(const Property&) = delete;
+  Property& operator=(const Property&) = delete;
+  bool isText() const { return value && jsc_value_is_string(value); }
+  bool isArray() const { return value && jsc_value_is_array(value); }
+  double number() const { return value && jsc_value_is_number(value) ? jsc_value_to_double(value) : 0; }
+  bool boolean() const { return value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value); }
+};
+
+// UTF-8 text of a JavaScript string, owned.
+struct Text {
+  char* chars;
+  explicit Text(const Property& p) : chars(p.isText() ? jsc_value_to_string(p.value) : nullptr) {}
+  ~Text() { g_free(chars); }
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  std::string_view view() const { return chars ? std::string_view(chars) : std::string_view(); }
+};
+
+// A message body as the engine hands it over (plain data decoded from JSON in
+// the private world) into a Value, read straight from the engine's values.
+// Whole numbers are integers, as JSON text reads them. False when it nests
+// deeper than a JSON text may.
+bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
+  if (depth > Value::kMaxNesting) return false;
+  if (jsc_value_is_string(v)) {
+    char* s = jsc_value_to_string(v);
+    out = Value(std::string(s ? s : ""));
+    g_free(s);
+  } else if (jsc_value_is_number(v)) {
+    const double d = jsc_value_to_double(v);
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
+      out = Value(static_cast<std::int64_t>(d));
+    else
+      out = Value(d);
+  } else if (jsc_value_is_boolean(v)) {
+    out = Value(static_cast<bool>(jsc_value_to_boolean(v)));
+  } else if (jsc_value_is_array(v)) {
+    Property length(v, "length");
+    const auto n = static_cast<unsigned>(std::max(0.0, length.number()));
+    Value::Array items(n);
+    for (unsigned i = 0; i < n; ++i) {
+      JSCValue* item = jsc_value_object_get_property_at_index(v, i);
+      const bool ok = valueFrom(item, items[i], depth + 1);
+      g_object_unref(item);
+      if (!ok) return false;
+    }
+    out = Value(std::move(items));
+  } else if (jsc_value_is_object(v)) {
+    Value::Dictionary entries;
+    gchar** names = jsc_value_object_enumerate_properties(v);
+    for (gchar** name = names; name && *name; ++name) {
+      Property p(v, *name);
+      if (!p.value || !valueFrom(p.value, entries[*name], depth + 1)) {
+        g_strfreev(names);
+        return false;
+      }
+    }
+    g_strfreev(names);
+    out = Value(std::move(entries));
+  } else {
+    out = Value();  // null
+  }
+  return true;
+}
+
 template <typename F>
 struct Async {
   std::weak_ptr<GtkWebView> view;
@@ -142,6 +222,7 @@ GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, Gt
   gtk_widget_set_size_request(GTK_WIDGET(web_), std::max(1, static_cast<int>(frame.width())),
                               std::max(1, static_cast<int>(frame.height())));
   backend_.registerView(web_, this);
+  gestures_ = std::make_unique<GtkWebGestures>(GTK_WIDGET(web_));
   webkit_user_content_manager_register_script_message_handler(content_, kChannel, kWorld);
   installUserContent();
 }
@@ -156,6 +237,7 @@ std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfigurat
 GtkWebView::~GtkWebView() {
   configuration().userContentController->removeObserver(contentObserver_);
   if (scrollIdle_) g_source_remove(scrollIdle_);
+  gestures_.reset();
   g_signal_handlers_disconnect_by_data(web_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_), this);
   g_signal_handlers_disconnect_by_data(content_, this);
@@ -310,6 +392,12 @@ void GtkWebView::setAllowsBackForwardNavigationGestures(bool allows) {
 // ---- scripts ----
 
 void GtkWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
+  if (!completion) {
+    // Nobody waits for the result (a bridge answer): nothing to keep or convert.
+    webkit_web_view_evaluate_javascript(web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+    return;
+  }
   auto* a = new Async<ScriptCompletion>{weakSelf(), std::move(completion)};
   webkit_web_view_evaluate_javascript(
       web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
@@ -350,35 +438,34 @@ void GtkWebView::onBridgeMessage(WebKitUserContentManager*, JSCValue* value, gpo
 }
 
 void GtkWebView::receiveBridgeMessage(JSCValue* value) {
-  char* json = jsc_value_to_json(value, 0);
-  if (!json) return;
-  auto envelope = Value::fromJson(json);
-  g_free(json);
-  if (!envelope) return;
-  if ((*envelope).contains("scroll")) {
-    const Value& s = (*envelope)["scroll"];
-    scrolled({s.at(0).asReal(), s.at(1).asReal()});
+  if (!jsc_value_is_object(value)) return;
+  // {n: NAME, b: body, origin, top, url}, {scroll: [x, y]} or {height: h},
+  // all from the private world.
+  Property n(value, "n");
+  if (!n.isText()) {
+    Property scroll(value, "scroll");
+    if (scroll.isArray()) {
+      JSCValue* x = jsc_value_object_get_property_at_index(scroll.value, 0);
+      JSCValue* y = jsc_value_object_get_property_at_index(scroll.value, 1);
+      scrolled({jsc_value_to_double(x), jsc_value_to_double(y)});
+      g_object_unref(x);
+      g_object_unref(y);
+      return;
+    }
+    Property height(value, "height");
+    if (height.value && jsc_value_is_number(height.value)) measured(height.number());
     return;
   }
-  if ((*envelope).contains("height")) {
-    measured((*envelope)["height"].asReal());
-    return;
-  }
-  // {m: "[name, bodyJSON]", origin, top, url}, all from the private world.
-  auto inner = Value::fromJson((*envelope)["m"].asString());
-  if (!inner || !inner->isArray() || inner->size() != 2) return;
   ScriptMessage message;
-  message.name = inner->at(0).asString();
-  std::string error;
-  auto body = Value::fromJson(inner->at(1).asString(), &error);
-  if (!body) {
-    logf("script message to %s dropped: %s", message.name.c_str(), error.c_str());
+  message.name = Text(n).view();
+  Property body(value, "b");
+  if (!body.value || !valueFrom(body.value, message.body)) {
+    logf("script message to %s dropped: nested too deeply", message.name.c_str());
     return;
   }
-  message.body = std::move(*body);
-  message.frame.mainFrame = (*envelope)["top"].asBool();
-  message.frame.origin = (*envelope)["origin"].asString();
-  message.frame.request = URLRequest((*envelope)["url"].asString());
+  message.frame.mainFrame = Property(value, "top").boolean();
+  message.frame.origin = Text(Property(value, "origin")).view();
+  message.frame.request = URLRequest(std::string(Text(Property(value, "url")).view()));
   auto keep = shared_from_this();  // a handler may drop this view
   deliverScriptMessage(std::move(message));
 }
@@ -388,8 +475,13 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
 void GtkWebView::scrolled(Point offset) {
   offset_ = offset;
   auto d = scrollDelegate();
-  // A burst of scrolling counts as one drag: it begins with the first event and
-  // ends 150 ms after the last.
+  // Scrolling that no input of the user set going (the page's own) is no drag.
+  if (!dragging_ && !gestures_->userIsScrolling()) {
+    if (d) d->scrollViewDidScroll(*this);
+    return;
+  }
+  // A burst of the user's scrolling counts as one drag: it begins with the
+  // first event and ends 150 ms after the last.
   if (!dragging_) {
     dragging_ = true;
     if (d) d->scrollViewWillBeginDragging(*this);
@@ -398,8 +490,10 @@ void GtkWebView::scrolled(Point offset) {
   if (scrollIdle_) g_source_remove(scrollIdle_);
   scrollIdle_ = g_timeout_add(
       150,
-      [](gpointer data) {
+      [](gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebView*>(data);
+        // While the user's input is recent the drag goes on (a busy page reports late).
+        if (self->gestures_->userIsScrolling()) return G_SOURCE_CONTINUE;
         self->scrollIdle_ = 0;
         self->dragging_ = false;
         auto keep = self->shared_from_this();

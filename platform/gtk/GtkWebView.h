@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/GtkWebGestures.h"
 #include "platform/web/WebView.h"
 
 namespace plat::gtk {
@@ -85,6 +86,7 @@ class GtkWebView : public WebView {
   bool couldGoBack_ = false, couldGoForward_ = false;
   guint scrollIdle_ = 0;
   bool dragging_ = false;
+  std::unique_ptr<GtkWebGestures> gestures_;  // tells the user's scrolling from the page's
   unsigned document_ = 0;  // counts committed documents, to drop stale measures
   // The engine can report a load finished before it hands the UI process the
   // document's title; the title is read from the page first, so a host that

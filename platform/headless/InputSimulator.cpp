@@ -53,4 +53,22 @@ void InputSimulator::longPress(Point p, double hold) {
   up(hold);
 }
 
+void InputSimulator::doubleTap(Point p) {
+  tap(p);
+  loop_.advance(0.1);
+  tap(p);
+}
+
+void InputSimulator::pinch(Point centre, double scale, double duration, int steps) {
+  if (steps < 1) steps = 1;
+  loop_.runUntilIdle();
+  TouchRouter::shared().pinch(TouchPhase::Began, centre, 1, loop_.now());
+  for (int i = 1; i <= steps; ++i) {
+    loop_.advance(duration / steps);
+    TouchRouter::shared().pinch(TouchPhase::Moved, centre, 1 + (scale - 1) * i / steps, loop_.now());
+  }
+  TouchRouter::shared().pinch(TouchPhase::Ended, centre, scale, loop_.now());
+  loop_.runUntilIdle();
+}
+
 }  // namespace plat::headless

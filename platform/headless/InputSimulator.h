@@ -22,6 +22,10 @@ class InputSimulator {
   // Down at `from`, `steps` moves evenly to `to` over `duration`, up at `to`.
   void drag(Point from, Point to, double duration = 0.3, int steps = 10);
   void longPress(Point p, double hold = 1.0);
+  // Two taps 0.1 s apart, as a double click gives them.
+  void doubleTap(Point p);
+  // Two fingers about `centre`, from scale 1 to `scale` in `steps` over `duration`.
+  void pinch(Point centre, double scale, double duration = 0.3, int steps = 5);
 
   // The single steps, for gestures the helpers above do not cover.
   void down(Point p);

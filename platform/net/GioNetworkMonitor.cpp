@@ -3,7 +3,12 @@
 #include <gio/gio.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/NetworkMonitor.h"
@@ -12,7 +17,7 @@ namespace plat {
 
 namespace {
 
-class GioNetworkMonitor : public NetworkMonitor {
+class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_this<GioNetworkMonitor> {
  public:
   GioNetworkMonitor() : monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
     status_ = read();
@@ -28,21 +33,21 @@ class GioNetworkMonitor : public NetworkMonitor {
   NetworkStatus status() const override { return status_.load(); }
 
   // A host counts as reachable when its name resolves and either it is a loopback
-  // address or the machine has a route out. Resolving may block: callers probe
-  // from the background queue.
+  // address or the machine has a route out. Resolving may block, so on the main
+  // thread the answer comes from the last resolution, done on the worker pool
+  // (until there is one: whether the machine is online).
   bool isHostReachable(const std::string& host) const override {
     if (host.empty()) return false;
-    GError* error = nullptr;
-    GList* addresses = g_resolver_lookup_by_name(g_resolver_get_default(), host.c_str(), nullptr, &error);
-    if (!addresses) {
-      if (error) g_error_free(error);
-      return false;
+    if (hasMainLoop() && mainLoop().isMainThread()) {
+      std::optional<Resolved> known;
+      {
+        std::lock_guard lock(m_);
+        if (auto it = resolved_.find(host); it != resolved_.end()) known = it->second;
+      }
+      if (!known) resolveLater(host);
+      return known ? reachable(*known) : status() != NetworkStatus::NotReachable;
     }
-    bool loopback = false;
-    for (GList* a = addresses; a; a = a->next)
-      if (g_inet_address_get_is_loopback(G_INET_ADDRESS(a->data))) loopback = true;
-    g_resolver_free_addresses(addresses);
-    return loopback || status() != NetworkStatus::NotReachable;
+    return reachable(resolve(host));
   }
 
   void setChangeHandler(std::function<void(NetworkStatus)> handler) override {
@@ -51,6 +56,33 @@ class GioNetworkMonitor : public NetworkMonitor {
   }
 
  private:
+  struct Resolved {
+    bool resolves = false;
+    bool loopback = false;
+  };
+  bool reachable(const Resolved& r) const { return r.resolves && (r.loopback || status() != NetworkStatus::NotReachable); }
+
+  // Resolves the name now (blocking) and keeps the answer for the main thread.
+  Resolved resolve(const std::string& host) const {
+    Resolved r;
+    GError* error = nullptr;
+    GList* addresses = g_resolver_lookup_by_name(g_resolver_get_default(), host.c_str(), nullptr, &error);
+    if (error) g_error_free(error);
+    if (addresses) {
+      r.resolves = true;
+      for (GList* a = addresses; a; a = a->next)
+        if (g_inet_address_get_is_loopback(G_INET_ADDRESS(a->data))) r.loopback = true;
+      g_resolver_free_addresses(addresses);
+    }
+    std::lock_guard lock(m_);
+    resolved_[host] = r;
+    return r;
+  }
+  void resolveLater(const std::string& host) const {
+    std::shared_ptr<const GioNetworkMonitor> self = shared_from_this();
+    dispatchBackground([self, host] { self->resolve(host); });
+  }
+
   NetworkStatus read() const {
     bool available = g_network_monitor_get_network_available(monitor_);
     GNetworkConnectivity c = g_network_monitor_get_connectivity(monitor_);
@@ -60,6 +92,13 @@ class GioNetworkMonitor : public NetworkMonitor {
   void update() {
     NetworkStatus now = read();
     if (status_.exchange(now) == now) return;
+    // Names may resolve differently on the new network.
+    std::vector<std::string> hosts;
+    {
+      std::lock_guard lock(m_);
+      for (const auto& [host, r] : resolved_) hosts.push_back(host);
+    }
+    for (const auto& host : hosts) resolveLater(host);
     std::function<void(NetworkStatus)> handler;
     {
       std::lock_guard lock(m_);
@@ -80,8 +119,9 @@ class GioNetworkMonitor : public NetworkMonitor {
   gulong changed_ = 0;
   gulong connectivity_ = 0;
   std::atomic<NetworkStatus> status_{NetworkStatus::NotReachable};
-  std::mutex m_;
+  mutable std::mutex m_;
   std::function<void(NetworkStatus)> handler_;
+  mutable std::map<std::string, Resolved> resolved_;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,6 +31,22 @@ std::string trim(std::string_view s) {
 void ensureCurl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// Adds the certificates of the build setting `extra_ca_file` to the trust store
+// that curl has filled with the system's authorities. Verification stays on: a
+// server must still present a chain to one of them for its own host name.
+CURLcode addExtraAuthority(CURL*, void* sslctx, void* path) {
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslctx));
+  FILE* f = std::fopen(static_cast<const std::string*>(path)->c_str(), "r");
+  if (!f) return CURLE_SSL_CACERT_BADFILE;
+  int added = 0;
+  while (X509* cert = PEM_read_X509(f, nullptr, nullptr, nullptr)) {
+    if (X509_STORE_add_cert(store, cert) == 1) ++added;
+    X509_free(cert);
+  }
+  std::fclose(f);
+  return added > 0 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 // One exchange's collected reply. Headers restart with each status line, so only
@@ -262,6 +281,11 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
   curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  const std::string extraAuthority = BuildSettings::get("extra_ca_file");
+  if (!extraAuthority.empty()) {
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addExtraAuthority);
+    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extraAuthority);
+  }
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(timeout));
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for time-outs

@@ -17,9 +17,10 @@ enum class NetworkStatus {
 // Radio technologies a phone reports; a desktop reports Unknown.
 enum class RadioTechnology { Unknown, G2, G3, G4 };
 
-// Posted on the default notification centre by the app's network watcher when the
-// status changes; its object is the status as a number: 0 not reachable, 1 Wi-Fi,
-// 2 cellular.
+// Posted on the default notification centre by a network watcher (Reachability)
+// when the status changes; its object is the status as a number: 0 not
+// reachable, 1 Wi-Fi, 2 cellular; its user info names the watcher ("watcher",
+// a number) and its host ("host").
 inline constexpr const char* kReachabilityChangedNotification = "kNetworkReachabilityChangedNotification";
 
 class NetworkMonitor {
@@ -38,7 +39,18 @@ class NetworkMonitor {
   // The same monitor, held: background work keeps it alive while a later
   // install replaces it.
   static std::shared_ptr<NetworkMonitor> current();
+  // Installs the monitor and routes its changes to the status observers.
   static void install(std::shared_ptr<NetworkMonitor> monitor);
+
+  // Observers of the status changes of whichever monitor is installed, called
+  // on the main queue. The id is never 0.
+  static int addStatusObserver(std::function<void(NetworkStatus)> observer);
+  static void removeStatusObserver(int id);
 };
+
+// Opens the desktop's network settings; false when none can be launched. The
+// desktop backend installs the opener; without one nothing opens.
+bool openNetworkSettings();
+void setNetworkSettingsOpener(std::function<bool()> opener);
 
 }  // namespace plat

@@ -9,11 +9,14 @@
 
 #include "platform/sdk/AdNetworkClient.h"
 #include "platform/sdk/AnalyticsClient.h"
+#include "platform/sdk/AppleIdClient.h"
+#include "platform/sdk/CarrierLoginClient.h"
 #include "platform/sdk/ChatClient.h"
 #include "platform/sdk/CloudSpeechClient.h"
 #include "platform/sdk/FaceTokenClient.h"
 #include "platform/sdk/PushClient.h"
 #include "platform/sdk/SocialClients.h"
+#include "platform/sdk/StoreClient.h"
 
 namespace plat::sdk {
 
@@ -30,6 +33,9 @@ struct SdkClients {
   std::shared_ptr<WeiboClient> weibo;
   std::shared_ptr<QQClient> qq;
   std::shared_ptr<FaceTokenClient> faceToken;
+  std::shared_ptr<AppleIdClient> appleId;
+  std::shared_ptr<CarrierLoginClient> carrierLogin;
+  std::shared_ptr<StoreClient> store;
 
   // A full set of fresh clients (simulated but for speech).
   static SdkClients simulated();

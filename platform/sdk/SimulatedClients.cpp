@@ -171,6 +171,9 @@ SdkClients SdkClients::simulated() {
   c.weibo = std::make_shared<SimulatedWeiboClient>();
   c.qq = std::make_shared<SimulatedQQClient>();
   c.faceToken = std::make_shared<SimulatedFaceTokenClient>();
+  c.appleId = std::make_shared<SimulatedAppleIdClient>();
+  c.carrierLogin = std::make_shared<SimulatedCarrierLoginClient>();
+  c.store = std::make_shared<SimulatedStoreClient>();
   return c;
 }
 

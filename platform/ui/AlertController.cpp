@@ -14,7 +14,8 @@ std::function<void(AlertController&)>& observer() {
 constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
 }  // namespace
 
-AlertController::AlertController(std::string title, std::string message) : message_(std::move(message)) {
+AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
+    : message_(std::move(message)), style_(style) {
   setTitle(std::move(title));
   setModalPresentationStyle(PresentationStyle::OverFullScreen);
 }
@@ -50,7 +51,26 @@ void AlertController::runAction(std::size_t index) {
   });
 }
 
+std::shared_ptr<Button> AlertController::addActionButton(View& parent, std::size_t index, Rect frame) {
+  const AlertAction& a = actions_[index];
+  auto line = View::make(Rect(frame.x(), frame.y(), frame.width(), 0.5));
+  line->setBackgroundColor(Color{0.75, 0.75, 0.75, 1});
+  auto b = View::make<Button>(frame);
+  b->setTitle(a.title);
+  b->setTitleColor(a.style == AlertActionStyle::Destructive ? Color::rgb(0xff3b30) : Color::rgb(0x007aff));
+  b->setFont(style_ == AlertControllerStyle::ActionSheet ? 20 : 17, a.style == AlertActionStyle::Cancel);
+  b->addTarget(ControlEvent::TouchUpInside, [this, index](Control&) { runAction(index); });
+  parent.addSubview(b);
+  parent.addSubview(line);
+  buttons_.emplace_back(index, b);
+  return b;
+}
+
 void AlertController::loadView() {
+  if (style_ == AlertControllerStyle::ActionSheet) {
+    loadActionSheet();
+    return;
+  }
   Rect screen = Screen::main().bounds();
   auto root = View::make(screen);
   root->setBackgroundColor(Color{0, 0, 0, 0.4});
@@ -94,20 +114,9 @@ void AlertController::loadView() {
   auto isCancel = [&](std::size_t i) { return actions_[i].style == AlertActionStyle::Cancel; };
   std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return sideBySide ? isCancel(i) : !isCancel(i); });
   for (std::size_t k = 0; k < order.size(); ++k) {
-    std::size_t index = order[k];
-    const AlertAction& a = actions_[index];
     Rect frame = sideBySide ? Rect(k * kWidth / 2, y, kWidth / 2, kButtonHeight)
                             : Rect(0, y + k * kButtonHeight, kWidth, kButtonHeight);
-    auto line = View::make(Rect(frame.x(), frame.y(), frame.width(), 0.5));
-    line->setBackgroundColor(Color{0.75, 0.75, 0.75, 1});
-    auto b = View::make<Button>(frame);
-    b->setTitle(a.title);
-    b->setTitleColor(a.style == AlertActionStyle::Destructive ? Color::rgb(0xff3b30) : Color::rgb(0x007aff));
-    b->setFont(17, a.style == AlertActionStyle::Cancel);
-    b->addTarget(ControlEvent::TouchUpInside, [this, index](Control&) { runAction(index); });
-    box->addSubview(b);
-    box->addSubview(line);
-    buttons_.emplace_back(index, b);
+    addActionButton(*box, order[k], frame);
   }
   double height = y + (actions_.empty() ? 0 : sideBySide ? kButtonHeight : kButtonHeight * actions_.size());
   box->setFrame(Rect(screen.midX() - kWidth / 2, screen.midY() - height / 2, kWidth, height));

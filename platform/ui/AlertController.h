@@ -2,7 +2,8 @@
 // destructive), presented by a controller over the window and drawn as plain
 // views. Tapping an action's button dismisses the alert, then runs the
 // action's handler. Two actions sit side by side (cancel on the left); more
-// are stacked (cancel last).
+// are stacked (cancel last). In the action-sheet style the actions are stacked
+// in a panel at the bottom of the screen, the cancel action apart below them.
 #pragma once
 
 #include <functional>
@@ -16,6 +17,16 @@
 namespace plat {
 
 enum class AlertActionStyle { Default, Cancel, Destructive };
+enum class AlertControllerStyle { Alert, ActionSheet };
+
+// Where a sheet points when the screen shows it as a popover (a tablet): a
+// rectangle in a view, and the arrow directions allowed (a bit set, all by
+// default). A phone screen shows sheets at the bottom and only keeps these.
+struct PopoverAnchor {
+  std::weak_ptr<View> sourceView;
+  Rect sourceRect;
+  unsigned permittedArrowDirections = ~0u;
+};
 
 struct AlertAction {
   std::string title;
@@ -25,10 +36,15 @@ struct AlertAction {
 
 class AlertController : public ViewController {
  public:
-  AlertController(std::string title, std::string message);
-  static std::shared_ptr<AlertController> make(std::string title, std::string message) {
-    return std::make_shared<AlertController>(std::move(title), std::move(message));
+  AlertController(std::string title, std::string message, AlertControllerStyle style = AlertControllerStyle::Alert);
+  static std::shared_ptr<AlertController> make(std::string title, std::string message,
+                                               AlertControllerStyle style = AlertControllerStyle::Alert) {
+    return std::make_shared<AlertController>(std::move(title), std::move(message), style);
   }
+
+  AlertControllerStyle preferredStyle() const { return style_; }
+  PopoverAnchor& popoverPresentation() { return popover_; }
+  const PopoverAnchor& popoverPresentation() const { return popover_; }
 
   const std::string& message() const { return message_; }
   void addAction(AlertAction action);
@@ -49,7 +65,12 @@ class AlertController : public ViewController {
   void viewWillAppear(bool animated) override;
 
  private:
+  void loadActionSheet();  // AlertControllerActionSheet.cpp
+  // A button for the action at `index`, placed in `parent` at `frame`.
+  std::shared_ptr<Button> addActionButton(View& parent, std::size_t index, Rect frame);
   std::string message_;
+  AlertControllerStyle style_;
+  PopoverAnchor popover_;
   std::vector<AlertAction> actions_;
   std::vector<std::pair<std::string, std::string>> fieldSpecs_;
   std::vector<std::shared_ptr<TextField>> fields_;

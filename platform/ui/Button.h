@@ -16,9 +16,18 @@ class Button : public Control {
  public:
   using Control::Control;
 
-  void setTitle(std::string title, unsigned state = ControlNormal) { titles_[state] = std::move(title); }
-  void setTitleColor(Color c, unsigned state = ControlNormal) { colors_[state] = c; }
-  void setImage(ImagePtr image, unsigned state = ControlNormal) { images_[state] = std::move(image); }
+  void setTitle(std::string title, unsigned state = ControlNormal) {
+    titles_[state] = std::move(title);
+    setNeedsDisplay();
+  }
+  void setTitleColor(Color c, unsigned state = ControlNormal) {
+    colors_[state] = c;
+    setNeedsDisplay();
+  }
+  void setImage(ImagePtr image, unsigned state = ControlNormal) {
+    images_[state] = std::move(image);
+    setNeedsDisplay();
+  }
   std::string titleForState(unsigned state) const;
   Color titleColorForState(unsigned state) const;
   ImagePtr imageForState(unsigned state) const;
@@ -29,16 +38,16 @@ class Button : public Control {
   double fontSize() const { return fontSize_; }
   bool isBold() const { return bold_; }
   void setFont(double size, bool bold = false) {
-    fontSize_ = size;
-    bold_ = bold;
+    assign(fontSize_, size);
+    assign(bold_, bold);
   }
   TextAlignment titleAlignment() const { return titleAlignment_; }
-  void setTitleAlignment(TextAlignment a) { titleAlignment_ = a; }
+  void setTitleAlignment(TextAlignment a) { assign(titleAlignment_, a); }
   ContentMode imageContentMode() const { return imageMode_; }
-  void setImageContentMode(ContentMode m) { imageMode_ = m; }
+  void setImageContentMode(ContentMode m) { assign(imageMode_, m); }
   // The image is drawn darker while highlighted unless this is off.
   bool adjustsImageWhenHighlighted() const { return adjustsImage_; }
-  void setAdjustsImageWhenHighlighted(bool a) { adjustsImage_ = a; }
+  void setAdjustsImageWhenHighlighted(bool a) { assign(adjustsImage_, a); }
 
   virtual Rect contentRectForBounds(Rect bounds) const { return bounds; }
   // Default: image and title side by side, centred together.

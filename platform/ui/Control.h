@@ -26,11 +26,11 @@ class Control : public View {
   void sendActions(ControlEvent event);
 
   bool isEnabled() const { return enabled_; }
-  virtual void setEnabled(bool e) { enabled_ = e; }
+  virtual void setEnabled(bool e) { assign(enabled_, e); }
   bool isSelected() const { return selected_; }
-  virtual void setSelected(bool s) { selected_ = s; }
+  virtual void setSelected(bool s) { assign(selected_, s); }
   bool isHighlighted() const { return highlighted_; }
-  virtual void setHighlighted(bool h) { highlighted_ = h; }
+  virtual void setHighlighted(bool h) { assign(highlighted_, h); }
   unsigned state() const;
   bool isTracking() const { return tracking_; }
 

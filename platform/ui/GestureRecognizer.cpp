@@ -69,15 +69,87 @@ void GestureRecognizer::reset() { state_ = GestureState::Possible; }
 
 // Tap.
 
+void TapGestureRecognizer::requireGestureRecognizerToFail(const std::shared_ptr<TapGestureRecognizer>& other) {
+  waitsFor_ = other;
+  if (other) other->waiting_.push_back(std::static_pointer_cast<TapGestureRecognizer>(shared_from_this()));
+}
+
+void TapGestureRecognizer::touchBegan(const Touch& t) {
+  GestureRecognizer::touchBegan(t);
+  // A new touch ends a tap that was still waiting: the other recognizer may
+  // yet recognize with this touch, so the wait goes on until it has decided.
+  const bool inTime = lastTapEnd_ >= 0 && t.timestamp - lastTapEnd_ <= kMultiTapInterval &&
+                      std::hypot(t.windowLocation.x - lastTapAt_.x, t.windowLocation.y - lastTapAt_.y) <= 40;
+  if (!inTime) taps_ = 0;
+}
+
 void TapGestureRecognizer::touchMoved(const Touch& t) {
   GestureRecognizer::touchMoved(t);
-  if (state() == GestureState::Possible && distanceFromStart() > 10) setState(GestureState::Failed);
+  if (state() == GestureState::Possible && distanceFromStart() > 10) {
+    taps_ = 0;
+    setState(GestureState::Failed);
+  }
 }
 
 void TapGestureRecognizer::touchEnded(const Touch& t) {
   GestureRecognizer::touchEnded(t);
   if (state() != GestureState::Possible) return;
-  setState(distanceFromStart() > 10 ? GestureState::Failed : GestureState::Ended);
+  if (distanceFromStart() > 10) {
+    taps_ = 0;
+    setState(GestureState::Failed);
+    return;
+  }
+  lastTapEnd_ = t.timestamp;
+  lastTapAt_ = t.windowLocation;
+  if (++taps_ < tapsRequired_) return;  // waits for the next tap
+  taps_ = 0;
+  auto other = waitsFor_.lock();
+  if (!other || !other->view()) {
+    recognized();
+    return;
+  }
+  // Reported once the other one can no longer recognize.
+  std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+  deferred_ = Timer::scheduled(kMultiTapInterval, false, [weak] {
+    auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
+    if (!self || !self->view()) return;
+    self->setState(GestureState::Ended);
+    self->reset();
+  });
+}
+
+void TapGestureRecognizer::recognized() {
+  setState(GestureState::Ended);
+  if (state() != GestureState::Ended) return;
+  // The taps that waited for this one fail.
+  for (auto& w : waiting_)
+    if (auto dependent = w.lock()) {
+      dependent->deferred_.invalidate();
+      dependent->taps_ = 0;
+    }
+}
+
+// Pinch.
+
+void PinchGestureRecognizer::pinchChanged(TouchPhase phase, const Touch& centre, double scale) {
+  scale_ = scale;
+  switch (phase) {
+    case TouchPhase::Began:
+      touchBegan(centre);
+      setState(GestureState::Began);
+      break;
+    case TouchPhase::Moved:
+      touchMoved(centre);
+      if (isActive()) setState(GestureState::Changed);
+      break;
+    case TouchPhase::Ended:
+      touchEnded(centre);
+      if (isActive()) setState(GestureState::Ended);
+      break;
+    case TouchPhase::Cancelled:
+      touchCancelled(centre);
+      break;
+  }
 }
 
 // Pan.

@@ -85,13 +85,45 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   std::function<bool(GestureRecognizer&)> arbiter_;
 };
 
-// One tap: the touch ends within 10 points of where it began.
+// A tap: the touch ends within 10 points of where it began. With more taps
+// required, each further tap must come within kMultiTapInterval of the last
+// one's end and 40 points of it. A tap that must wait for another recognizer
+// to fail (a single tap beside a double tap) reports only once that one can no
+// longer recognize: after the interval, or never when it recognizes.
 class TapGestureRecognizer : public GestureRecognizer {
  public:
+  static constexpr double kMultiTapInterval = 0.35;
   using GestureRecognizer::GestureRecognizer;
   const char* kind() const override { return "TapGestureRecognizer"; }
+  int numberOfTapsRequired() const { return tapsRequired_; }
+  void setNumberOfTapsRequired(int n) { tapsRequired_ = n < 1 ? 1 : n; }
+  void requireGestureRecognizerToFail(const std::shared_ptr<TapGestureRecognizer>& other);
+  void touchBegan(const Touch& t) override;
   void touchMoved(const Touch& t) override;
   void touchEnded(const Touch& t) override;
+
+ private:
+  void recognized();
+  // Another tap recognizer that this one waits for.
+  std::weak_ptr<TapGestureRecognizer> waitsFor_;
+  std::vector<std::weak_ptr<TapGestureRecognizer>> waiting_;
+  int tapsRequired_ = 1, taps_ = 0;
+  double lastTapEnd_ = -1;
+  Point lastTapAt_;
+  Timer deferred_;
+};
+
+// Two fingers (or a touchpad pinch) spreading or closing; scale() is the
+// distance between them relative to the start. Fed by TouchRouter::pinch.
+class PinchGestureRecognizer : public GestureRecognizer {
+ public:
+  using GestureRecognizer::GestureRecognizer;
+  const char* kind() const override { return "PinchGestureRecognizer"; }
+  double scale() const { return scale_; }
+  void pinchChanged(TouchPhase phase, const Touch& centre, double scale);
+
+ private:
+  double scale_ = 1;
 };
 
 // A drag: begins once the touch has moved 10 points. The translation counts

@@ -16,7 +16,7 @@ class ImageView : public View {
   const ImagePtr& image() const { return image_; }
   void setImage(ImagePtr image);
   ContentMode contentMode() const { return mode_; }
-  void setContentMode(ContentMode m) { mode_ = m; }
+  void setContentMode(ContentMode m) { assign(mode_, m); }
   // The frame of an animated image showing now.
   std::size_t currentFrameIndex() const;
 

@@ -4,6 +4,12 @@
 
 namespace plat {
 
+void Label::setText(std::string t) {
+  if (t == text_) return;
+  text_ = std::move(t);
+  setNeedsDisplay();
+}
+
 Size Label::sizeThatFits(Size space) const {
   if (text_.empty()) return {};
   return measureText(text_, fontSize_, bold_, lines_ == 1 ? 0 : space.width, lines_);

@@ -14,19 +14,19 @@ class Label : public View {
   explicit Label(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
 
   const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  void setText(std::string t);
   double fontSize() const { return fontSize_; }
   bool isBold() const { return bold_; }
   void setFont(double size, bool bold = false) {
-    fontSize_ = size;
-    bold_ = bold;
+    assign(fontSize_, size);
+    assign(bold_, bold);
   }
   Color textColor() const { return color_; }
-  void setTextColor(Color c) { color_ = c; }
+  void setTextColor(Color c) { assign(color_, c); }
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  void setTextAlignment(TextAlignment a) { assign(alignment_, a); }
   int numberOfLines() const { return lines_; }
-  void setNumberOfLines(int n) { lines_ = n; }
+  void setNumberOfLines(int n) { assign(lines_, n); }
 
   Size sizeThatFits(Size space) const override;
   const char* kind() const override { return "Label"; }

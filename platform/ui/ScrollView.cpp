@@ -16,6 +16,10 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
     return scrollEnabled_ && (hi.x > lo.x || hi.y > lo.y || header_);
   };
   addGestureRecognizer(pan_);
+  pinch_ = GestureRecognizer::make<PinchGestureRecognizer>(
+      [this](GestureRecognizer& g) { handlePinch(static_cast<PinchGestureRecognizer&>(g)); });
+  pinch_->shouldBegin = [this](GestureRecognizer&) { return viewForZooming && viewForZooming(*this) && maxZoom_ > minZoom_; };
+  addGestureRecognizer(pinch_);
 }
 
 void ScrollView::setScrollEnabled(bool e) {

@@ -1,8 +1,11 @@
 // Scroll state: the content offset is the bounds origin (content moves up as
 // it grows), within the content size plus the insets. A drag scrolls along the
 // axes whose content exceeds the view; a fast release decelerates for a moment.
-// The callbacks tell the owner about scrolling and dragging. With a refresh
-// header the content can be pulled down past its top, and springs back.
+// The callbacks tell the owner about scrolling and dragging. With a zooming view
+// (viewForZooming) and a zoom range, a pinch or zoomToRect scales that view: its
+// frame grows from the content's top-left corner and becomes the content size.
+// With a refresh header the content can be pulled down past its top, and springs
+// back.
 #pragma once
 
 #include <functional>
@@ -46,6 +49,20 @@ class ScrollView : public View, private RefreshSurface {
   Point minimumOffset() const;
   Point maximumOffset() const;
 
+  // Zoom (ScrollViewZoom.cpp). Animated zooms land at once.
+  double zoomScale() const { return zoomScale_; }
+  double minimumZoomScale() const { return minZoom_; }
+  double maximumZoomScale() const { return maxZoom_; }
+  void setMinimumZoomScale(double s) { minZoom_ = s; }
+  void setMaximumZoomScale(double s) { maxZoom_ = s; }
+  // Clamped to the range; calls onDidZoom.
+  void setZoomScale(double scale, bool animated = false);
+  // Zooms so that `rect` (in the zooming view's own unzoomed coordinates) fills
+  // the view as far as the range allows, centred on it.
+  void zoomToRect(Rect rect, bool animated);
+  PinchGestureRecognizer& pinchGestureRecognizer() const { return *pinch_; }
+  std::function<View*(ScrollView&)> viewForZooming;
+  std::function<void(ScrollView&)> onDidZoom;
   // The pull-to-refresh header above the content (none by default); it is
   // added as a subview and placed above the content.
   void setRefreshHeader(RefreshHeaderPtr header);
@@ -64,6 +81,10 @@ class ScrollView : public View, private RefreshSurface {
 
  private:
   void handlePan(PanGestureRecognizer& pan);
+  void handlePinch(PinchGestureRecognizer& pinch);
+  // Scales the zooming view to `scale`, keeping the content point under
+  // `focus` (a point in this view's frame coordinates) where it is.
+  void applyZoom(double scale, Point focus);
   Point clamp(Point p) const;
   // RefreshSurface.
   double refreshPullDistance() const override;
@@ -79,6 +100,8 @@ class ScrollView : public View, private RefreshSurface {
   bool dragging_ = false, decelerating_ = false;
   Point dragStart_;
   std::shared_ptr<PanGestureRecognizer> pan_;
+  std::shared_ptr<PinchGestureRecognizer> pinch_;
+  double zoomScale_ = 1, minZoom_ = 1, maxZoom_ = 1, pinchStartScale_ = 1;
   Timer deceleration_;
 };
 

@@ -12,13 +12,13 @@ class TextField : public View {
  public:
   using View::View;
   const std::string& text() const { return text_; }
-  void setText(std::string t) { text_ = std::move(t); }
+  void setText(std::string t) { assign(text_, t); }
   const std::string& placeholder() const { return placeholder_; }
-  void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+  void setPlaceholder(std::string p) { assign(placeholder_, p); }
   double fontSize() const { return fontSize_; }
-  void setFontSize(double s) { fontSize_ = s; }
+  void setFontSize(double s) { assign(fontSize_, s); }
   Color textColor() const { return color_; }
-  void setTextColor(Color c) { color_ = c; }
+  void setTextColor(Color c) { assign(color_, c); }
   const char* kind() const override { return "TextField"; }
 
  private:

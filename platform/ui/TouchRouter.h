@@ -27,6 +27,10 @@ class TouchRouter {
   // A recognizer has taken the current touch from its view (the view saw it
   // cancelled).
   bool touchTakenFromView() const;
+  // A two-finger pinch about `centre` (window points), `scale` relative to its
+  // start: the pinch recognizers of the view under the centre when it began,
+  // and of its ancestors, follow it (TouchRouterPinch.cpp).
+  void pinch(TouchPhase phase, Point centre, double scale, double time);
 
  private:
   struct Active {
@@ -39,6 +43,7 @@ class TouchRouter {
   void finish(TouchPhase phase, Point p, double time);
   bool arbitrate(GestureRecognizer& g);
   std::unique_ptr<Active> active_;
+  std::vector<std::weak_ptr<PinchGestureRecognizer>> pinches_;
 };
 
 }  // namespace plat

@@ -10,13 +10,16 @@
 namespace plat {
 
 View::~View() {
+  if (superview_ || !subviews_.empty()) setNeedsDisplay();
   for (auto& v : subviews_) v->superview_ = nullptr;
   for (auto& g : gestures_) g->view_ = nullptr;
 }
 
 void View::setFrame(Rect frame) {
+  if (frame == frame_) return;
   Size old = frame_.size;
   frame_ = frame;
+  setNeedsDisplay();
   if (frame.size != old) {
     needsLayout_ = true;
     resizeSubviews(old);
@@ -24,7 +27,7 @@ void View::setFrame(Rect frame) {
 }
 
 void View::setBounds(Rect b) {
-  boundsOrigin_ = b.origin;
+  setBoundsOrigin(b.origin);
   Point c = center();
   setFrame(Rect(c.x - b.width() / 2, c.y - b.height() / 2, b.width(), b.height()));
 }
@@ -62,7 +65,8 @@ void View::sizeToFit() {
 }
 
 void View::setCenter(Point c) {
-  frame_.origin = {c.x - frame_.width() / 2, c.y - frame_.height() / 2};
+  Point origin{c.x - frame_.width() / 2, c.y - frame_.height() / 2};
+  assign(frame_.origin, origin);
 }
 
 void View::addSubview(std::shared_ptr<View> v) { insertSubviewAt(std::move(v), subviews_.size()); }
@@ -75,6 +79,7 @@ void View::insertSubviewAt(std::shared_ptr<View> v, std::size_t index) {
   index = std::min(index, subviews_.size());
   View* added = keep.get();
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(keep));
+  setNeedsDisplay();
   if (added->controller_) ViewController::viewMoved(*added->controller_, true);
 }
 
@@ -103,6 +108,7 @@ void View::bringSubviewToFront(const View* v) {
   auto keep = *it;
   subviews_.erase(it);
   subviews_.push_back(std::move(keep));
+  setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const View* v) {
@@ -111,6 +117,7 @@ void View::sendSubviewToBack(const View* v) {
   auto keep = *it;
   subviews_.erase(it);
   subviews_.insert(subviews_.begin(), std::move(keep));
+  setNeedsDisplay();
 }
 
 void View::removeFromSuperview() {
@@ -118,6 +125,7 @@ void View::removeFromSuperview() {
   if (!parent) return;
   if (controller_) ViewController::viewMoved(*controller_, false);
   superview_ = nullptr;
+  setNeedsDisplay();
   auto& list = parent->subviews_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& s) { return s.get() == this; });
   if (it != list.end()) {

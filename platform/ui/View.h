@@ -55,22 +55,22 @@ class View : public std::enable_shared_from_this<View> {
   unsigned autoresizingMask() const { return autoresizing_; }
   void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
   Transform transform() const { return transform_; }
-  void setTransform(Transform t) { transform_ = t; }
+  void setTransform(Transform t) { assign(transform_, t); }
 
   // Appearance.
   double alpha() const { return alpha_; }
-  void setAlpha(double a) { alpha_ = a; }
+  void setAlpha(double a) { assign(alpha_, a); }
   bool isHidden() const { return hidden_; }
-  virtual void setHidden(bool h) { hidden_ = h; }
+  virtual void setHidden(bool h) { assign(hidden_, h); }
   Color backgroundColor() const { return background_; }
-  void setBackgroundColor(Color c) { background_ = c; }
+  void setBackgroundColor(Color c) { assign(background_, c); }
   double cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(double r) { cornerRadius_ = r; }
+  void setCornerRadius(double r) { assign(cornerRadius_, r); }
   double borderWidth() const { return borderWidth_; }
   Color borderColor() const { return borderColor_; }
   void setBorder(double width, Color color) {
-    borderWidth_ = width;
-    borderColor_ = color;
+    assign(borderWidth_, width);
+    assign(borderColor_, color);
   }
   // Shadow: colour, opacity, offset and blur radius.
   struct Shadow {
@@ -80,13 +80,16 @@ class View : public std::enable_shared_from_this<View> {
     double radius = 0;
   };
   const Shadow& shadow() const { return shadow_; }
-  void setShadow(Shadow s) { shadow_ = s; }
+  void setShadow(Shadow s) {
+    shadow_ = s;
+    setNeedsDisplay();
+  }
   bool clipsToBounds() const { return clips_; }
-  void setClipsToBounds(bool c) { clips_ = c; }
+  void setClipsToBounds(bool c) { assign(clips_, c); }
   int tag() const { return tag_; }
   void setTag(int t) { tag_ = t; }
   bool isUserInteractionEnabled() const { return interaction_; }
-  void setUserInteractionEnabled(bool e) { interaction_ = e; }
+  void setUserInteractionEnabled(bool e) { assign(interaction_, e); }
 
   // Tree.
   View* superview() const { return superview_; }
@@ -109,7 +112,10 @@ class View : public std::enable_shared_from_this<View> {
   void setViewController(ViewController* c) { controller_ = c; }
 
   // Layout: layoutSubviews runs in the next layout pass after setNeedsLayout.
-  void setNeedsLayout() { needsLayout_ = true; }
+  void setNeedsLayout() {
+    needsLayout_ = true;
+    setNeedsDisplay();
+  }
   bool needsLayout() const { return needsLayout_; }
   void layoutIfNeeded();
   virtual void layoutSubviews() {}
@@ -136,13 +142,35 @@ class View : public std::enable_shared_from_this<View> {
   virtual void touchesEnded(const Touch& t);
   virtual void touchesCancelled(const Touch& t);
 
+  // What the trees show changed (a property, the tree, an animation's step).
+  // Every setter of a shown property calls it; a backend that draws on change
+  // learns of it through the one observer and redraws in its next frame.
+  static void setNeedsDisplay() {
+    if (displayNotify_) displayNotify_(displayContext_);
+  }
+  // The backend's observer, or none (nullptr). A plain function and context,
+  // so that views outliving the backend at exit call nothing.
+  static void setDisplayObserver(void (*notify)(void*), void* context) {
+    displayNotify_ = notify;
+    displayContext_ = context;
+  }
+
   // A kind name for drawing and debugging ("View", "Label", "Button", "WebView"...).
   virtual const char* kind() const { return "View"; }
 
  protected:
-  void setBoundsOrigin(Point p) { boundsOrigin_ = p; }
+  void setBoundsOrigin(Point p) { assign(boundsOrigin_, p); }
+  // Sets a property that shows on screen, marking the display when it changes.
+  template <typename T>
+  void assign(T& property, const T& value) {
+    if (property == value) return;
+    property = value;
+    setNeedsDisplay();
+  }
 
  private:
+  static inline void (*displayNotify_)(void*) = nullptr;
+  static inline void* displayContext_ = nullptr;
   void resizeSubviews(Size oldSize);
   void insertNextTo(std::shared_ptr<View> v, const View* sibling, bool after);
   Rect frame_;

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextLabel.h"
@@ -123,7 +124,16 @@ void drawContent(cairo_t* cr, View& v) {
     drawText(cr, button->currentTitle(), button->titleRectForContentRect(content), button->fontSize(),
              button->isBold(), button->currentTitleColor(), 1, button->titleAlignment());
   } else if (auto* iv = dynamic_cast<ImageView*>(&v)) {
-    if (iv->image()) drawImage(cr, *iv->image(), iv->currentFrameIndex(), b, iv->contentMode());
+    if (iv->image()) {
+      drawImage(cr, *iv->image(), iv->currentFrameIndex(), b, iv->contentMode());
+      // A playing image shows its next frame in the next drawing.
+      if (iv->image()->isAnimated()) View::setNeedsDisplay();
+    }
+  } else if (auto* drawn = dynamic_cast<DrawingView*>(&v)) {
+    cairo_save(cr);
+    GraphicsContext context(cr);
+    drawn->draw(context, b);
+    cairo_restore(cr);
   } else if (auto* rich = dynamic_cast<RichTextLabel*>(&v)) {
     drawRichTextLabel(cr, *rich);
   } else if (auto* field = dynamic_cast<TextField*>(&v)) {

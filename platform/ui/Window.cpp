@@ -24,6 +24,7 @@ Window::Window(Rect frame) : View(frame) {
 
 Window::~Window() {
   std::erase(registry(), this);
+  if (!isHidden()) setNeedsDisplay();
   if (gKey == this) gKey = nullptr;
 }
 

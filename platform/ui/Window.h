@@ -24,7 +24,7 @@ class Window : public View {
   ~Window() override;
 
   double windowLevel() const { return level_; }
-  void setWindowLevel(double l) { level_ = l; }
+  void setWindowLevel(double l) { assign(level_, l); }
   void makeKeyAndVisible();
   void makeKeyWindow();
   bool isKeyWindow() const;

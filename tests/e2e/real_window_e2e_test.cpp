@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
@@ -160,7 +162,7 @@ TEST_F(RealWindow, ClicksReachTheSiteAndTheScreenshotIsWhatTheDisplayShows) {
   const std::string shot = tmp_.file("shot.png");
   start({}, {"--screenshot", shot, "--exit-after", "20"});
   ASSERT_TRUE(eventually([&] { return requested("/shown"); })) << "the site's page never loaded";
-  // The failure page's web view is there, hidden below the site: clicks reach the site.
+  // Clicks reach the site (no failure page lies over it).
   std::optional<Box> button = waitForColour(kButton);
   ASSERT_TRUE(button) << "the page's button is not on the display";
   clickAt(*button);
@@ -303,6 +305,116 @@ TEST_F(RealWindow, AVideoStartsWithSoundAndNoGestureOnlyWhenAutoplayIsOn) {
   auto after = site_.requests();
   EXPECT_TRUE(std::none_of(after.begin() + static_cast<std::ptrdiff_t>(before), after.end(),
                            [](const auto& r) { return r.path == "/playing"; }));
+}
+
+
+// A page of one colour; `tall` makes it long enough to scroll.
+std::string colourPage(const char* colour, const char* shown, bool tall, const char* script = "") {
+  return std::string("<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'></head>"
+                     "<body style='margin:0;background:") + colour + ";height:" + (tall ? "4000px" : "100vh") +
+         "'><script>window.addEventListener('load',function(){" + script + "fetch('" + shown + "');});</script>"
+         "</body></html>";
+}
+
+TEST_F(RealWindow, PullingThePageDownAtItsTopShowsTheHeaderAndReloadsThePage) {
+  std::atomic<int> loads{0};
+  site_.server().Get("/pull", [&](const httplib::Request&, httplib::Response& r) {
+    // The reload is slow, so that the open header can be seen.
+    if (++loads > 1) site_.sleepUnlessStopped(3);
+    r.set_content(colourPage("#3366aa", "/shown-pull", false), "text/html; charset=utf-8");
+  });
+  site_.server().Get("/shown-pull", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+  start({{"MainUrl", site_.url("/pull")}, {"is_Refresh", "1"}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown-pull"); }));
+  ASSERT_TRUE(waitForColour(0x3366aa, 6, 10000));
+  // The header's picture (dark grey dots on white) is nowhere yet.
+  EXPECT_FALSE(findColour(window(), 0x282828, 6, 30));
+  const int x = window_->x + 187 * kScale;
+  ASSERT_TRUE(drag(display_, x, window_->y + 150 * kScale, x, window_->y + 350 * kScale, 16));
+  ASSERT_TRUE(eventually([&] { return loads >= 2; })) << "the page was not loaded again";
+  // While it reloads the header stays open below the bar (64 points), its picture centred.
+  std::optional<Box> dots = waitForColour(0x282828, 6, 30, 64 * kScale);
+  ASSERT_TRUE(dots) << "no refresh header on the display";
+  EXPECT_LT(dots->y + dots->height, (64 + 50) * kScale);
+  EXPECT_NEAR(dots->centerX(), 187 * kScale, 25 * kScale);
+  // Once the page has loaded again the header closes.
+  EXPECT_TRUE(eventually([&] { return site_.requests().size() > 0 && !findColour(window(), 0x282828, 6, 30); }, 30))
+      << "the header stayed open";
+}
+
+TEST_F(RealWindow, ARightwardPanOnThePageGoesBackInItsHistory) {
+  start({{"is_swipe", "1"}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  std::optional<Box> link = waitForColour(kLink);
+  ASSERT_TRUE(link);
+  clickAt(*link);
+  ASSERT_TRUE(eventually([&] { return requested("/shown-second"); }));
+  ASSERT_TRUE(waitForColour(kSecond, 6, 10000));
+  const int y = window_->y + 400 * kScale;
+  ASSERT_TRUE(drag(display_, window_->x + 30 * kScale, y, window_->x + 330 * kScale, y, 16));
+  EXPECT_TRUE(eventually([&] {
+    Picture w = window();
+    return findColour(w, kLink).has_value() && !findColour(w, kSecond, 6, 10000);
+  })) << "the first page did not come back";
+}
+
+TEST_F(RealWindow, TheUsersScrollingHidesTheBarButThePagesOwnScrollingDoesNot) {
+  site_.server().Get("/long", [](const httplib::Request&, httplib::Response& r) {
+    r.set_content(colourPage("#b04020", "/shown-long", true, "var n=0,t=setInterval(function(){window.scrollBy(0,60);if(++n==8)clearInterval(t);},40);"),
+                  "text/html; charset=utf-8");
+  });
+  site_.server().Get("/shown-long", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+  start({{"MainUrl", site_.url("/long")}, {"SlideHideNavLayout", "1"}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown-long"); }));
+  ASSERT_TRUE(waitForColour(0xb04020, 6, 10000));
+  constexpr std::uint32_t kBar = 0x2e7d32;
+  // The bar below the status band, 44 points of it.
+  auto barHeight = [&] {
+    std::optional<Box> bar = findColour(window().crop(0, 0, kWidth, 100 * kScale), kBar, 8, 200);
+    return bar ? bar->height : 0;
+  };
+  // The page has scrolled itself down in steps: the bar stays.
+  settledWindow();
+  ASSERT_GE(barHeight(), 60 * kScale) << "the page's own scrolling moved the bar";
+  // Wheel turns over the page: the user scrolls it down.
+  const std::string x = std::to_string(window_->x + 187 * kScale), y = std::to_string(window_->y + 400 * kScale);
+  ASSERT_TRUE(display_.run({"xdotool", "mousemove", x, y, "click", "--repeat", "8", "--delay", "40", "5"}));
+  EXPECT_TRUE(eventually([&] { return barHeight() <= 25 * kScale; })) << "the bar did not go";
+}
+
+TEST_F(RealWindow, TheCopyrightButtonShowsTheLaunchRedPacketAndOpensIt) {
+  std::mutex m;
+  std::vector<std::string> types;
+  site_.server().Post("/public/adv/index/appcount", [&](const httplib::Request& req, httplib::Response& r) {
+    {
+      std::lock_guard lock(m);
+      types.push_back(req.get_param_value("type"));
+    }
+    r.set_content(R"({"code":"200","title":"领取红包","url":")" + site_.url("/second") + R"(","redpacket_id":"7"})",
+                  "application/json");
+  });
+  start({{"is_copyrightBtn", "1"}, {"is_bottom_menu", "0"}},
+        {"--build-setting", "maker_base_url=" + site_.url("")});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(m);
+    return !types.empty();
+  })) << "no launch red packet was asked for";
+  // The button is the strip under the page: its title, in black, appears there.
+  std::optional<Box> strip;
+  ASSERT_TRUE(eventually([&] {
+    Picture w = window();
+    Picture bottom = w.crop(0, kHeight - 40 * kScale, kWidth, 40 * kScale);
+    strip = findColour(bottom, 0x000000, 40, 40);
+    if (strip) strip->y += kHeight - 40 * kScale;
+    return strip.has_value();
+  })) << "no red-packet title on the display";
+  clickAt(*strip);
+  EXPECT_TRUE(eventually([&] { return requested("/shown-second"); })) << "the red packet did not open";
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard lock(m);
+    return std::find(types.begin(), types.end(), "99") != types.end();
+  })) << "the page did not ask for the next red packet";
 }
 
 }  // namespace

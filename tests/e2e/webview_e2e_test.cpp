@@ -75,7 +75,7 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
   // Every frame posts the same text once its document is there.
   config.userContentController->addUserScript(
       {"window.webkit.messageHandlers.local_Dorvex_obj.postMessage({methodName:'echo',text:" + jsString(kTricky) +
-           ",n:1.5,list:[true,null]});",
+           ",n:1.5,i:42,list:[true,null]});",
        UserScriptInjectionTime::AtDocumentEnd, false});
   auto web = makeWebView(config);
   ASSERT_TRUE(loadAndWait(*web, top.url("/")));
@@ -89,6 +89,8 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
     EXPECT_EQ(m->body["text"].asString(), kTricky);
     EXPECT_EQ(m->body["methodName"].asString(), "echo");
     EXPECT_DOUBLE_EQ(m->body["n"].asReal(), 1.5);
+    EXPECT_TRUE(m->body["i"].isInteger()) << "a whole number reads as an integer, as in JSON text";
+    EXPECT_EQ(m->body["i"].asInteger(), 42);
     EXPECT_TRUE(m->body["list"].at(0).asBool());
     EXPECT_EQ(m->webView, web.get());
   }
@@ -100,8 +102,8 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
   got.clear();
   EXPECT_TRUE(evaluate(*web,
                        "window.webkit = null; window.webkit.messageHandlers.local_Dorvex_obj.postMessage = null;"
-                       "document.dispatchEvent(new CustomEvent('appshell-message',{detail:JSON.stringify("
-                       "['local_Dorvex_obj','{\"forged\":1}'])}));"
+                       "document.dispatchEvent(new CustomEvent('appshell-message',"
+                       "{detail:'local_Dorvex_obj:{\"forged\":1}'}));"
                        "typeof window.webkit.messageHandlers.local_Dorvex_obj.postMessage")
                   .asString() == "function");
   ASSERT_TRUE(waitFor([&] { return !got.empty(); }, 5));

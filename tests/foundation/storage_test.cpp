@@ -74,12 +74,31 @@ TEST_F(Storage, UserDefaultsSurviveARestart) {
   EXPECT_EQ(again.stringForKey("appOpenNumber"), "3");
 }
 
+TEST_F(Storage, UserDefaultsChangesOfATurnGoInOneWriteAfterIt) {
+  std::string path = AppFolders::preferences() + "/turn.plist";
+  UserDefaults d(path);
+  for (int i = 0; i <= 100; ++i) d.setInteger("n", i);
+  d.setString("last", "yes");
+  d.removeObjectForKey("never");
+  EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written during the turn";
+  ASSERT_TRUE(loop_->drain());
+  EXPECT_EQ(UserDefaults(path).integerForKey("n"), 100);
+  EXPECT_EQ(UserDefaults(path).stringForKey("last"), "yes");
+  // A change left pending is written when the defaults go.
+  {
+    UserDefaults e(path);
+    e.setString("last", "again");
+  }
+  EXPECT_EQ(UserDefaults(path).stringForKey("last"), "again");
+}
+
 TEST_F(Storage, BrokenDefaultsFileStartsEmpty) {
   std::string path = AppFolders::preferences() + "/broken.plist";
   testsupport::writeText(path, "<plist><dict><key>a");
   UserDefaults d(path);
   EXPECT_FALSE(d.hasKey("a"));
   d.setString("a", "b");
+  d.synchronize();
   EXPECT_EQ(UserDefaults(path).stringForKey("a"), "b");
 }
 

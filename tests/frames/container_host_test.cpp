@@ -507,19 +507,40 @@ TEST(FailurePageTexts, ForTheErrorCodes) {
 }
 
 TEST_F(ContainerHostTest, ALaterFailureFillsTheFailurePageAndHidesTheContainer) {
+  testsupport::writeText(bundle_ + "/LoadFail/index.html", "<html></html>");
   configure(Value::dictionary());
   auto page = show();
   web(*page).finishLoad();
   start(*page, "https://site.example/next");
-  errorWeb(*page).setScriptResponder({});
-  const std::size_t before = errorWeb(*page).evaluatedScripts().size();
+  ASSERT_EQ(page->errorWebView(), nullptr) << "no failure page before a failure";
   web(*page).failLoad(error(-1009));
   loop_->runUntilIdle();
-  const auto& scripts = errorWeb(*page).evaluatedScripts();
-  ASSERT_EQ(scripts.size(), before + 2);
-  EXPECT_EQ(scripts[before], R"(setErrorTitle("网络已断开"))");
-  EXPECT_EQ(scripts[before + 1], R"(setErrorCode("错误码：-1009"))");
+  // The failure page is made below the container, in its frame, and loads the
+  // bundle's failure page; the texts go in once it has loaded.
+  ASSERT_NE(page->errorWebView(), nullptr);
+  EXPECT_EQ(page->errorWebView()->frame(), page->myWebView()->frame());
+  ASSERT_EQ(errorWeb(*page).loads().size(), 1u);
+  EXPECT_EQ(errorWeb(*page).loads()[0].request.url.rfind("file://", 0), 0u);
+  errorWeb(*page).setScriptResponder({});
+  EXPECT_EQ(errorWeb(*page).evaluatedScripts().size(), 0u);
   EXPECT_TRUE(page->myWebView()->isHidden());
+  errorWeb(*page).finishLoad();
+  loop_->runUntilIdle();
+  {
+    const auto& scripts = errorWeb(*page).evaluatedScripts();
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0], R"(setErrorTitle("网络已断开"))");
+    EXPECT_EQ(scripts[1], R"(setErrorCode("错误码：-1009"))");
+  }
+  // A later failure fills the loaded page at once.
+  start(*page, "https://site.example/third");
+  web(*page).failLoad(error(-1001));
+  loop_->runUntilIdle();
+  {
+    const auto& scripts = errorWeb(*page).evaluatedScripts();
+    ASSERT_EQ(scripts.size(), 4u);
+    EXPECT_EQ(scripts[2], R"(setErrorTitle("网络请求超时"))");
+  }
 
   // The failure page's reload starts a new load; its start shows the container.
   const std::size_t loads = web(*page).loads().size();
@@ -558,11 +579,10 @@ TEST_F(ContainerHostTest, TheFirstRunRetriesOnceThenOffersAReload) {
   EXPECT_EQ(page->reloadTimes, 3);
   EXPECT_EQ(web(*page).loads().size(), loads + 2);
 
-  const std::size_t scripts = errorWeb(*page).evaluatedScripts().size();
   web(*page).failLoad(error(-1009));
   loop_->runUntilIdle();
   EXPECT_EQ(web(*page).loads().size(), loads + 2) << "later failures of the first page are silent";
-  EXPECT_EQ(errorWeb(*page).evaluatedScripts().size(), scripts);
+  EXPECT_EQ(page->errorWebView(), nullptr) << "no failure page was made";
 }
 
 // Page-set bar colours and buttons.

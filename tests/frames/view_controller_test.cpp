@@ -129,7 +129,7 @@ TEST_F(PageTest, BarAndBottomInsetsOnBothProfilesAndLayouts) {
     EXPECT_EQ(page->tabBarHiddenHeight, k.hidden);
     EXPECT_EQ(page->webViewBottom(), k.bottom);
     EXPECT_EQ(page->myWebView()->frame(), plat::Rect(0, k.navHight, b.width(), b.height() - k.navHight - k.bottom));
-    EXPECT_EQ(page->errorWebView()->frame(), page->myWebView()->frame());
+    EXPECT_EQ(page->errorWebView(), nullptr) << "the failure page waits for a failure";
     EXPECT_EQ(page->bottomView()->frame().y(), b.height() - k.bottom);
     const bool button = k.copyright && !k.tabBar;
     ASSERT_EQ(page->copyrightBtn() != nullptr, button);
@@ -335,6 +335,12 @@ TEST_F(PageTest, AClosedPageGoesAwayWithItsWebViewsAndObservers) {
     auto page = show();
     page->myWebView()->openNewWindowWithUrl("https://site.example/w");
     page->showRightNavBarTable(*page->rightBtn());
+    // A failure makes the failure page.
+    page->webViewDidFinishLoad(*page->myWebView());
+    plat::WebError failure;
+    failure.code = -1009;
+    page->webViewDidFailLoad(*page->myWebView(), failure);
+    ASSERT_NE(page->errorWebView(), nullptr);
     weakPage = page;
     weakContainer = page->myWebViewPtr();
     weakWeb = page->myWebView()->myWebView();

@@ -7,6 +7,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestAuthority.h"
 #include "tests/support/TestSupport.h"
 
 using plat::HttpClient;
@@ -161,6 +162,28 @@ TEST_F(HttpClientTest, RefusesAnUntrustedCertificate) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error->code, plat::urlerror::ServerCertificateUntrusted) << r.error->message;
   EXPECT_EQ(hits, 0);
+}
+
+// The authority named by `extra_ca_file` is trusted beside the system's ones:
+// its server is reached; another authority's server is still refused.
+TEST_F(HttpClientTest, TrustsTheExtraAuthorityAndStillChecksEverythingElse) {
+  LocalHttpServer trusted(LocalHttpServer::Https{});
+  LocalHttpServer foreign(LocalHttpServer::Https{testsupport::TestAuthority::stranger().certificateFile(),
+                                                 testsupport::TestAuthority::stranger().keyFile()});
+  for (LocalHttpServer* s : {&trusted, &foreign}) {
+    s->server().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    s->start();
+  }
+  EXPECT_EQ(HttpClient::perform(get(trusted.url("/"))).error->code, plat::urlerror::ServerCertificateUntrusted);
+
+  plat::BuildSettings::override("extra_ca_file", testsupport::TestAuthority::shared().caFile());
+  HttpResult ok = HttpClient::perform(get(trusted.url("/")));
+  ASSERT_TRUE(ok.ok()) << ok.error->message;
+  EXPECT_EQ(ok.response.status, 200);
+  EXPECT_FALSE(HttpClient::perform(get(foreign.url("/"))).ok());
+  EXPECT_EQ(foreign.requestCount(), 0u);
+  EXPECT_EQ(trusted.requestCount(), 1u);
+  plat::BuildSettings::reset();
 }
 
 TEST(JsonReply, AcceptsAny2xxJsonOfAnAcceptedTypeAndAnEmptyBody) {

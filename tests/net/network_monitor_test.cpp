@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/headless/HeadlessNetworkMonitor.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/net/GioNetworkMonitor.h"
+#include "platform/net/Reachability.h"
 #include "tests/support/TestSupport.h"
 
 using plat::NetworkMonitor;
@@ -48,13 +52,60 @@ TEST_F(NetworkMonitorTest, HeadlessSwitchReportsChangesOnTheMainQueue) {
   EXPECT_TRUE(monitor->isHostReachable("other.example"));
 }
 
-TEST_F(NetworkMonitorTest, DesktopMonitorResolvesTheHostItProbes) {
+TEST_F(NetworkMonitorTest, DesktopMonitorResolvesTheHostItProbesButNeverOnTheMainThread) {
   plat::installGioNetworkMonitor();
   NetworkMonitor& m = NetworkMonitor::shared();
   EXPECT_EQ(m.radioTechnology(), plat::RadioTechnology::Unknown);
-  EXPECT_TRUE(m.isHostReachable("127.0.0.1"));  // loopback needs no route out
-  EXPECT_FALSE(m.isHostReachable("no-such-host.invalid"));
+  bool loopback = false, invalid = true;
+  std::thread([&] {
+    loopback = m.isHostReachable("127.0.0.1");  // loopback needs no route out
+    invalid = m.isHostReachable("no-such-host.invalid");
+  }).join();
+  EXPECT_TRUE(loopback);
+  EXPECT_FALSE(invalid);
   EXPECT_FALSE(m.isHostReachable(""));
+  // On the main thread the answer is the last resolution (made off it).
+  EXPECT_FALSE(m.isHostReachable("no-such-host.invalid"));
+  const bool online = m.status() != NetworkStatus::NotReachable;
+  EXPECT_EQ(m.isHostReachable("also-no-such-host.invalid"), online) << "not yet resolved: the network's state";
+  ASSERT_TRUE(loop_->drain(30));
+  EXPECT_FALSE(m.isHostReachable("also-no-such-host.invalid"));
+}
+
+TEST_F(NetworkMonitorTest, AWatcherPostsItsHostsChangesOnce) {
+  auto monitor = HeadlessNetworkMonitor::install();
+  auto watcher = plat::Reachability::reachabilityWithHostName("site.example");
+  auto other = plat::Reachability::reachabilityWithHostName("other.example");
+  std::vector<std::pair<std::int64_t, std::int64_t>> posted;  // watcher, status
+  plat::NotificationCenter::defaultCenter().addObserver(this, plat::kReachabilityChangedNotification,
+                                                        [&](const plat::Notification& n) {
+                                                          posted.emplace_back(n.userInfo["watcher"].asInteger(),
+                                                                              n.object.asInteger());
+                                                        });
+  watcher->startNotifier();
+  ASSERT_TRUE(loop_->drain(10));
+  EXPECT_TRUE(posted.empty()) << "starting posts nothing";
+  EXPECT_EQ(watcher->currentReachabilityStatus(), NetworkStatus::ViaWiFi);
+
+  monitor->setStatus(NetworkStatus::NotReachable);
+  ASSERT_TRUE(loop_->drain(10));
+  monitor->setStatus(NetworkStatus::ViaCellular);
+  ASSERT_TRUE(loop_->drain(10));
+  // The host itself goes away while the network stays.
+  monitor->setHostReachable("site.example", false);
+  monitor->setStatus(NetworkStatus::ViaWiFi);
+  ASSERT_TRUE(loop_->drain(10));
+  const std::int64_t id = watcher->identifier();
+  EXPECT_EQ(posted, (std::vector<std::pair<std::int64_t, std::int64_t>>{{id, 0}, {id, 2}, {id, 0}}))
+      << "the unstarted watcher posts nothing";
+  EXPECT_EQ(other->currentReachabilityStatus(), NetworkStatus::ViaWiFi);
+
+  watcher->stopNotifier();
+  monitor->setHostReachable("site.example", true);
+  monitor->setStatus(NetworkStatus::NotReachable);
+  ASSERT_TRUE(loop_->drain(10));
+  EXPECT_EQ(posted.size(), 3u);
+  plat::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 }  // namespace

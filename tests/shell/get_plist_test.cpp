@@ -48,6 +48,21 @@ TEST_F(GetPlistTest, ReadsTheEncryptedConfigurationAndKeepsA0600Copy) {
   EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
   newRun();
   EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://other/");
+  ASSERT_EQ(::stat(copyPath().c_str(), &st), 0);
+
+  // A run whose configuration is unchanged leaves the copy as it is (the same
+  // file, not a rewrite); a changed one replaces it.
+  newRun();
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://other/");
+  struct stat again{};
+  ASSERT_EQ(::stat(copyPath().c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, st.st_ino);
+  writeSetting(sample());
+  newRun();
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  ASSERT_EQ(::stat(copyPath().c_str(), &again), 0);
+  EXPECT_NE(again.st_ino, st.st_ino);
+  EXPECT_EQ(Value::fromPlist(*plat::readFile(copyPath()))->operator[]("MainUrl").asString(), "http://127.0.0.1:8080/");
 }
 
 TEST_F(GetPlistTest, SwitchesReadByTheSharedRule) {

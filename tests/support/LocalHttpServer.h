@@ -1,10 +1,13 @@
 // A real HTTP server on 127.0.0.1 at a free port, for tests of everything that
-// talks to a server. Handlers are cpp-httplib's; every request is recorded.
+// talks to a server. Handlers are cpp-httplib's; every request is recorded. An
+// https server presents a certificate of the test authority (TestAuthority),
+// which the client trusts once the build setting `extra_ca_file` names it.
 #pragma once
 
 #include <httplib.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,14 +28,21 @@ class LocalHttpServer {
  public:
   // Binds at once, to a free port or to `port`; start() after adding handlers.
   explicit LocalHttpServer(int port = 0);
+  // An https server with the shared test authority's certificate for 127.0.0.1
+  // (or the certificate and key files given).
+  struct Https {
+    std::string certificateFile, keyFile;  // empty: the shared authority's
+  };
+  explicit LocalHttpServer(Https https, int port = 0);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-  httplib::Server& server() { return server_; }
+  httplib::Server& server() { return *server_; }
   void start();
   int port() const { return port_; }
-  // "http://127.0.0.1:<port><path>"; `host` may name another host for the same server.
+  // "http://127.0.0.1:<port><path>" (https for an https server); `host` may name
+  // another host for the same server.
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
 
   std::vector<RecordedRequest> requests() const;
@@ -45,7 +55,9 @@ class LocalHttpServer {
   static int unusedPort();
 
  private:
-  httplib::Server server_;
+  void bind(int port);
+  std::unique_ptr<httplib::Server> server_;
+  bool https_ = false;
   std::thread thread_;
   int port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
@@ -143,4 +145,48 @@ TEST(ViewLayout, AutoresizingFollowsTheSuperview) {
   counting->setNeedsLayout();
   root->layoutIfNeeded();
   EXPECT_EQ(counting->passes, 2);
+}
+
+// The desktop window draws only when told that the trees changed: every shown
+// property and tree change must tell it, and an unchanged value must not.
+TEST(ViewDisplay, ChangesTellTheObserverAndUnchangedValuesDoNot) {
+  int told = 0;
+  View::setDisplayObserver([](void* n) { ++*static_cast<int*>(n); }, &told);
+  struct Change {
+    const char* what;
+    std::function<void(Tree&, Label&)> change;
+  } changes[] = {
+      {"frame", [](Tree& t, Label&) { t.box->setFrame(Rect(0, 0, 50, 50)); }},
+      {"centre", [](Tree& t, Label&) { t.box->setCenter({300, 300}); }},
+      {"alpha", [](Tree& t, Label&) { t.box->setAlpha(0.5); }},
+      {"hidden", [](Tree& t, Label&) { t.inner->setHidden(true); }},
+      {"colour", [](Tree& t, Label&) { t.box->setBackgroundColor(Color::black()); }},
+      {"transform", [](Tree& t, Label&) { t.box->setTransform(Transform{2, 2, 0, 0}); }},
+      {"corner", [](Tree& t, Label&) { t.box->setCornerRadius(4); }},
+      {"add", [](Tree& t, Label&) { t.root->addSubview(View::make()); }},
+      {"remove", [](Tree& t, Label&) { t.inner->removeFromSuperview(); }},
+      {"front", [](Tree& t, Label&) { t.root->sendSubviewToBack(t.box.get()); }},
+      {"layout", [](Tree& t, Label&) { t.box->setNeedsLayout(); }},
+      {"text", [](Tree&, Label& l) { l.setText("changed"); }},
+      {"text colour", [](Tree&, Label& l) { l.setTextColor(Color::white()); }},
+  };
+  for (auto& c : changes) {
+    Tree t;
+    Label label;
+    label.setText("text");
+    told = 0;
+    c.change(t, label);
+    EXPECT_GE(told, 1) << c.what;
+  }
+  Tree t;
+  Label label;
+  label.setText("same");
+  told = 0;
+  t.box->setFrame(t.box->frame());
+  t.box->setAlpha(1);
+  t.box->setHidden(false);
+  label.setText("same");
+  EXPECT_EQ(told, 0) << "setting what a view holds already is no change";
+  View::setDisplayObserver(nullptr, nullptr);
+  t.box->setAlpha(0.2);  // no observer: nothing is called
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/headless/HeadlessWebView.h"
+#include "platform/headless/InputSimulator.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/shell/ConfigFixture.h"
 #include "web/PWKWebView.h"
@@ -77,6 +79,22 @@ class PWKWebViewTest : public ConfigTest {
   static plat::headless::HeadlessWebView& headless(const std::shared_ptr<plat::WebView>& w) {
     return static_cast<plat::headless::HeadlessWebView&>(*w);
   }
+  // A new container in the root view of a new key window, showing a page with
+  // that address (presented alerts then have a root controller).
+  struct Shown {
+    plat::WindowPtr window;
+    std::shared_ptr<plat::ViewController> root;
+    std::shared_ptr<PWKWebView> container;
+  };
+  Shown showInWindow(const std::string& pageUrl) {
+    Shown shown{plat::Window::make(), plat::ViewController::make(), makeContainer()};
+    shown.window->makeKeyAndVisible();
+    shown.window->setRootViewController(shown.root);
+    shown.root->view()->addSubview(shown.container);
+    headless(shown.container->myWebView()).loadHTMLString("<p>", pageUrl);
+    loop_->runUntilIdle();
+    return shown;
+  }
   // Lets the running slide animations end.
   void settle() { loop_->advance(PWKWebView::kWindowSlideDuration + 0.01); }
 
@@ -84,3 +102,30 @@ class PWKWebViewTest : public ConfigTest {
   std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 };
 
+// The same with the container in a shown window whose root presents the
+// alerts, and pointer input.
+class ShownPWKWebViewTest : public PWKWebViewTest {
+ protected:
+  void SetUp() override {
+    PWKWebViewTest::SetUp();
+    input = std::make_unique<plat::headless::InputSimulator>(*loop_);
+  }
+  void TearDown() override {
+    if (window) window->setHidden(true);
+    window.reset();
+    PWKWebViewTest::TearDown();
+  }
+  std::shared_ptr<PWKWebView> shown(const plat::Value& settings) {
+    configure(settings);
+    window = plat::Window::make();
+    root = plat::ViewController::make<plat::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    auto c = makeContainer();
+    root->view()->addSubview(c);
+    return c;
+  }
+  std::unique_ptr<plat::headless::InputSimulator> input;
+  plat::WindowPtr window;
+  plat::ViewControllerPtr root;
+};

@@ -174,6 +174,15 @@ TEST_F(BridgeDispatchTest, OnlyTheTopFrameAndFramesOfItsOriginAreHeard) {
   post(message("share", "adShare"), "https://ads.example", false);  // no alert either
   EXPECT_EQ(ran, (std::vector<std::string>{"getBuild:top", "getBuild:sameOrigin"}));
   EXPECT_TRUE(alerts.shown.empty());
+
+  // After the top frame moves to another origin, frames of the old one are not heard.
+  ran.clear();
+  web->load(plat::URLRequest("https://ads.example/page"));
+  web->finishLoad();
+  loop_->runUntilIdle();
+  post(message("getBuild", "oldOrigin"), "https://site.example", false);
+  post(message("getBuild", "newOrigin"), "https://ads.example", false);
+  EXPECT_EQ(ran, (std::vector<std::string>{"getBuild:newOrigin"}));
 }
 
 TEST_F(BridgeDispatchTest, BodiesThatAreNotObjectsDoNothing) {

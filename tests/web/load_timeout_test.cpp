@@ -15,28 +15,8 @@ namespace {
 
 using plat::Value;
 
-class LoadTimeoutTest : public PWKWebViewTest {
+class LoadTimeoutTest : public ShownPWKWebViewTest {
  protected:
-  void SetUp() override {
-    PWKWebViewTest::SetUp();
-    input = std::make_unique<plat::headless::InputSimulator>(*loop_);
-  }
-  void TearDown() override {
-    if (window) window->setHidden(true);
-    window.reset();
-    PWKWebViewTest::TearDown();
-  }
-  // A container in a shown window whose root presents the alerts.
-  std::shared_ptr<PWKWebView> shown(const Value& settings) {
-    configure(settings);
-    window = plat::Window::make();
-    root = plat::ViewController::make<plat::ViewController>();
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    auto c = makeContainer();
-    root->view()->addSubview(c);
-    return c;
-  }
   // The start image went away for this container (the launch's completion said so).
   void launchOver(PWKWebView& c) {
     PWKWebView::hooks().hiddenLunchImageWithResult = [](std::function<void(bool)> r) { r(true); };
@@ -52,9 +32,6 @@ class LoadTimeoutTest : public PWKWebViewTest {
   }
 
   plat::headless::AlertRecorder alerts;
-  std::unique_ptr<plat::headless::InputSimulator> input;
-  plat::WindowPtr window;
-  std::shared_ptr<plat::ViewController> root;
 };
 
 TEST_F(LoadTimeoutTest, HandOffAtTheConfiguredProgressUntilTheStartImageHasGone) {

@@ -10,6 +10,7 @@
 #include "accounts/UserManager.h"
 #include "frames/NativePageRouting.h"
 #include "pages/ListViewController.h"
+#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/headless/AlertRecorder.h"
 #include "platform/headless/ExternalUrlRecorder.h"
@@ -389,9 +390,11 @@ TEST_F(LoadFinishTest, StyleScriptLibrariesAndOpenCountAfterEachLoad) {
   defaults.setObject("cssDic", inject);
   defaults.setInteger("appOpenNumber", 3);
   defaults.setString("dateNum", "1");
+  // The one-click secret is the build's; the configuration's is not used.
+  plat::BuildSettings::override("carrier_app_secret", "sec");
   std::vector<std::string> scripts =
       finish(settingsOf({{"isTodayOpenNumber", "1"}, {"isReadResource", "1"}, {"isOXSai", "1"}, {"OXapp_id", "id1"},
-                         {"OXapp_secret", "sec"}}));
+                         {"OXapp_secret", "configured"}}));
   EXPECT_EQ(scripts, (std::vector<std::string>{"addNewStyle(" + scriptStringLiteral("p{color:red}'</script>") + ");",
                                                "function f(){return typeof f==='function'||myfunctionName}", "libs();", "todayOpenAppNumber(\"3\");"}));
   EXPECT_EQ(scripts[0].find("</script>"), std::string::npos);

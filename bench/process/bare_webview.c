@@ -1,0 +1,50 @@
+/* A bare web view window for the whole-process benchmark: one GTK 4 window of
+ * the given size holding one WebKitGTK 6.0 web view with default settings, at
+ * the given address. Pages post {callbackMethod: NAME, ...} to the script
+ * message handler "bench"; each post is answered by evaluating NAME("1") in the
+ * page, the least a native answer can do. It runs until killed.
+ *
+ *   bare_webview URL [WIDTH HEIGHT]
+ */
+#include <gtk/gtk.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <webkit/webkit.h>
+
+static void on_message(WebKitUserContentManager *manager, JSCValue *message, gpointer data) {
+  (void)manager;
+  WebKitWebView *view = WEBKIT_WEB_VIEW(data);
+  if (!jsc_value_is_object(message)) return;
+  JSCValue *callback = jsc_value_object_get_property(message, "callbackMethod");
+  if (callback && jsc_value_is_string(callback)) {
+    char *name = jsc_value_to_string(callback);
+    char *script = g_strdup_printf("%s(\"1\")", name);
+    webkit_web_view_evaluate_javascript(view, script, -1, NULL, NULL, NULL, NULL, NULL);
+    g_free(script);
+    g_free(name);
+  }
+  if (callback) g_object_unref(callback);
+}
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: %s URL [WIDTH HEIGHT]\n", argv[0]);
+    return 2;
+  }
+  int width = argc > 3 ? atoi(argv[2]) : 375, height = argc > 3 ? atoi(argv[3]) : 667;
+  gtk_init();
+  GtkWidget *window = gtk_window_new();
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  WebKitUserContentManager *manager = webkit_user_content_manager_new();
+  GtkWidget *view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", manager, NULL);
+  webkit_user_content_manager_register_script_message_handler(manager, "bench", NULL);
+  g_signal_connect(manager, "script-message-received::bench", G_CALLBACK(on_message), view);
+  gtk_window_set_child(GTK_WINDOW(window), view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+  gtk_window_present(GTK_WINDOW(window));
+  GMainLoop *loop = g_main_loop_new(NULL, FALSE);
+  g_signal_connect_swapped(window, "close-request", G_CALLBACK(g_main_loop_quit), loop);
+  g_main_loop_run(loop);
+  return 0;
+}

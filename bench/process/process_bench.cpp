@@ -1,0 +1,369 @@
+// The whole-process benchmark: appshell against a bare web view window of our
+// own (bare_webview), launched in turn on the same X display against the same
+// local page, with the figures of each and their ratio:
+//   - spawn to the page's DOMContentLoaded, over every launch;
+//   - the bridge round trip of a small message (median, p95, p99), timed in
+//     the page with performance.now() on a cross-origin-isolated page;
+//   - 1 MiB into the bridge with a small answer (median);
+//   - idle CPU of the UI process after the load, from /proc;
+//   - resident memory of the UI process and every process under it.
+// Run it under an X server (scripts/run-bench does); it is no test.
+//
+//   appshell_process_bench [--launches N] [--calls N] [--appshell EXE]
+// (--appshell: another build's executable, to compare builds.)
+#include <fcntl.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "tests/e2e/AppshellRun.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The page: it times the bridge once loaded and posts what it measured.
+constexpr const char* kPage = R"(<!DOCTYPE html><html><head><meta charset="utf-8"><title>bench</title>
+<script>
+var dcl = 0;
+document.addEventListener('DOMContentLoaded', function () { dcl = performance.timeOrigin + performance.now(); });
+var host = new URLSearchParams(location.search).get('host');
+function send(m) {
+  if (host === 'bare') window.webkit.messageHandlers.bench.postMessage(m);
+  else window.webkit.messageHandlers.local_Dorvex_obj.postMessage(m);
+}
+var pending = null;
+window.benchAnswer = function (v) { var p = pending; pending = null; if (p) p(v); };
+function call(payload) {
+  return new Promise(function (resolve) {
+    pending = resolve;
+    var m = {methodName: 'CheckFirstInstall', callbackMethod: 'benchAnswer'};
+    if (payload) m.payload = payload;
+    send(m);
+  });
+}
+async function timed(n, payload) {
+  var out = [];
+  for (var i = 0; i < n; ++i) {
+    var t = performance.now();
+    await call(payload);
+    out.push(performance.now() - t);
+  }
+  return out;
+}
+window.addEventListener('load', function () {
+  setTimeout(async function () {
+    var calls = CALLS;
+    await timed(200);
+    var rt = await timed(calls);
+    var big = await timed(20, 'x'.repeat(1 << 20));
+    fetch('/report', {method: 'POST', body: JSON.stringify({dcl: dcl, isolated: self.crossOriginIsolated === true,
+                                                            rt: rt, big: big})});
+  }, 500);
+});
+</script></head><body style="margin:0;background:#fff"><p>bench</p></body></html>)";
+
+struct Report {
+  double dcl = 0;
+  bool isolated = false;
+  std::vector<double> rt, big;
+};
+
+class Server {
+ public:
+  Server(int calls) {
+    std::string page = kPage;
+    e2e::replaceAll(page, "CALLS", std::to_string(calls));
+    server_.Get("/bench", [page](const httplib::Request&, httplib::Response& res) {
+      // Cross-origin isolation gives performance.now() its fine resolution.
+      res.set_header("Cross-Origin-Opener-Policy", "same-origin");
+      res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+      res.set_content(page, "text/html; charset=utf-8");
+    });
+    server_.Post("/report", [this](const httplib::Request& req, httplib::Response& res) {
+      std::optional<plat::Value> v = plat::Value::fromJson(req.body);
+      if (v && v->isDictionary()) {
+        Report r;
+        r.dcl = (*v)["dcl"].asReal();
+        r.isolated = (*v)["isolated"].asBool();
+        for (const auto& x : (*v)["rt"].asArray()) r.rt.push_back(x.asReal());
+        for (const auto& x : (*v)["big"].asArray()) r.big.push_back(x.asReal());
+        std::lock_guard lock(m_);
+        report_ = std::move(r);
+      }
+      res.set_content("", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~Server() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string url(const char* host) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/bench?host=" + host;
+  }
+  void clear() {
+    std::lock_guard lock(m_);
+    report_.reset();
+  }
+  std::optional<Report> report() {
+    std::lock_guard lock(m_);
+    return report_;
+  }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex m_;
+  std::optional<Report> report_;
+};
+
+double epochMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::string& logFile) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+void stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+// utime + stime of a process in clock ticks.
+long cpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+pid_t parentOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(text.substr(close + 2));
+  std::string state;
+  pid_t ppid = 0;
+  rest >> state >> ppid;
+  return ppid;
+}
+
+// The process and all its descendants.
+std::vector<pid_t> tree(pid_t root) {
+  std::map<pid_t, pid_t> parents;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    pid_t p = std::stoi(name);
+    parents[p] = parentOf(p);
+  }
+  std::vector<pid_t> out{root};
+  for (std::size_t i = 0; i < out.size(); ++i)
+    for (const auto& [p, pp] : parents)
+      if (pp == out[i]) out.push_back(p);
+  return out;
+}
+
+// A "Name:   N kB" line of a /proc file, in kB.
+long procKb(pid_t pid, const char* file, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+  return 0;
+}
+
+struct Launch {
+  double spawnToDcl = 0;
+  Report report;
+  double idleCpu = 0;      // per cent of a core, the UI process
+  double idleCpuTree = 0;  // the same, every process under it too
+  double rssMiB = 0, pssMiB = 0;
+  int processes = 0;
+};
+
+std::optional<Launch> launch(Server& server, const std::vector<std::string>& args, const std::string& log) {
+  server.clear();
+  const double spawned = epochMs();
+  const pid_t pid = spawn(args, log);
+  if (pid <= 0) return std::nullopt;
+  Launch l;
+  const auto deadline = Clock::now() + std::chrono::seconds(120);
+  std::optional<Report> r;
+  while (!(r = server.report())) {
+    if (Clock::now() > deadline || waitpid(pid, nullptr, WNOHANG) == pid) {
+      stop(pid);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  l.report = *r;
+  l.spawnToDcl = r->dcl - spawned;
+  // Idle: once the page is done and things settle, over five seconds.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  std::vector<pid_t> procs = tree(pid);
+  auto sum = [&] {
+    long t = 0;
+    for (pid_t p : procs) t += cpuTicks(p);
+    return t;
+  };
+  const long ui0 = cpuTicks(pid), all0 = sum();
+  const auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const long ui1 = cpuTicks(pid), all1 = sum();
+  const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  l.idleCpu = 100.0 * static_cast<double>(ui1 - ui0) / static_cast<double>(ticksPerSecond) / seconds;
+  l.idleCpuTree = 100.0 * static_cast<double>(all1 - all0) / static_cast<double>(ticksPerSecond) / seconds;
+  procs = tree(pid);
+  for (pid_t p : procs) {
+    l.rssMiB += static_cast<double>(procKb(p, "status", "VmRSS")) / 1024.0;
+    l.pssMiB += static_cast<double>(procKb(p, "smaps_rollup", "Pss")) / 1024.0;
+  }
+  l.processes = static_cast<int>(procs.size());
+  stop(pid);
+  return l;
+}
+
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const double at = q * static_cast<double>(v.size() - 1);
+  const auto lo = static_cast<std::size_t>(at);
+  const std::size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+}
+
+struct Figures {
+  std::vector<double> dcl, rt, big, idle, idleTree, rss, pss, procs;
+  bool isolated = true;
+  void add(const Launch& l) {
+    dcl.push_back(l.spawnToDcl);
+    rt.insert(rt.end(), l.report.rt.begin(), l.report.rt.end());
+    big.insert(big.end(), l.report.big.begin(), l.report.big.end());
+    idle.push_back(l.idleCpu);
+    idleTree.push_back(l.idleCpuTree);
+    rss.push_back(l.rssMiB);
+    pss.push_back(l.pssMiB);
+    procs.push_back(l.processes);
+    isolated = isolated && l.report.isolated;
+  }
+};
+
+void row(const char* name, const char* unit, double shell, double bare) {
+  char ratio[16] = "-";
+  if (bare > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", shell / bare);
+  std::printf("| %-46s | %10.3f %-4s | %10.3f %-4s | %7s |\n", name, shell, unit, bare, unit, ratio);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int launches = 5, calls = 3000;
+  std::string appshell = APPSHELL_EXE;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--launches") launches = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--calls") calls = std::max(10, std::atoi(argv[i + 1]));
+    else if (a == "--appshell") appshell = argv[i + 1];
+  }
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "appshell_process_bench: needs an X display (scripts/run-bench runs one)\n");
+    return 2;
+  }
+  testsupport::TempDir tmp;
+  Server server(calls);
+  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = server.url("shell"); });
+  if (bundle.empty()) {
+    std::fprintf(stderr, "appshell_process_bench: cannot make the bundle\n");
+    return 1;
+  }
+  const std::string data = tmp.path() + "/data";
+  const std::vector<std::string> shellArgs{appshell, "--bundle", bundle, "--data-dir", data,
+                                           "--build-setting", "reachability_host=127.0.0.1"};
+  const std::vector<std::string> bareArgs{BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"};
+
+  // One launch of each first: files, caches and the first run's steps.
+  std::fprintf(stderr, "warming up\n");
+  launch(server, shellArgs, tmp.path() + "/shell.log");
+  launch(server, bareArgs, tmp.path() + "/bare.log");
+  Figures shell, bare;
+  for (int i = 0; i < launches; ++i) {
+    std::fprintf(stderr, "launch %d of %d\n", i + 1, launches);
+    for (bool isShell : {true, false}) {
+      auto l = launch(server, isShell ? shellArgs : bareArgs, tmp.path() + (isShell ? "/shell.log" : "/bare.log"));
+      if (!l) {
+        std::fprintf(stderr, "appshell_process_bench: %s did not report; its log:\n%s\n", isShell ? "appshell" : "bare",
+                     e2e::readFile(tmp.path() + (isShell ? "/shell.log" : "/bare.log")).c_str());
+        return 1;
+      }
+      (isShell ? shell : bare).add(*l);
+    }
+  }
+  std::printf("\n%d launches each, interleaved; %d round trips a launch%s\n\n", launches, calls,
+              shell.isolated && bare.isolated ? " (cross-origin isolated pages)" : " (pages NOT cross-origin isolated)");
+  std::printf("| %-46s | %15s | %15s | %7s |\n", "figure", "appshell", "bare web view", "ratio");
+  std::printf("|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(17, '-').c_str(),
+              std::string(17, '-').c_str(), std::string(9, '-').c_str());
+  row("idle CPU of the UI process after load", "%", quantile(shell.idle, 0.5), quantile(bare.idle, 0.5));
+  row("idle CPU of the process tree", "%", quantile(shell.idleTree, 0.5), quantile(bare.idleTree, 0.5));
+  row("bridge round trip, median", "ms", quantile(shell.rt, 0.5), quantile(bare.rt, 0.5));
+  row("bridge round trip, p95", "ms", quantile(shell.rt, 0.95), quantile(bare.rt, 0.95));
+  row("bridge round trip, p99", "ms", quantile(shell.rt, 0.99), quantile(bare.rt, 0.99));
+  row("1 MiB into the bridge, small answer, median", "ms", quantile(shell.big, 0.5), quantile(bare.big, 0.5));
+  row("spawn to DOMContentLoaded, median", "ms", quantile(shell.dcl, 0.5), quantile(bare.dcl, 0.5));
+  row("resident memory of the process tree (RSS)", "MiB", quantile(shell.rss, 0.5), quantile(bare.rss, 0.5));
+  row("proportional memory of the process tree (PSS)", "MiB", quantile(shell.pss, 0.5), quantile(bare.pss, 0.5));
+  row("processes in the tree", "", quantile(shell.procs, 0.5), quantile(bare.procs, 0.5));
+  return 0;
+}
