@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,10 +22,6 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to);
 // A copy of the built bundle in `dir` whose Setting.txt is the bundled
 // configuration changed by `edit`, encrypted with the build's key. Its path.
 std::string makeBundle(const std::string& dir, const std::function<void(plat::Value& config)>& edit);
-
-// Reads the system clipboard's text as another application would (GTK on the
-// process's display); none when it holds no text within 5 s.
-std::optional<std::string> systemClipboardText();
 
 // The page JavaScript function `report(k, v)` that sends one report.
 inline constexpr const char* kReportScript =

@@ -20,6 +20,7 @@
 #include "platform/foundation/Value.h"
 #include "shell/SettingCipher.h"
 #include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/SystemClipboard.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

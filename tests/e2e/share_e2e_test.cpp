@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/SystemClipboard.h"
 #include "tests/e2e/XDisplay.h"
 #include "tests/support/TestSupport.h"
 
