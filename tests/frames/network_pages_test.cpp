@@ -29,6 +29,14 @@ namespace {
 
 class NetworkPagesTest : public ContainerHostTest {
  protected:
+  // The page's load fails as without a network.
+  void failTheLoad(ViewController& page) {
+    plat::WebError e;
+    e.domain = plat::WebError::kURLDomain;
+    e.code = -1009;
+    web(page).failLoad(e);
+    loop_->runUntilIdle();
+  }
   void SetUp() override {
     ContainerHostTest::SetUp();
     ASSERT_TRUE(plat::BuildSettings::override("reachability_host", "watch.example"));
@@ -183,7 +191,9 @@ TEST_F(NetworkPagesTest, TheLocalStartAndFailurePagesComeFromTheMap) {
     ASSERT_FALSE(loads.empty());
     EXPECT_EQ(loads.back().request.url,
               k.local ? "file://" + bundle_ + "/LocalResource/index.html" : "https://site.example/start");
-    // The failure page follows the map whatever the switches say.
+    // The failure page (made at the first failure) follows the map whatever the switches say.
+    failTheLoad(*page);
+    ASSERT_NE(page->errorWebView(), nullptr);
     EXPECT_EQ(errorWeb(*page).loads().at(0).request.url, "file://" + bundle_ + "/LocalResource/fail.html");
   }
   // A broken map: no local start page, the bundle's own failure page.
@@ -195,6 +205,8 @@ TEST_F(NetworkPagesTest, TheLocalStartAndFailurePagesComeFromTheMap) {
   testsupport::writeText(bundle_ + "/LoadFail/index.html", "<p>failed</p>");
   auto page = show("https://site.example/start");
   EXPECT_FALSE(page->isLocalHTML);
+  failTheLoad(*page);
+  ASSERT_NE(page->errorWebView(), nullptr);
   EXPECT_EQ(errorWeb(*page).loads().at(0).request.url, "file://" + bundle_ + "/LoadFail/index.html");
 }
 
