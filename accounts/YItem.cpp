@@ -3,16 +3,16 @@
 std::vector<YItem> sharePanelItems(const SharePanelOptions& o) {
   std::vector<YItem> items;
   if (o.weChat) {
-    items.push_back({"朋友圈", "moment"});
-    items.push_back({"微信好友", "weixin"});
+    items.push_back(YItem::initWithTitle("朋友圈", "moment"));
+    items.push_back(YItem::initWithTitle("微信好友", "weixin"));
   }
   if (o.qq) {
-    items.push_back({"QQ空间", "qqZone"});
-    items.push_back({"QQ好友", "qq"});
+    items.push_back(YItem::initWithTitle("QQ空间", "qqZone"));
+    items.push_back(YItem::initWithTitle("QQ好友", "qq"));
   }
-  if (o.weibo) items.push_back({"微博", "sina"});
-  items.push_back({"系统分享", "systemShare"});
-  if (o.link && o.browser) items.push_back({"浏览器打开", "browser"});
-  if (o.link) items.push_back({"复制链接", "copyLink"});
+  if (o.weibo) items.push_back(YItem::initWithTitle("微博", "sina"));
+  items.push_back(YItem::initWithTitle("系统分享", "systemShare"));
+  if (o.link && o.browser) items.push_back(YItem::initWithTitle("浏览器打开", "browser"));
+  if (o.link) items.push_back(YItem::initWithTitle("复制链接", "copyLink"));
   return items;
 }

@@ -8,8 +8,26 @@
 struct YItem {
   std::string title;
   std::string icon;
-  static YItem initWithTitle(std::string title, std::string icon) { return {std::move(title), std::move(icon)}; }
+  // A group (YGroup) opens a second page with its own items.
+  bool isGroup = false;
+  std::vector<YItem> items;
+  static YItem initWithTitle(std::string title, std::string icon) {
+    YItem item;
+    item.title = std::move(title);
+    item.icon = std::move(icon);
+    return item;
+  }
   bool operator==(const YItem&) const = default;
+};
+
+// A group item: tapping it shows `items` on the grid's second page.
+struct YGroup {
+  static YItem initWithTitle(std::string title, std::string icon, std::vector<YItem> items) {
+    YItem group = YItem::initWithTitle(std::move(title), std::move(icon));
+    group.isGroup = true;
+    group.items = std::move(items);
+    return group;
+  }
 };
 
 // What decides which items a panel shows.

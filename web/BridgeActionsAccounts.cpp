@@ -1,4 +1,4 @@
-// The rows of the logins and of the mini-program launch.
+// The rows of the logins, of the mini-program launch and of the link shares.
 #include "accounts/WXLoginAndShare.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
@@ -31,5 +31,20 @@ void BridgeActions::registerAccountRows(PWKWebView& container, BridgeDispatch& d
     });
     wx.openMiniProgramWithName(text(r.message, "name").value_or(""), text(r.message, "path").value_or(""),
                                static_cast<int>(integer(r.message, "type")));
+  });
+
+  // The link shares: the record holds the page's five keys as they came.
+  auto shareMsgOf = [](const BridgeRequest& r) {
+    ShareMsg msg;
+    msg.title = text(r.message, "title");
+    msg.imageurl = text(r.message, "imageurl");
+    msg.content = text(r.message, "content");
+    msg.targetUrl = text(r.message, "targetUrl");
+    msg.callbackMethod = r.callbackMethod();
+    return msg;
+  };
+  d.registerAction("share", [c, shareMsgOf](const BridgeRequest& r) { c->jsShareMsg(shareMsgOf(r)); });
+  d.registerAction("ShareImgWithTxt", [c, shareMsgOf](const BridgeRequest& r) {
+    c->jsShareMsg(shareMsgOf(r), text(r.message, "platform").value_or(""));
   });
 }

@@ -39,6 +39,8 @@
 #include "web/PWKWebViewDelegate.h"
 #include "services/QRCodeDelegate.h"
 #include "accounts/LoginMsg.h"
+#include "accounts/ShareMsg.h"
+#include "accounts/YItem.h"
 
 struct CleaningOverlay;
 class PWKWebView;
@@ -268,6 +270,9 @@ class PWKWebView : public plat::View,
   static std::optional<std::string> resultExistenceNetwork();
   // Percent escapes removed, the bytes read as GB18030; none when they do not decode.
   static std::optional<std::string> stringFromGBK(std::string_view text);
+  // Percent escapes removed, the bytes read in `charset` (as UTF-8 text); none
+  // when an escape is malformed or the bytes are no text in that charset.
+  static std::optional<std::string> stringFromPercentEncoding(std::string_view text, const char* charset);
   // Pretty-printed JSON text (callers strip the line breaks before sending it).
   static std::string dataTOjsonString(const plat::Value& object);
   // None for no text or bad JSON; top-level nulls become "".
@@ -356,6 +361,27 @@ class PWKWebView : public plat::View,
   void wbLoginAction(const LoginMsg& msg, const plat::FrameInfo& frame = {});
   // The permissions a QQ login asks for, in order.
   static const std::vector<std::string>& qqLoginPermissions();
+
+  // Link shares (PWKWebViewShare.cpp): through the share panel, or directly to
+  // the platform that `platformType` names (SharePlatformCode; any other code
+  // does nothing). Both test `is_share`, fill the record's link (the page's
+  // address) and image (the app icon's name) when they are empty, and fetch an
+  // http(s) image on the worker pool before the panel shows or the share goes.
+  void jsShareMsg(ShareMsg shareMsg);
+  void jsShareMsg(ShareMsg shareMsg, const std::string& platformType);
+  // A record of the current page: its title, its description meta (else the
+  // title) and its address (nothing calls it).
+  void getshareMsg(std::function<void(ShareMsg)> completion);
+  // The image bytes a share carries; `isLocal` when they are the app icon's.
+  struct ShareImage {
+    plat::Bytes data;
+    bool isLocal = false;
+  };
+  // The items of a link panel under the current conditions (app ids, installed
+  // apps, `JSControlOpenUrl`).
+  static std::vector<YItem> linkPanelItems();
+  // "1" or "0" of a finished share to the record's page function.
+  void shareFinished(const ShareMsg& msg, bool success);
 
   // Steps, maps and contacts from the page; each answers the page function `callback`.
   // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
@@ -616,6 +642,11 @@ class PWKWebView : public plat::View,
   void installLoginCompletion(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame);
   void loginFinished(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame, bool success,
                      const plat::Value& info);
+  // Link defaults and the share's image; `done` runs on the main thread.
+  void prepareLinkShare(const std::shared_ptr<ShareMsg>& msg, std::function<void(ShareImage)> done);
+  // The client call of a platform, with the result callback set right after it.
+  void sendShare(SharePlatform platform, const std::shared_ptr<ShareMsg>& msg, const ShareImage& image);
+  void sharePanelPicked(const YItem& item, const std::shared_ptr<ShareMsg>& msg, const ShareImage& image);
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;

@@ -94,6 +94,10 @@ std::optional<std::string> PWKWebView::resultExistenceNetwork() {
 }
 
 std::optional<std::string> PWKWebView::stringFromGBK(std::string_view text) {
+  return stringFromPercentEncoding(text, "GB18030");
+}
+
+std::optional<std::string> PWKWebView::stringFromPercentEncoding(std::string_view text, const char* charset) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%') {
@@ -104,7 +108,7 @@ std::optional<std::string> PWKWebView::stringFromGBK(std::string_view text) {
       bytes.push_back(text[i]);
     }
   }
-  iconv_t cd = iconv_open("UTF-8", "GB18030");
+  iconv_t cd = iconv_open("UTF-8", charset);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string out(bytes.size() * 4 + 4, '\0');
   char* in = bytes.data();

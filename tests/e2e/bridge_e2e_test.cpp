@@ -20,6 +20,7 @@
 #include "platform/foundation/Value.h"
 #include "shell/SettingCipher.h"
 #include "tests/e2e/AppshellRun.h"
+#include "tests/e2e/SystemClipboard.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -68,29 +69,6 @@ fetch('TOP_ORIGIN/r?k=crossPosted&v=1', {mode: 'no-cors'});
 using e2e::readFile;
 using e2e::replaceAll;
 using e2e::Site;
-
-// Reads the system clipboard's text as another application would.
-std::optional<std::string> systemClipboardText() {
-  if (!gtk_init_check()) return std::nullopt;
-  GdkClipboard* clipboard = gdk_display_get_clipboard(gdk_display_get_default());
-  struct Read {
-    bool done = false;
-    std::optional<std::string> text;
-  } read;
-  gdk_clipboard_read_text_async(
-      clipboard, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* r = static_cast<Read*>(data);
-        char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
-        if (text) r->text = std::string(text);
-        g_free(text);
-        r->done = true;
-      },
-      &read);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!read.done && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, FALSE);
-  return read.text;
-}
 
 TEST(BridgeEndToEnd, PagesAndTheirFramesGetTheirAnswersAndTheClipboardTheText) {
   testsupport::TempDir tmp;
@@ -142,7 +120,7 @@ TEST(BridgeEndToEnd, PagesAndTheirFramesGetTheirAnswersAndTheClipboardTheText) {
   std::optional<std::string> clip;
   if (asked) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    clip = systemClipboardText();
+    clip = e2e::systemClipboardText();
   }
   site.waitFor("frameBuild", 3);
   site.waitFor("crossPosted", 3);

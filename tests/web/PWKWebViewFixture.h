@@ -63,6 +63,19 @@ class PWKWebViewTest : public ConfigTest {
     c->setJsDelegate(host);
     return c;
   }
+  // A new container in a new visible key window (in its root controller's
+  // view, so presented alerts have a root), showing "https://site.example/page".
+  std::shared_ptr<PWKWebView> openInWindow(plat::WindowPtr& window, std::shared_ptr<plat::ViewController>& root) {
+    window = plat::Window::make();
+    window->makeKeyAndVisible();
+    root = plat::ViewController::make();
+    window->setRootViewController(root);
+    auto c = makeContainer();
+    root->view()->addSubview(c);
+    headless(c->myWebView()).loadHTMLString("<p>", "https://site.example/page");
+    loop_->runUntilIdle();
+    return c;
+  }
   static plat::headless::HeadlessWebView& headless(const std::shared_ptr<plat::WebView>& w) {
     return static_cast<plat::headless::HeadlessWebView&>(*w);
   }
