@@ -265,4 +265,26 @@ TEST(IdleInhibition, WithoutASessionBusTheFlagStaysAFlag) {
   gtk_window_destroy(GTK_WINDOW(window));
 }
 
+TEST(IdleInhibition, WhereNoSessionBusCanBeFoundTheAppIsNotRegisteredAndTheFlagStaysAFlag) {
+  // No address, no socket in the runtime folder, no dbus-launch to ask.
+  testsupport::TempDir tmp;
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", tmp.path().c_str(), 1);
+  setenv("PATH", tmp.path().c_str(), 1);
+  initGtk();
+  plat::Device& device = plat::Device::current();
+  device.reset();
+  plat::gtk::GtkApp app("com.appshell.idletest", tmp.path());
+  EXPECT_EQ(app.application(), nullptr);
+  EXPECT_FALSE(app.isRemote()) << "a start without a bus is the only instance";
+  EXPECT_FALSE(app.onSessionBus());
+  GtkWidget* window = gtk_window_new();
+  app.addWindow(GTK_WINDOW(window));
+  plat::gtk::installDevice(app.application());
+  device.setIdleTimerDisabled(true);
+  EXPECT_TRUE(device.idleTimerDisabled());
+  EXPECT_FALSE(device.idleInhibited());
+  gtk_window_destroy(GTK_WINDOW(window));
+}
+
 }  // namespace
