@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "accounts/UIImageBlur.h"
+#include "accounts/ImageBlur.h"
 #include "tests/headless/UiTest.h"
 
 namespace {

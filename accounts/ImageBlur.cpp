@@ -1,4 +1,4 @@
-#include "accounts/UIImageBlur.h"
+#include "accounts/ImageBlur.h"
 
 #include <cairo.h>
 
