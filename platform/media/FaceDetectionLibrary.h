@@ -29,24 +29,35 @@ struct FaceDetectionConfig {
   double jpegQuality = 0.8;
 };
 
-class FaceDetectionLibrary {
+// The operations the face screens use of a detection library.
+class FaceDetecting {
+ public:
+  using Handler = std::function<void(const Value& result, unsigned status)>;
+  virtual ~FaceDetecting() = default;
+  virtual void configure(const FaceDetectionConfig& config) = 0;
+  virtual void startInitial() = 0;
+  virtual void reset() = 0;
+  virtual void detectStrategyWithImage(const Image& frame, const Rect& previewRect, const Rect& detectRect,
+                                       const Handler& handler) = 0;
+};
+
+class FaceDetectionLibrary : public FaceDetecting {
  public:
   static constexpr int kGoodFramesForSuccess = 3;
-  using Handler = std::function<void(const Value& result, unsigned status)>;
 
   // `now` gives seconds on any clock (the tests' virtual one).
   explicit FaceDetectionLibrary(std::function<double()> now = {});
 
-  void configure(const FaceDetectionConfig& config);
+  void configure(const FaceDetectionConfig& config) override;
   const FaceDetectionConfig& config() const { return config_; }
   // Starts the time-out clock and forgets earlier frames.
-  void startInitial();
+  void startInitial() override;
   // Forgets earlier frames; no time-out runs until the next start.
-  void reset();
+  void reset() override;
   // Judges one frame (the rectangles are the screen's and do not change the
   // judgement: the frame is the viewfinder). The handler runs on the calling thread.
   void detectStrategyWithImage(const Image& frame, const Rect& previewRect, const Rect& detectRect,
-                               const Handler& handler);
+                               const Handler& handler) override;
 
   // The face part of a frame, a little larger than the detector's box.
   static ImagePtr faceImage(const Image& frame, const Rect& box);
