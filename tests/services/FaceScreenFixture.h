@@ -42,6 +42,16 @@ class ScriptedFaceLibrary : public plat::FaceDetecting {
     }
     if (a) handler(a->result, a->status);
   }
+  void livenesswithList(const std::vector<int>& a, bool o, int n) override {
+    actions = a;
+    order = o;
+    count = n;
+    ++livenessConfigs;
+  }
+  void livenessStrategyWithImage(const plat::Image& image, const plat::Rect& preview, const plat::Rect& detect,
+                                 const Handler& handler) override {
+    detectStrategyWithImage(image, preview, detect, handler);
+  }
   void say(unsigned status, plat::Value result = plat::Value::dictionary()) {
     std::lock_guard lock(m);
     script.push_back({status, std::move(result)});
@@ -50,6 +60,9 @@ class ScriptedFaceLibrary : public plat::FaceDetecting {
   std::mutex m;
   std::deque<Answer> script;
   plat::FaceDetectionConfig config;
+  std::vector<int> actions;
+  bool order = false;
+  int count = -1, livenessConfigs = 0;
   const plat::Image* ours = nullptr;
   int starts = 0, resets = 0, frames = 0, cameraFrames = 0;
   plat::Rect previewRect, detectRect;
