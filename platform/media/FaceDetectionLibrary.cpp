@@ -62,6 +62,20 @@ ImagePtr FaceDetectionLibrary::faceImage(const Image& frame, const Rect& box) {
   return Image::fromFrames({std::move(out)});
 }
 
+FaceDetectionLibrary::Gate FaceDetectionLibrary::timeOutGate() {
+  if (startedAt_ && !timedOut_ && now_() - *startedAt_ > config_.conditionTimeout) {
+    timedOut_ = true;
+    return Gate::TimedOut;
+  }
+  return timedOut_ ? Gate::Silent : Gate::Judge;
+}
+
+unsigned FaceDetectionLibrary::lostFace() {
+  lastBox_.reset();
+  goodFrames_ = 0;
+  return 19;
+}
+
 unsigned FaceDetectionLibrary::judgeConditions(const Image& frame, const Rect& box, bool steadiness) {
   const double width = frame.pixelWidth(), height = frame.pixelHeight();
   const std::optional<Rect> previous = std::exchange(lastBox_, box);
@@ -91,17 +105,11 @@ void FaceDetectionLibrary::detectStrategyWithImage(const Image& frame, const Rec
     lock.unlock();
     handler(result, status);
   };
-  if (startedAt_ && !timedOut_ && now_() - *startedAt_ > config_.conditionTimeout) {
-    timedOut_ = true;
-    return answer(28);
-  }
-  if (timedOut_ || frame.frameCount() == 0) return;
+  const Gate gate = timeOutGate();
+  if (gate == Gate::TimedOut) return answer(28);
+  if (gate == Gate::Silent || frame.frameCount() == 0) return;
   const std::vector<DetectedFace> faces = detector_.detect(frame);
-  if (faces.empty()) {
-    lastBox_.reset();
-    goodFrames_ = 0;
-    return answer(19);
-  }
+  if (faces.empty()) return answer(lostFace());
   const Rect box = faces[0].box;
   const unsigned judged = judgeConditions(frame, box, true);
   if (judged != 29) {
@@ -146,7 +154,11 @@ std::vector<int> FaceDetectionLibrary::remainingActions() const {
 void FaceDetectionLibrary::livenessStrategyWithImage(const Image& frame, const Rect&, const Rect&,
                                                      const Handler& handler) {
   if (!handler || frame.frameCount() == 0) return;
-  std::vector<DetectedFace> faces = detector_.detect(frame);
+  std::vector<DetectedFace> faces;
+  {
+    std::lock_guard lock(m_);
+    faces = detector_.detect(frame);
+  }
   livenessWithFaces(frame, faces, handler);
 }
 
@@ -158,16 +170,10 @@ void FaceDetectionLibrary::livenessWithFaces(const Image& frame, const std::vect
     lock.unlock();
     handler(result, status);
   };
-  if (startedAt_ && !timedOut_ && now_() - *startedAt_ > config_.conditionTimeout) {
-    timedOut_ = true;
-    return answer(36);
-  }
-  if (timedOut_) return;
-  if (faces.empty()) {
-    lastBox_.reset();
-    goodFrames_ = 0;
-    return answer(19);
-  }
+  const Gate gate = timeOutGate();
+  if (gate == Gate::TimedOut) return answer(36);
+  if (gate == Gate::Silent) return;
+  if (faces.empty()) return answer(lostFace());
   const DetectedFace& face = faces[0];
   auto finished = [&] {
     Value result = actionImages_;

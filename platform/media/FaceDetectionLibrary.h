@@ -103,6 +103,12 @@ class FaceDetectionLibrary : public FaceDetecting {
   std::optional<Rect> lastBox_;
   int goodFrames_ = 0;
 
+  // The time-out, answered once; no frame is judged after it (under m_).
+  enum class Gate { Judge, TimedOut, Silent };
+  Gate timeOutGate();
+  // Forgets the face of earlier frames; the status of a frame without one.
+  unsigned lostFace();
+
   // Liveness (under m_).
   void restartLiveness();
   // The status of the frame's face before any action: 29 when the conditions hold.
