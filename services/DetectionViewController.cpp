@@ -1,23 +1,7 @@
 #include "services/DetectionViewController.h"
 
-#include <cctype>
-
-#include "platform/foundation/Base64.h"
 #include "platform/foundation/EventLoop.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
-
-namespace {
-
-// The Base64 text without the characters outside its alphabet.
-std::string alphabetOnly(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') out += c;
-  return out;
-}
-
-}  // namespace
 
 std::optional<DetectionViewController::Hint> DetectionViewController::hintForStatus(unsigned status) {
   static constexpr const char* kCovered[] = {"左眼有遮挡", "右眼有遮挡", "鼻子有遮挡", "嘴巴有遮挡",
@@ -51,23 +35,23 @@ void DetectionViewController::viewDidLoad() {
 
 void DetectionViewController::viewWillAppear(bool animated) {
   FaceBaseViewController::viewWillAppear(animated);
-  library->startInitial();
+  faceLibrary().startInitial();
 }
 
 void DetectionViewController::viewDidDisappear(bool animated) {
   FaceBaseViewController::viewDidDisappear(animated);
-  library->reset();
+  faceLibrary().reset();
 }
 
 void DetectionViewController::onAppWillResignAction() {
   FaceBaseViewController::onAppWillResignAction();
-  library->reset();
+  faceLibrary().reset();
 }
 
 void DetectionViewController::faceProcesss(const plat::ImagePtr& image) {
   if (hasFinished || !image) return;
   std::weak_ptr<DetectionViewController> weak = std::static_pointer_cast<DetectionViewController>(shared_from_this());
-  library->detectStrategyWithImage(*image, previewRect, detectRect, [weak, image](const plat::Value& result, unsigned status) {
+  faceLibrary().detectStrategyWithImage(*image, previewRect, detectRect, [weak, image](const plat::Value& result, unsigned status) {
     if (auto self = weak.lock()) self->handleDetection(result, status, image);
   });
 }
@@ -93,12 +77,7 @@ void DetectionViewController::succeed(const plat::Value& result, const plat::Ima
     if (auto self = weak.lock()) self->stopCapture();
   });
   warningStatus(0, "非常好");
-  const plat::Value& best = result["bestImage"];
-  if (best.isArray() && best.size() > 0) {
-    // The face itself stays out of the log: only that there is one, and its size.
-    const std::optional<plat::Bytes> face = plat::base64::decode(alphabetOnly(best.at(best.size() - 1).asString()));
-    plat::log("bestImage = <face image, " + std::to_string(face ? face->size() : 0) + " bytes>");
-  }
+  logResultImages(result, {"bestImage"});
   plat::dispatchMain([weak] {
     auto self = weak.lock();
     if (!self) return;

@@ -1,10 +1,27 @@
 #include "services/FaceBaseViewController.h"
 
+#include <cctype>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
+
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "services/ImageUtils.h"
+
+namespace {
+
+// The Base64 text without the characters outside its alphabet.
+std::string alphabetOnly(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '/' || c == '=') out += c;
+  return out;
+}
+
+}  // namespace
 
 FaceBaseViewController::FaceBaseViewController() = default;
 
@@ -92,12 +109,16 @@ void FaceBaseViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->onAppBecomeActive();
   });
 
-  if (!library) library = libraryFactory() ? libraryFactory()() : std::make_shared<plat::FaceDetectionLibrary>();
   plat::FaceDetectionConfig config;
   config.illumination = 40;
   config.conditionTimeout = 10;
   config.maxCropImageNum = 1;
-  library->configure(config);
+  faceLibrary().configure(config);
+}
+
+plat::FaceDetecting& FaceBaseViewController::faceLibrary() {
+  if (!library) library = libraryFactory() ? libraryFactory()() : std::make_shared<plat::FaceDetectionLibrary>();
+  return *library;
 }
 
 void FaceBaseViewController::viewWillAppear(bool) {
@@ -216,20 +237,36 @@ void FaceBaseViewController::captureError() {
 }
 
 void FaceBaseViewController::closeThenAlert(const std::string& title, const std::string& message) {
+  closeThen([title, message](std::shared_ptr<plat::ViewController> presenter) {
+    if (!presenter) return;
+    auto alert = plat::AlertController::make(title, message);
+    alert->addAction({kAlertButton, plat::AlertActionStyle::Cancel, {}});
+    presenter->presentViewController(alert, true);
+  });
+}
+
+void FaceBaseViewController::closeThen(std::function<void(std::shared_ptr<plat::ViewController>)> then) {
   std::weak_ptr<FaceBaseViewController> weak = weakBase();
-  plat::dispatchMain([weak, title, message] {
+  plat::dispatchMain([weak, then = std::move(then)] {
     auto self = weak.lock();
     if (!self) return;
-    plat::ViewController* presenting = self->presentingViewController();
+    // The screen may sit in a navigation controller: its presenter is the outer one's.
+    plat::ViewController* outer = self.get();
+    while (outer->parentViewController()) outer = outer->parentViewController();
+    plat::ViewController* presenting = outer->presentingViewController();
     std::weak_ptr<plat::ViewController> presenter =
         presenting ? presenting->shared_from_this() : std::shared_ptr<plat::ViewController>();
     self->hasFinished = true;
-    self->dismissViewController(true, [presenter, title, message] {
-      auto p = presenter.lock();
-      if (!p) return;
-      auto alert = plat::AlertController::make(title, message);
-      alert->addAction({kAlertButton, plat::AlertActionStyle::Cancel, {}});
-      p->presentViewController(alert, true);
-    });
+    self->dismissViewController(true, [presenter, then] { then(presenter.lock()); });
   });
+}
+
+void FaceBaseViewController::logResultImages(const plat::Value& result, std::initializer_list<const char*> keys) {
+  for (const char* key : keys) {
+    const plat::Value& v = result[key];
+    const std::string text = v.isArray() && v.size() > 0 ? v.at(v.size() - 1).asString() : v.asString();
+    if (text.empty()) continue;
+    const std::optional<plat::Bytes> image = plat::base64::decode(alphabetOnly(text));
+    plat::log(std::string(key) + " = <face image, " + std::to_string(image ? image->size() : 0) + " bytes>");
+  }
 }

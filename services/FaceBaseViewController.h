@@ -54,6 +54,8 @@ class FaceBaseViewController : public plat::ViewController, public CaptureDataOu
   // The detection library the screens judge frames with; made by the factory
   // when the view loads unless one was set before.
   std::shared_ptr<plat::FaceDetecting> library;
+  // The library, made on first use.
+  plat::FaceDetecting& faceLibrary();
   using LibraryFactory = std::function<std::shared_ptr<plat::FaceDetecting>()>;
   // Tests install a scripted library here; empty: the real one.
   static LibraryFactory& libraryFactory();
@@ -88,4 +90,8 @@ class FaceBaseViewController : public plat::ViewController, public CaptureDataOu
   // Closes the screen (animated); when it has gone, the controller that had
   // presented it shows an alert of `title` and `message` with one "知道啦".
   void closeThenAlert(const std::string& title, const std::string& message);
+  // Closes the screen (animated) and runs `then` when it has gone.
+  void closeThen(std::function<void(std::shared_ptr<plat::ViewController> presenter)> then);
+  // Logs that the result's face images exist and their sizes, never the images.
+  static void logResultImages(const plat::Value& result, std::initializer_list<const char*> keys);
 };

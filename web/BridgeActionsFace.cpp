@@ -1,12 +1,16 @@
 // The face rows: each presents the face capture screen from the key window's
 // root controller; the captured face goes to the face cloud through the
 // container (register, search the whole group, or check one account), which
-// answers the page function of the message.
+// answers the page function of the message. The liveness row presents the
+// liveness check with the shared settings and answers its code and message.
 #include <algorithm>
 #include <cctype>
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "services/DetectionViewController.h"
+#include "services/LivenessViewController.h"
+#include "services/LivingConfigModel.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 
@@ -21,9 +25,13 @@ bool hasAccount(const plat::Value& message) {
   return !account.empty();
 }
 
-void presentCapture(PWKWebView& container, FaceFlow flow, const plat::Value& message) {
+plat::ViewController* keyRoot() {
   plat::Window* key = plat::Window::keyWindow();
-  plat::ViewController* root = key ? key->rootViewController() : nullptr;
+  return key ? key->rootViewController() : nullptr;
+}
+
+void presentCapture(PWKWebView& container, FaceFlow flow, const plat::Value& message) {
+  plat::ViewController* root = keyRoot();
   if (!root) return;
   auto screen = DetectionViewController::make();
   std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(container.shared_from_this());
@@ -54,6 +62,19 @@ void presentCapture(PWKWebView& container, FaceFlow flow, const plat::Value& mes
   root->presentViewController(screen, true);
 }
 
+void presentLiveness(PWKWebView& container, const std::string& callback) {
+  plat::ViewController* root = keyRoot();
+  if (!root) return;
+  auto screen = LivenessViewController::make();
+  const LivingConfigModel& settings = LivingConfigModel::sharedInstance();
+  screen->livenesswithList(settings.liveActionArray, settings.isByOrder, settings.numOfLiveness);
+  auto nav = std::make_shared<plat::NavigationController>(screen);
+  nav->setNavigationBarHidden(true, false);
+  root->presentViewController(nav, true);
+  auto answer = BridgeActions::answerLater(container, callback);
+  screen->setMysecondblock([answer](const std::string& code, const std::string& message) { answer(code + "," + message); });
+}
+
 }  // namespace
 
 void BridgeActions::registerFaceRows(PWKWebView& container, BridgeDispatch& d) {
@@ -65,4 +86,5 @@ void BridgeActions::registerFaceRows(PWKWebView& container, BridgeDispatch& d) {
   d.registerAction("FaceAccountVerify", [c](const BridgeRequest& r) {
     if (hasAccount(r.message)) presentCapture(*c, FaceFlow::AccountVerify, r.message);
   });
+  d.registerAction("FaceLiveness", [c](const BridgeRequest& r) { presentLiveness(*c, r.callbackMethod()); });
 }
