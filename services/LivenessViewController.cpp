@@ -61,8 +61,14 @@ void LivenessViewController::handleLiveness(const plat::Value& result, unsigned 
     FaceBaseViewController::warningStatus(0, "验证失败");
   } else if (status == 36) {
     if (ended_.exchange(true)) return;
-    closeThen([block = mysecondblock](std::shared_ptr<plat::ViewController>) {
-      if (block) block("-1", "检测超时");
+    // The result block is read on the main queue, where the presenter sets it.
+    std::weak_ptr<LivenessViewController> weak = std::static_pointer_cast<LivenessViewController>(shared_from_this());
+    plat::dispatchMain([weak] {
+      auto self = weak.lock();
+      if (!self) return;
+      self->closeThen([block = self->mysecondblock](std::shared_ptr<plat::ViewController>) {
+        if (block) block("-1", "检测超时");
+      });
     });
   } else if (status == 37) {
     circleView->setConditionStatusFit(true);
