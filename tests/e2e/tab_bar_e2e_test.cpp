@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "platform/foundation/Value.h"
-#include "platform/ui/Image.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/GtkWebFixture.h"
 #include "tests/e2e/XDisplay.h"
@@ -26,26 +25,10 @@ namespace {
 using plat::Value;
 
 // A 24 x 24 square of one colour, as PNG bytes.
-std::string squarePng(std::uint32_t rgb) {
-  plat::Image::Frame f;
-  f.width = f.height = 24;
-  f.pixels.assign(24 * 24, 0xff000000u | rgb);
-  return plat::Image::fromFrames({f})->pngData();
-}
-
 constexpr std::uint32_t kBar = 0xffcc00;       // TabbarBgColor
 constexpr std::uint32_t kNormal = 0x808080;    // every tab's normal image
 constexpr std::uint32_t kSelected = 0xe04000;  // every tab's selected image
 constexpr std::uint32_t kPages[] = {0xb03060, 0x2d6cdf, 0x30a050, 0x6040a0};
-
-bool waitUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
 
 TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   e2e::XDisplay x(800, 1000);
@@ -63,7 +46,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     });
   }
   for (auto [path, colour] : {std::pair{"/normal.png", kNormal}, std::pair{"/selected.png", kSelected}}) {
-    const std::string png = squarePng(colour);
+    const std::string png = testsupport::encodedImage("png", 24, 24, colour << 8 | 0xffu);
     site.http().Get(path, [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
   }
   site.start();
@@ -114,7 +97,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   auto iconX = [](int tab) { return static_cast<int>(375.0 / 4 * tab + 375.0 / 8); };
   constexpr int kIconY = 618 + 14, kBarY = 621;
   std::optional<e2e::XCapture> before;
-  const bool shown = waitUntil([&] {
+  const bool shown = e2e::Site::waitUntil([&] {
     before = x.capture();
     return before && before->width >= 375 && before->at(4, kBarY) == kBar && before->at(iconX(0), kIconY) == kSelected &&
            before->at(iconX(1), kIconY) == kNormal && before->at(187, 300) == kPages[0];
@@ -124,7 +107,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   ASSERT_TRUE(shown) << "the bar never showed with its images over the first tab's page: " << std::hex
                      << before->at(4, kBarY) << " " << before->at(iconX(0), kIconY) << " " << before->at(187, 300)
                      << "\n" << e2e::readFile(errFile);
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
     std::string all;
     for (const std::string& p : site.requested()) all += p + " ";
     return all;
@@ -132,9 +115,9 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
 
   // A real click on the second tab, where no web view lies (the pages end above the bar).
   ASSERT_TRUE(x.click(140, 640));
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab1"); }, 30)) << "the second tab's page is asked for";
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab1"); }, 30)) << "the second tab's page is asked for";
   std::optional<e2e::XCapture> after;
-  const bool switched = waitUntil([&] {
+  const bool switched = e2e::Site::waitUntil([&] {
     after = x.capture();
     return after && after->at(iconX(1), kIconY) == kSelected && after->at(187, 300) == kPages[1];
   }, 30);
