@@ -40,6 +40,24 @@ std::string makeBundle(const std::string& dir, const std::function<void(plat::Va
   return bundle;
 }
 
+plat::Value tabItem(const std::string& title, const std::string& url) {
+  plat::Value t = plat::Value::dictionary();
+  t["btn_txt"] = title;
+  t["btn_url"] = url;
+  t["btn_function"] = "\"\"";
+  return t;
+}
+
+void setTabBar(plat::Value& config, const plat::Value& tabs, const std::string& colour) {
+  config["MainUrl"] = tabs.at(0)["btn_url"];
+  config["is_bottom_menu"] = "1";
+  config["Tabbar"] = tabs;
+  config["HomePage"] = "0";
+  config["tabBackgroundType"] = "0";
+  config["TabbarBgColor"] = colour;
+  config["TabbarAlpha"] = "1";
+}
+
 Site::Site(std::function<void(httplib::Server&)> routes) {
   routes(server_);
   server_.Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
