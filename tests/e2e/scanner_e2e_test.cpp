@@ -5,11 +5,13 @@
 // the site.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/foundation/Value.h"
@@ -87,7 +89,7 @@ std::optional<XCapture> waitForWindow(XDisplay& display, const std::function<boo
   std::optional<XCapture> screen;
   const bool shown = Site::waitUntil(
       [&] { return (screen = captureWindow(display)) && screen->width == 375 && screen->height == 667 && shows(*screen); },
-      seconds);
+      seconds, [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });  // a capture is a process
   return shown ? screen : std::nullopt;
 }
 
