@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -34,6 +35,17 @@ class HomePageTest : public SliderTest {
       res.status = status;
       res.set_content(body, "text/html");
       (void)req;
+    });
+    // Any other path answers from the route table (404 when it has none).
+    server_.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(m_);
+      auto it = routes_.find(req.path);
+      if (it == routes_.end()) {
+        res.status = 404;
+        return;
+      }
+      res.status = it->second.second;
+      res.set_content(it->second.first, "text/html");
     });
     server_.start();
   }
@@ -81,10 +93,20 @@ class HomePageTest : public SliderTest {
     FramesStartup::reset();
     PrimitiveTool::shareInstance().reset();
   }
-  // Starts the root and waits for the home page's first reply.
-  // `installed` runs once the frames' hooks are in, before the root is built.
-  MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
-                                const std::function<void()>& installed = {}) {
+  // What the server answers at `path` (besides "/api").
+  void setRoute(const std::string& path, std::string body, int status = 200) {
+    std::lock_guard<std::mutex> lock(m_);
+    routes_[path] = {std::move(body), status};
+  }
+  // The requests the server has seen at `path`.
+  std::vector<testsupport::RecordedRequest> requestsTo(const std::string& path) const {
+    std::vector<testsupport::RecordedRequest> out;
+    for (auto& r : server_.requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
+  // Starts the root; the root page of the first tab.
+  plat::ViewController* startRoot(const plat::Value& s, const std::function<void()>& installed = {}) {
     writeSetting(s);
     newRun();
     for (const char* key : {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
@@ -99,7 +121,13 @@ class HomePageTest : public SliderTest {
     gx_ = std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC());
     if (!gx_) return nullptr;
     auto* nav = dynamic_cast<plat::NavigationController*>(gx_->viewControllers().at(0).get());
-    home_ = nav ? dynamic_cast<MainViewController*>(nav->viewControllers().front().get()) : nullptr;
+    return nav ? nav->viewControllers().front().get() : nullptr;
+  }
+  // Starts the root and waits for the home page's first reply.
+  // `installed` runs once the frames' hooks are in, before the root is built.
+  MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
+                                const std::function<void()>& installed = {}) {
+    home_ = dynamic_cast<MainViewController*>(startRoot(s, installed));
     if (home_ && waitForReply) waitForRequests(1);
     return home_;
   }
@@ -118,7 +146,8 @@ class HomePageTest : public SliderTest {
   MainViewController* home_ = nullptr;
 
  private:
-  std::mutex m_;
+  mutable std::mutex m_;
+  std::map<std::string, std::pair<std::string, int>> routes_;
   std::string reply_ = "{}";
   int status_ = 200;
   std::string slowBody_;
