@@ -156,6 +156,7 @@ void BHCategoryRightCollectionView::updateDataWithDic(const Value& dic) {
     footerNoMoreData();
     return;
   }
+  const int oldLineNum = eachLineNum_;
   // A count below 1 keeps the previous one.
   if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= 1000) eachLineNum_ = static_cast<int>(n);
   all_ = static_cast<int>(ConfigValue::integer(dic["all"]));
@@ -169,7 +170,11 @@ void BHCategoryRightCollectionView::updateDataWithDic(const Value& dic) {
         ++added;
       }
   if (added == 0) return footerNoMoreData();
-  reloadData();
+  // A new count resizes every item; else only the new ones are placed.
+  if (eachLineNum_ != oldLineNum)
+    reloadData();
+  else
+    insertItemsAtEnd(0);
 }
 
 void BHCategoryRightCollectionView::loadMoreData() {
@@ -179,11 +184,25 @@ void BHCategoryRightCollectionView::loadMoreData() {
   getDataListApiUrl2();
 }
 
-void BHCategoryRightCollectionView::setFootRefresh() {}
+void BHCategoryRightCollectionView::setFootRefresh() {
+  std::weak_ptr<BHCategoryRightCollectionView> weak =
+      std::static_pointer_cast<BHCategoryRightCollectionView>(shared_from_this());
+  // The footer's own texts are the three of the pane.
+  auto footer = plat::View::make<plat::RefreshFooter>([weak] {
+    if (auto self = weak.lock()) self->loadMoreData();
+  });
+  footer->stateLabel().setFont(14);
+  footer->stateLabel().setTextColor(plat::Color::black());
+  setRefreshFooter(footer);
+}
 
-void BHCategoryRightCollectionView::footerEndRefreshing() {}
+void BHCategoryRightCollectionView::footerEndRefreshing() {
+  if (refreshFooter()) refreshFooter()->endRefreshing();
+}
 
-void BHCategoryRightCollectionView::footerNoMoreData() {}
+void BHCategoryRightCollectionView::footerNoMoreData() {
+  if (refreshFooter()) refreshFooter()->endRefreshingWithNoMoreData();
+}
 
 // Overlay.
 

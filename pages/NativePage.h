@@ -125,7 +125,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   // Loading overlay.
   void showHUDImage();
   void hiddenHUDImage();
-  // The address with a query part added: after "?" when it has no query, else after "&".
+  // The address with a query part added: after "?" when it has no query, else
+  // after "&" (nothing more when the address already ends in one of them).
   static std::string appendQuery(const std::string& address, const std::string& query);
   // The loading overlay's look (an animated picture on a clear panel), made on
   // `host` and taken off it when hidden.
@@ -147,6 +148,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   // The collection view made: the page sets its data source and cells.
   virtual void configureCollectionView(plat::CollectionView&) {}
   void showAlert(const std::string& title, const std::string& message, const std::string& button = "确定");
+  // The address with every "*" replaced by the page's parameter.
+  std::string withParam(std::string address) const;
   std::weak_ptr<NativePage> weakPage();
 
  private:

@@ -1,5 +1,6 @@
 // A started root whose first tab is the native home page, loading its blocks
-// from a local server; a second tab is a web page.
+// from a local server; a second tab is a web page. The server also answers
+// "/list" through a handler the test sets (the list page's pages).
 #pragma once
 
 #include <functional>
@@ -36,6 +37,14 @@ class HomePageTest : public SliderTest {
       res.set_content(body, "text/html");
       (void)req;
     });
+    server_.server().Get("/list", [this](const httplib::Request& req, httplib::Response& res) {
+      std::function<void(const httplib::Request&, httplib::Response&)> handler;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        handler = listHandler_;
+      }
+      if (handler) handler(req, res);
+    });
     // Any other path answers from the route table (404 when it has none).
     server_.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard<std::mutex> lock(m_);
@@ -48,6 +57,11 @@ class HomePageTest : public SliderTest {
       res.set_content(it->second.first, "text/html");
     });
     server_.start();
+  }
+  // Sets how "/list" answers (called on the server's thread).
+  void onList(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    std::lock_guard<std::mutex> lock(m_);
+    listHandler_ = std::move(handler);
   }
   void TearDown() override {
     NativePage::hooks().launchImageReady = nullptr;
@@ -105,7 +119,15 @@ class HomePageTest : public SliderTest {
       if (r.path == path) out.push_back(r);
     return out;
   }
-  // Starts the root; the root page of the first tab.
+  // Starts the root and waits for the home page's first reply.
+  // `installed` runs once the frames' hooks are in, before the root is built.
+  MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
+                                const std::function<void()>& installed = {}) {
+    home_ = dynamic_cast<MainViewController*>(startRoot(s, installed));
+    if (home_ && waitForReply) waitForRequests(1);
+    return home_;
+  }
+  // Starts the root; the root page of its first tab.
   plat::ViewController* startRoot(const plat::Value& s, const std::function<void()>& installed = {}) {
     writeSetting(s);
     newRun();
@@ -122,14 +144,6 @@ class HomePageTest : public SliderTest {
     if (!gx_) return nullptr;
     auto* nav = dynamic_cast<plat::NavigationController*>(gx_->viewControllers().at(0).get());
     return nav ? nav->viewControllers().front().get() : nullptr;
-  }
-  // Starts the root and waits for the home page's first reply.
-  // `installed` runs once the frames' hooks are in, before the root is built.
-  MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
-                                const std::function<void()>& installed = {}) {
-    home_ = dynamic_cast<MainViewController*>(startRoot(s, installed));
-    if (home_ && waitForReply) waitForRequests(1);
-    return home_;
   }
   // Waits until the server has answered `n` requests and the page has them.
   void waitForRequests(std::size_t n) {
@@ -152,4 +166,5 @@ class HomePageTest : public SliderTest {
   int status_ = 200;
   std::string slowBody_;
   double slowDelay_ = 0;
+  std::function<void(const httplib::Request&, httplib::Response&)> listHandler_;
 };

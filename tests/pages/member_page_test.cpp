@@ -71,7 +71,8 @@ TEST(MemberPageAddress, JoinsTheViewTypeWithTheRightSeparator) {
     const char* expected;
   } cases[] = {{"http://h/m", "complex=0", "http://h/m?complex=0"},
                {"http://h/m?u=1", "complex=0", "http://h/m?u=1&complex=0"},
-               {"http://h/m?", "p=2", "http://h/m?&p=2"}};
+               {"http://h/m?", "p=2", "http://h/m?p=2"},
+               {"http://h/m?u=1&", "p=2", "http://h/m?u=1&p=2"}};
   for (const Case& c : cases) EXPECT_EQ(NativePage::appendQuery(c.address, c.query), c.expected) << c.address;
 }
 
