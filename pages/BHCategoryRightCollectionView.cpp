@@ -1,5 +1,7 @@
 #include "pages/BHCategoryRightCollectionView.h"
 
+#include <limits>
+
 #include "pages/BlockModels.h"
 #include "pages/CellText.h"
 #include "pages/NativeLayout.h"
@@ -158,7 +160,7 @@ void BHCategoryRightCollectionView::updateDataWithDic(const Value& dic) {
   }
   const int oldLineNum = eachLineNum_;
   // A count below 1 keeps the previous one.
-  if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= 1000) eachLineNum_ = static_cast<int>(n);
+  if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= std::numeric_limits<int>::max()) eachLineNum_ = static_cast<int>(n);
   all_ = static_cast<int>(ConfigValue::integer(dic["all"]));
   current_ = static_cast<int>(ConfigValue::integer(dic["current"]));
   const Value& list = dic["list"];

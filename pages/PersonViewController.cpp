@@ -1,5 +1,7 @@
 #include "pages/PersonViewController.h"
 
+#include <limits>
+
 #include "accounts/UserManager.h"
 #include "pages/NativeLayout.h"
 #include "pages/PersonRowCells.h"
@@ -111,7 +113,7 @@ void PersonViewController::updateDataWithDic(const plat::Value& dic) {
   if (user.isLogin()) {
     openedLogin_ = false;
     // A count below 1 keeps the previous one.
-    if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= 1000) num_ = static_cast<int>(n);
+    if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= std::numeric_limits<int>::max()) num_ = static_cast<int>(n);
     user.setHeadImageUrl(blocks::text(dic["img"]));
     user.setName(blocks::text(dic["name"]));
     const plat::Value& list = dic["list"];

@@ -110,7 +110,7 @@ TEST_F(CategoryPageTest, PanesFirstCategoryHighlightAndSquareItems) {
 TEST_F(CategoryPageTest, LoadMoreAsksForTheNextPagesUntilTheLastAndASelectionStartsOver) {
   setRoute("/cats", categories());
   setRoute("/goods/a", goods(3, 1, 3));
-  setRoute("/goods/b", goods(2, 0, 0, "b"));
+  setRoute("/goods/b", goods(2, 0, 0, "b", 0));
   ASSERT_NE(startCategory(), nullptr);
   plat::RefreshFooter& footer = *grid().refreshFooter();
   grid().loadMoreData();
@@ -139,6 +139,7 @@ TEST_F(CategoryPageTest, LoadMoreAsksForTheNextPagesUntilTheLastAndASelectionSta
   EXPECT_EQ(grid().requestUrl(), server_.url("/goods/b?x=1&p=1")) << "the page after the link's own query";
   EXPECT_EQ(goodsQueries("/goods/b"), std::vector<std::string>{"p=1&x=1"}) << "as the server reads it";
   EXPECT_EQ(grid().itemCount(0), 2);
+  EXPECT_EQ(grid().eachLineNum(), 3) << "a \"num\" below 1 keeps the previous count";
   EXPECT_TRUE(dynamic_cast<BHCategoryLeftTableViewCell*>(page_->leftView()->cellForRowAt({0, 0}))->leftLine()->isHidden());
   // "current" 0: every load-more asks for the next page.
   for (int i = 0; i < 2; ++i) {
