@@ -78,6 +78,10 @@ BHCategoryRightCollectionView::BHCategoryRightCollectionView(Rect frame) : plat:
   };
 }
 
+BHCategoryRightCollectionView::~BHCategoryRightCollectionView() {
+  if (hudImage_) hudImage_->removeFromSuperview();
+}
+
 void BHCategoryRightCollectionView::showCategory(const std::string& link) {
   page_ = 1;
   dataArray_.clear();

@@ -37,6 +37,8 @@ class BHCategoryRightCollectionView : public plat::CollectionView {
   static constexpr const char* kCacheLinkKey = "categoryLink";
 
   explicit BHCategoryRightCollectionView(plat::Rect frame);
+  // Its overlay lies on a window, outside the pane: it goes with the pane.
+  ~BHCategoryRightCollectionView() override;
 
   const std::vector<plat::Value>& dataArray() const { return dataArray_; }
   const std::string& url() const { return url_; }

@@ -229,6 +229,18 @@ TEST_F(CategoryPageTest, AnEmptyCategoryListLeavesTheGoodsEmptyAndReportsTheHand
   EXPECT_EQ(server_.requestCount(), 1u) << "no category: load-more asks for nothing";
 }
 
+TEST_F(CategoryPageTest, TheGoodsOverlayGoesFromTheWindowWithItsPane) {
+  setRoute("/cats", R"({"list":[]})");
+  ASSERT_NE(startCategory(), nullptr);
+  auto pane = plat::View::make<BHCategoryRightCollectionView>(Rect(0, 0, 100, 100));
+  pane->showHUDImage();
+  ASSERT_NE(pane->hudImage(), nullptr);
+  auto hud = std::static_pointer_cast<plat::View>(pane->hudImage()->shared_from_this());
+  EXPECT_EQ(hud->superview(), plat::Window::topmost().get());
+  pane.reset();  // a page gone while its request was on its way
+  EXPECT_EQ(hud->superview(), nullptr);
+}
+
 TEST_F(CategoryPageTest, WithoutTheBarBothPanesStartAtTheTop) {
   setRoute("/cats", categories(1));
   setRoute("/goods/a", goods(1, 1, 1));
