@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
   BridgeActions::install();
   WebImgBrowse::install();
   PWKWebView::installLongPressMenu();
+  PWKWebView::installShareSheet();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);
