@@ -1,6 +1,7 @@
 // The load-more footer: a bar below the last row of a scroll view's content
-// that shows one text per state and starts its action when a scroll comes to
-// rest with the footer wholly in view, or when it is tapped. Starting moves it
+// that shows one text per state and starts its action when a push of the
+// content upwards comes to rest with the footer wholly in view (not while the
+// scroll view's refresh header refreshes), or when it is tapped. Starting moves it
 // to Refreshing; the owner ends it with endRefreshing() (back to Idle, from any
 // state) or endRefreshingWithNoMoreData() (no more pages: scrolls and taps no
 // longer start it until it is back to Idle).
@@ -39,7 +40,8 @@ class RefreshFooter : public View {
   // The label that shows the state's text (font and colour are the owner's).
   Label& stateLabel() const { return *label_; }
 
-  // Called by the scroll view when a scroll by the user has come to rest.
+  // Called by the scroll view when a push of the content toward its end has
+  // come to rest.
   void scrollViewDidEndScrolling();
   // Whether the footer lies wholly inside its scroll view's visible region.
   bool isWhollyVisible() const;

@@ -86,8 +86,10 @@ void ScrollView::placeRefreshFooter() {
   if (footer_) footer_->setFrame(Rect(0, contentSize_.height, bounds().width(), footer_->frame().height()));
 }
 
-void ScrollView::scrollDidEnd() {
-  if (!footer_) return;
+void ScrollView::scrollDidEnd(bool towardEnd) {
+  // Only a push toward the end starts the footer: not a pull down (to refresh
+  // or not), and not while the header refreshes.
+  if (!footer_ || !towardEnd || (header_ && header_->isRefreshing())) return;
   auto keep = footer_;
   footer_->scrollViewDidEndScrolling();
 }
@@ -151,17 +153,18 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         target = clamp({target.x - v.x * 0.3, target.y - v.y * 0.3});
       }
       bool decelerate = target != contentOffset();
+      const bool towardEnd = t.y < 0;
       if (onDidEndDragging) onDidEndDragging(*this, decelerate);
       if (decelerate) {
         decelerating_ = true;
-        deceleration_ = Timer::scheduled(0.3, false, [this, target] {
+        deceleration_ = Timer::scheduled(0.3, false, [this, target, towardEnd] {
           decelerating_ = false;
           setContentOffset(target);
           if (onDidEndDecelerating) onDidEndDecelerating(*this);
-          scrollDidEnd();
+          scrollDidEnd(towardEnd);
         });
       } else {
-        scrollDidEnd();
+        scrollDidEnd(towardEnd);
       }
       break;
     }

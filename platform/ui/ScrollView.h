@@ -102,7 +102,7 @@ class ScrollView : public View, private RefreshSurface {
   void placeRefreshHeader(RefreshHeader& header) override;
   void placeRefreshFooter();
   // A scroll by the user has come to rest (the footer may start).
-  void scrollDidEnd();
+  void scrollDidEnd(bool towardEnd);
   RefreshHeaderPtr header_;
   double hold_ = 0;
   RefreshFooterPtr footer_;

@@ -96,6 +96,24 @@ TEST_F(RefreshFooterTest, NoMoreDataKeepsItStillUntilItEndsRefreshing) {
   footer->endRefreshing();
   slowDrag(300, 100);  // a pull up on short content
   EXPECT_EQ(loads, 3);
+  footer->endRefreshing();
+  slowDrag(100, 130);  // a pull down, though the footer is in view
+  EXPECT_EQ(loads, 3);
+}
+
+TEST_F(RefreshFooterTest, APullThatRefreshesStartsNoLoad) {
+  scroll->setContentSize({375, 200});
+  int refreshes = 0;
+  auto header = RefreshHeader::make<RefreshHeader>([&] { ++refreshes; });
+  scroll->setRefreshHeader(header);
+  slowDrag(100, 300);
+  EXPECT_EQ(refreshes, 1);
+  slowDrag(300, 100);  // a push up while the header refreshes
+  EXPECT_EQ(loads, 0);
+  header->endRefreshing();
+  loop_->advance(1);
+  slowDrag(300, 100);
+  EXPECT_EQ(loads, 1);
 }
 
 TEST_F(RefreshFooterTest, ItsTextIsDrawnBlackInTheMiddle) {
