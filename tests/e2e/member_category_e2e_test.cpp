@@ -45,21 +45,7 @@ std::size_t count(e2e::LocalServer& site, const std::string& path) {
 std::string bundleWith(testsupport::TempDir& tmp, e2e::LocalServer& site, const std::string& tab,
                        const std::function<void(Value&)>& more) {
   return e2e::makeBundle(tmp.path(), [&](Value& c) {
-    Value tabs = Value::array();
-    for (const std::string& url : {tab, site.url("/web")}) {
-      Value t = Value::dictionary();
-      t["btn_txt"] = "Tab";
-      t["btn_url"] = url;
-      t["btn_function"] = "\"\"";
-      tabs.push_back(t);
-    }
-    c["MainUrl"] = tab;
-    c["is_bottom_menu"] = "1";
-    c["Tabbar"] = tabs;
-    c["HomePage"] = "0";
-    c["tabBackgroundType"] = "0";
-    c["TabbarBgColor"] = "0xffffff";
-    c["TabbarAlpha"] = "1";
+    e2e::setBottomTabs(c, {tab, site.url("/web")});
     more(c);
   });
 }
