@@ -206,6 +206,9 @@ TEST(CategoryPageEndToEnd, AClickOnTheSecondCategoryShowsItsGoods) {
   EXPECT_TRUE(showing(kGoodsB)) << std::hex << "goods " << shot->at(kPictureX, kPictureY) << "\n"
                                 << e2e::readFile(tmp.file("stderr.txt"));
   EXPECT_EQ(count(*site, "/goods/b"), 1u);
+  // The red line marks the chosen row.
+  EXPECT_EQ(shot->at(1, 64 + 75), 0xff0000u) << std::hex << shot->at(1, 64 + 75);
+  EXPECT_NE(shot->at(1, 64 + 25), 0xff0000u);
   stop();
 }
 

@@ -240,7 +240,7 @@ TEST_F(MemberPageTest, HeaderLayoutsTopButtonsTagsAndTheStrip) {
   EXPECT_GT(strip.contentSize().width, 375);
   EXPECT_EQ(page->collectionView()->frameForItem({0, 0}).height(), 205);
   EXPECT_EQ(page->collectionView()->frameForItem({0, 1}).y(), 205) << "the rows start below the strip";
-  // Badges: "3" shows; "0", empty and absent as the Parts say.
+  // Badges: "3" shows, "0" and absent show none, an empty badge shows empty.
   auto badge = [&](int i) {
     return dynamic_cast<PersonTopBtnsCollectionViewCell*>(strip.cellForItemAt({0, i}))->badgeLabel();
   };
