@@ -30,8 +30,8 @@ namespace {
 using blocks::number;
 using blocks::text;
 
-float real32(const Value& v) { return static_cast<float>(number(v)); }
-int int32(const Value& v) { return static_cast<int>(ConfigValue::integer(v)); }
+using blocks::listOf;
+using blocks::real32;
 
 // Reads each listed field of `m` from the key of its own name: texts, then
 // numbers (as float).
@@ -42,15 +42,7 @@ void readFields(M& m, const Value& j, std::initializer_list<std::pair<const char
   for (const auto& [key, field] : reals) m.*field = real32(j[key]);
 }
 
-template <typename T>
-std::vector<T> listOf(const Value& list) {
-  std::vector<T> out;
-  if (!list.isArray()) return out;
-  out.reserve(list.size());
-  for (const Value& e : list.asArray())
-    if (e.isDictionary()) out.push_back(T::from(e));
-  return out;
-}
+int int32(const Value& v) { return static_cast<int>(ConfigValue::integer(v)); }
 
 }  // namespace
 
