@@ -1,8 +1,5 @@
 #include "web/JSSDKManager.h"
 
-#include <atomic>
-#include <memory>
-
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
@@ -34,46 +31,6 @@ std::string resourceText(std::string_view name) {
     return {};
   }
   return *text;
-}
-
-// Answers handed to the main queue and not evaluated yet, from every thread.
-std::atomic<int> queuedAnswers{0};
-
-// Counts one queued answer until it runs, or until its task is dropped unrun
-// (a loop that ends with tasks left).
-class QueuedAnswer {
- public:
-  QueuedAnswer() { ++queuedAnswers; }
-  ~QueuedAnswer() { ran(); }
-  QueuedAnswer(const QueuedAnswer&) = delete;
-  QueuedAnswer& operator=(const QueuedAnswer&) = delete;
-  void ran() {
-    if (!ran_.exchange(true)) --queuedAnswers;
-  }
-
- private:
-  std::atomic<bool> ran_{false};
-};
-
-// Evaluates an answer's script in its web view: at once on the main thread
-// when no earlier answer still waits in the main queue, else queued behind
-// those, so the page receives the answers in the order they were produced.
-// The engine runs the script in the page later either way.
-template <typename Script>
-void deliverAnswer(const std::shared_ptr<plat::WebView>& webView, Script script) {
-  if (queuedAnswers.load() == 0 && plat::hasMainLoop() && plat::mainLoop().isMainThread()) {
-    std::optional<std::string> text = script();
-    if (text && webView) webView->evaluateJavaScript(*text, {});
-    return;
-  }
-  auto queued = std::make_shared<QueuedAnswer>();
-  std::weak_ptr<plat::WebView> target = webView;
-  plat::dispatchMain([target, queued, script = std::move(script)] {
-    queued->ran();
-    std::optional<std::string> text = script();
-    if (!text) return;
-    if (auto view = target.lock()) view->evaluateJavaScript(*text, {});
-  });
 }
 
 }  // namespace
@@ -108,8 +65,11 @@ void JSSDKManager::loadJSSDK(plat::UserContentController& userContentController)
 
 void JSSDKManager::callBackWebView(const std::shared_ptr<plat::WebView>& webView, std::string jsMathodName,
                                    std::optional<std::string> param) {
-  deliverAnswer(webView, [name = std::move(jsMathodName), text = std::move(param)] {
-    return pageCallbackScript(name, text);
+  std::weak_ptr<plat::WebView> target = webView;
+  plat::dispatchMain([target, name = std::move(jsMathodName), text = std::move(param)] {
+    std::optional<std::string> script = pageCallbackScript(name, text);
+    if (!script) return;
+    if (auto view = target.lock()) view->evaluateJavaScript(*script, {});
   });
 }
 
@@ -123,8 +83,11 @@ std::optional<std::string> JSSDKManager::pageCallbackScript(std::string_view nam
 
 void JSSDKManager::callBackFrame(const std::shared_ptr<plat::WebView>& webView, const plat::FrameInfo& frame,
                                  std::string jsMathodName, std::optional<std::string> param) {
-  deliverAnswer(webView, [frame, name = std::move(jsMathodName), text = std::move(param)] {
-    return frameCallbackScript(frame, name, text);
+  std::weak_ptr<plat::WebView> target = webView;
+  plat::dispatchMain([target, frame, name = std::move(jsMathodName), text = std::move(param)] {
+    std::optional<std::string> script = frameCallbackScript(frame, name, text);
+    if (!script) return;
+    if (auto view = target.lock()) view->evaluateJavaScript(*script, {});
   });
 }
 

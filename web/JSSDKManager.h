@@ -24,10 +24,9 @@ class JSSDKManager {
   static std::vector<plat::UserScript> bridgeScripts(bool interceptVideo);
 
   // The one way the app answers a page: calls page function `jsMathodName` with
-  // `param` in `webView` (callers pass the container's top web view), on the
-  // main thread: at once when called there and no earlier answer is still
-  // queued, else queued on the main queue, so the page receives the answers in
-  // the order they were produced; callable from any thread. No text
+  // `param` in `webView` (callers pass the container's top web view). Queued on
+  // the main queue, also when called there, so answers run in the order given and
+  // never inside the work that produced them; callable from any thread. No text
   // sends "(null)"; a name that is not a plain dotted name evaluates nothing; a
   // web view that is gone by then gets nothing. The page's errors are ignored.
   static void callBackWebView(const std::shared_ptr<plat::WebView>& webView, std::string jsMathodName,

@@ -1,6 +1,6 @@
 // The bridge scripts a web view gets, and the result path on the headless loop:
-// answers are evaluated in the order they were produced, in the given web view,
-// with the text arriving byte-exact.
+// answers are queued, evaluated in order in the given web view, with the text
+// arriving byte-exact.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -100,22 +100,14 @@ TEST_F(JSSDKManagerTest, AMissingResourceGivesNoScript) {
   EXPECT_EQ(scripts[3].source, "window.addNewStyle = function (t) {};");
 }
 
-TEST_F(JSSDKManagerTest, MainThreadAnswersGoOutAtOnceUnlessEarlierOnesWait) {
+TEST_F(JSSDKManagerTest, AnswersAreQueuedAndEvaluatedInOrder) {
   JSSDKManager::callBackWebView(web, "first", std::string("1"));
   JSSDKManager::callBackWebView(web, "second", std::string("2"));
-  ASSERT_EQ(web->evaluatedScripts().size(), 2u);  // nothing queued: no main-queue turn
+  EXPECT_TRUE(web->evaluatedScripts().empty());  // never inside the caller's work
+  loop_->runUntilIdle();
+  ASSERT_EQ(web->evaluatedScripts().size(), 2u);
   EXPECT_EQ(web->evaluatedScripts()[0], *JSSDKManager::pageCallbackScript("first", std::string("1")));
   EXPECT_EQ(web->evaluatedScripts()[1], *JSSDKManager::pageCallbackScript("second", std::string("2")));
-
-  std::thread([this] { JSSDKManager::callBackWebView(web, "late", std::string("3")); }).join();
-  JSSDKManager::callBackWebView(web, "after", std::string("4"));
-  EXPECT_EQ(web->evaluatedScripts().size(), 2u);  // the main thread's answer waits behind the queued one
-  loop_->runUntilIdle();
-  ASSERT_EQ(web->evaluatedScripts().size(), 4u);
-  EXPECT_EQ(web->evaluatedScripts()[2], *JSSDKManager::pageCallbackScript("late", std::string("3")));
-  EXPECT_EQ(web->evaluatedScripts()[3], *JSSDKManager::pageCallbackScript("after", std::string("4")));
-  JSSDKManager::callBackWebView(web, "again", std::string("5"));
-  EXPECT_EQ(web->evaluatedScripts().size(), 5u);  // the queue drained: at once again
 }
 
 TEST_F(JSSDKManagerTest, AnswersFromOtherThreadsKeepTheirOrder) {
@@ -185,8 +177,8 @@ TEST_F(JSSDKManagerTest, OnlyTheGivenWebViewAnswersAndAGoneOneGetsNothing) {
   auto other = plat::headless::HeadlessWebView::make({0, 0, 320, 480});
   JSSDKManager::callBackWebView(other, "cb", std::string("to other"));
   auto closing = plat::headless::HeadlessWebView::make({0, 0, 320, 480});
-  std::thread([&closing] { JSSDKManager::callBackWebView(closing, "cb", std::string("late")); }).join();
-  closing.reset();  // the window closed before the queued answer's turn
+  JSSDKManager::callBackWebView(closing, "cb", std::string("late"));
+  closing.reset();  // the window closed before the answer's turn
   loop_->runUntilIdle();
   EXPECT_TRUE(web->evaluatedScripts().empty());
   ASSERT_EQ(other->evaluatedScripts().size(), 1u);
