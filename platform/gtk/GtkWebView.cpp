@@ -132,14 +132,45 @@ struct Property {
   bool boolean() const { return value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value); }
 };
 
-// UTF-8 text of a JavaScript string, owned.
+// Number of UTF-16 units that the UTF-8 text `s` stands for.
+std::size_t utf16Units(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) != 0x80) ++n;  // a lead byte starts a code point
+    if (c >= 0xF0) ++n;           // four-byte code points take a surrogate pair
+  }
+  return n;
+}
+
+// UTF-8 text of a JavaScript string, whole: the engine's plain conversion
+// stops at a NUL and at a lone surrogate, which UTF-8 cannot hold. The bytes
+// read keep a NUL; a string the conversion cut short is made well-formed
+// first, so each lone surrogate becomes U+FFFD and the text after it stays.
+std::string utf8Of(JSCValue* v) {
+  auto read = [](JSCValue* s) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(s);
+    gsize size = 0;
+    const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    std::string out(data ? data : "", data ? size : 0);
+    if (bytes) g_bytes_unref(bytes);
+    return out;
+  };
+  std::string text = read(v);
+  JSCValue* length = jsc_value_object_get_property(v, "length");
+  const double units = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
+  if (length) g_object_unref(length);
+  if (static_cast<double>(utf16Units(text)) >= units) return text;
+  JSCValue* whole = jsc_value_object_invoke_method(v, "toWellFormed", G_TYPE_NONE);
+  if (whole && jsc_value_is_string(whole)) text = read(whole);
+  if (whole) g_object_unref(whole);
+  return text;
+}
+
+// UTF-8 text of a JavaScript string property ("" when it is none).
 struct Text {
-  char* chars;
-  explicit Text(const Property& p) : chars(p.isText() ? jsc_value_to_string(p.value) : nullptr) {}
-  ~Text() { g_free(chars); }
-  Text(const Text&) = delete;
-  Text& operator=(const Text&) = delete;
-  std::string_view view() const { return chars ? std::string_view(chars) : std::string_view(); }
+  std::string chars;
+  explicit Text(const Property& p) : chars(p.isText() ? utf8Of(p.value) : std::string()) {}
+  std::string_view view() const { return chars; }
 };
 
 // A message body as the engine hands it over (plain data decoded from JSON in
@@ -149,9 +180,7 @@ struct Text {
 bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
   if (depth > Value::kMaxNesting) return false;
   if (jsc_value_is_string(v)) {
-    char* s = jsc_value_to_string(v);
-    out = Value(std::string(s ? s : ""));
-    g_free(s);
+    out = Value(utf8Of(v));
   } else if (jsc_value_is_number(v)) {
     const double d = jsc_value_to_double(v);
     if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
@@ -549,9 +578,7 @@ void GtkWebView::finishWithTitle() {
         if (error) g_error_free(error);
         auto self = f->view.lock();
         if (self && self->document_ == f->document && v && jsc_value_is_string(v)) {
-          char* text = jsc_value_to_string(v);
-          self->documentTitle_ = text ? text : "";
-          g_free(text);
+          self->documentTitle_ = utf8Of(v);
         }
         if (v) g_object_unref(v);
         // A newer load has started meanwhile: this one's end is not reported.

@@ -122,6 +122,30 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
   EXPECT_EQ(error->code, WebError::JavaScriptExceptionOccurred);
 }
 
+TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
+  LocalServer top;
+  top.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<!DOCTYPE html><body>page</body>", "text/html");
+  });
+  top.start();
+  WebViewConfiguration config;
+  std::vector<ScriptMessage> got;
+  config.userContentController->addScriptMessageHandler([&](const ScriptMessage& m) { got.push_back(m); },
+                                                        "local_Dorvex_obj");
+  config.userContentController->addUserScript(
+      {"window.webkit.messageHandlers.local_Dorvex_obj.postMessage("
+       "{nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q']});",
+       UserScriptInjectionTime::AtDocumentEnd, true});
+  auto web = makeWebView(config);
+  ASSERT_TRUE(loadAndWait(*web, top.url("/")));
+  ASSERT_TRUE(waitFor([&] { return !got.empty(); }, 5));
+  // A value's text holds no NUL: it becomes U+FFFD, as a lone surrogate does.
+  EXPECT_EQ(got[0].body["nul"].asString(), "x\xEF\xBF\xBD" "y");
+  EXPECT_EQ(got[0].body["lone"].asString(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(got[0].body["list"].at(0).asString(), "\xEF\xBF\xBD\xC3\xA9");
+  EXPECT_EQ(got[0].body["list"].at(1).asString(), "p\xF0\x9F\x98\x80q");
+}
+
 TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
   LocalServer site;
   site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
