@@ -16,6 +16,12 @@ const std::string kTricky = "q\"uote 'single' back\\slash \xE2\x80\xA8 sep \xE4\
 
 std::string jsString(const std::string& s) { return Value(s).toJson(); }
 
+// Every message posted to the bridge's handler goes into `got`.
+void collectMessages(WebViewConfiguration& config, std::vector<ScriptMessage>& got) {
+  config.userContentController->addScriptMessageHandler([&got](const ScriptMessage& m) { got.push_back(m); },
+                                                        "local_Dorvex_obj");
+}
+
 // Hosts read the document title when a load finishes (the page controller's
 // title rule does), so the title is known by then.
 TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
@@ -70,8 +76,7 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
 
   WebViewConfiguration config;
   std::vector<ScriptMessage> got;
-  config.userContentController->addScriptMessageHandler([&](const ScriptMessage& m) { got.push_back(m); },
-                                                        "local_Dorvex_obj");
+  collectMessages(config, got);
   // Every frame posts the same text once its document is there.
   config.userContentController->addUserScript(
       {"window.webkit.messageHandlers.local_Dorvex_obj.postMessage({methodName:'echo',text:" + jsString(kTricky) +
@@ -130,8 +135,7 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   top.start();
   WebViewConfiguration config;
   std::vector<ScriptMessage> got;
-  config.userContentController->addScriptMessageHandler([&](const ScriptMessage& m) { got.push_back(m); },
-                                                        "local_Dorvex_obj");
+  collectMessages(config, got);
   config.userContentController->addUserScript(
       {"window.webkit.messageHandlers.local_Dorvex_obj.postMessage("
        "{nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q']});",
