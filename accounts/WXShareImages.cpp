@@ -11,10 +11,11 @@
 #include "platform/ui/Window.h"
 
 const std::vector<std::string>& WXShareImages::timelineExcludedActivities() {
+  namespace A = plat::ShareActivity;
   static const std::vector<std::string> excluded = {
-      "postToFacebook",   "postToTwitter",    "postToWeibo",  "message",      "mail",
-      "print",            "copyToPasteboard", "assignToContact", "saveToCameraRoll", "addToReadingList",
-      "postToFlickr",     "postToVimeo",      "postToTencentWeibo", "airDrop", "openInBooks"};
+      A::PostToFacebook, A::PostToTwitter,      A::PostToWeibo,      A::Message,          A::Mail,
+      A::Print,          A::CopyToPasteboard,   A::AssignToContact,  A::SaveToCameraRoll, A::AddToReadingList,
+      A::PostToFlickr,   A::PostToVimeo,        A::PostToTencentWeibo, A::AirDrop,        A::OpenInBooks};
   return excluded;
 }
 

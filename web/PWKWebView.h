@@ -373,6 +373,9 @@ class PWKWebView : public plat::View,
   // http(s) image on the worker pool before the panel shows or the share goes.
   void jsShareMsg(ShareMsg shareMsg);
   void jsShareMsg(ShareMsg shareMsg, const std::string& platformType);
+  // Makes the desktop's share sheet the platform's share sheet: its copy rows
+  // reach the system clipboard, its save row the photo album.
+  static void installShareSheet();
   // A record of the current page: its title, its description meta (else the
   // title) and its address (nothing calls it).
   void getshareMsg(std::function<void(ShareMsg)> completion);

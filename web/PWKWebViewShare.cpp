@@ -16,7 +16,9 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/sdk/SdkClients.h"
+#include "platform/ui/DesktopShareSheet.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/Window.h"
 #include "shell/GetPlist.h"
@@ -217,6 +219,14 @@ void PWKWebView::sharePanelPicked(const YItem& item, const std::shared_ptr<Share
     plat::Clipboard::general().setText(link);
     alert(alerts_, "复制成功", "");
   }
+}
+
+void PWKWebView::installShareSheet() {
+  plat::DesktopShareSheetActions actions;
+  actions.copyText = [](const std::string& text) { plat::Clipboard::general().setText(text); };
+  actions.copyImage = [](const plat::ImagePtr& image) { plat::Clipboard::general().setImage(image); };
+  actions.saveImage = [](const plat::ImagePtr& image) { return plat::PhotoAlbum::saveImage(image).has_value(); };
+  plat::ShareSheet::setPresenter(plat::desktopShareSheetPresenter(std::move(actions)));
 }
 
 void PWKWebView::getshareMsg(std::function<void(ShareMsg)> completion) {

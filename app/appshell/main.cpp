@@ -212,6 +212,7 @@ int main(int argc, char** argv) {
   BridgeActions::install();
   WebImgBrowse::install();
   PWKWebView::installLongPressMenu();
+  PWKWebView::installShareSheet();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
   platform->setScreenSizeForDevice(device.points);

@@ -30,6 +30,25 @@ void textRead(GObject* source, GAsyncResult* result, gpointer data) {
   (*completion)(std::move(value));
 }
 
+using ImageCompletion = std::function<void(plat::ImagePtr)>;
+
+void textureRead(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ImageCompletion> completion(static_cast<ImageCompletion*>(data));
+  GError* error = nullptr;
+  GdkTexture* texture = gdk_clipboard_read_texture_finish(GDK_CLIPBOARD(source), result, &error);
+  plat::ImagePtr image;
+  if (texture) {
+    GBytes* png = gdk_texture_save_to_png_bytes(texture);
+    gsize size = 0;
+    const char* bytes = static_cast<const char*>(g_bytes_get_data(png, &size));
+    image = plat::Image::fromData(std::string_view(bytes, size));
+    g_bytes_unref(png);
+    g_object_unref(texture);
+  }
+  if (error) g_error_free(error);
+  (*completion)(std::move(image));
+}
+
 // The application whose window keeps the screen on (a reference of its own)
 // and the cookie of the held inhibition (0: none).
 GtkApplication* gApp = nullptr;
@@ -74,6 +93,32 @@ void GtkClipboard::readText(std::function<void(std::optional<std::string>)> comp
     return;
   }
   gdk_clipboard_read_text_async(clipboard, nullptr, textRead, new ReadCompletion(std::move(completion)));
+}
+
+void GtkClipboard::setImage(const ImagePtr& image) {
+  GdkClipboard* clipboard = displayClipboard();
+  if (!clipboard || !image) return;
+  const std::string png = image->pngData();
+  GBytes* bytes = g_bytes_new(png.data(), png.size());
+  GError* error = nullptr;
+  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, &error);
+  g_bytes_unref(bytes);
+  if (!texture) {
+    plat::log(std::string("the image does not go on the clipboard: ") + (error ? error->message : "no texture"));
+    if (error) g_error_free(error);
+    return;
+  }
+  gdk_clipboard_set_texture(clipboard, texture);
+  g_object_unref(texture);
+}
+
+void GtkClipboard::readImage(std::function<void(ImagePtr)> completion) {
+  GdkClipboard* clipboard = displayClipboard();
+  if (!clipboard) {
+    completion(nullptr);
+    return;
+  }
+  gdk_clipboard_read_texture_async(clipboard, nullptr, textureRead, new ImageCompletion(std::move(completion)));
 }
 
 void installDevice(GtkApplication* app) {

@@ -20,6 +20,10 @@ class GtkClipboard : public plat::Clipboard {
   // Read asynchronously from whichever process owns the selection; the
   // completion runs on the GLib main context.
   void readText(std::function<void(std::optional<std::string>)> completion) override;
+  // The image goes out as a texture (other applications ask for PNG and the
+  // like); reading takes any image format the owner offers.
+  void setImage(const ImagePtr& image) override;
+  void readImage(std::function<void(ImagePtr)> completion) override;
 };
 
 // Installs the clipboard and the idle inhibitor. Call after gtk_init. The

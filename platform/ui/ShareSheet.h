@@ -25,9 +25,31 @@ struct ShareActivityItem {
   static ShareActivityItem ofUrl(std::string u) { return {std::nullopt, nullptr, std::move(u)}; }
 };
 
+// The activities a request can leave out (its `excludedActivities`). The
+// desktop sheet offers the first four; the others name what a phone's sheet
+// offers and the desktop has not, so leaving them out changes nothing here.
+namespace ShareActivity {
+inline constexpr char CopyToPasteboard[] = "copyToPasteboard";  // every copy row
+inline constexpr char OpenInBrowser[] = "openInBrowser";
+inline constexpr char SaveToCameraRoll[] = "saveToCameraRoll";
+inline constexpr char Mail[] = "mail";
+inline constexpr char PostToFacebook[] = "postToFacebook";
+inline constexpr char PostToTwitter[] = "postToTwitter";
+inline constexpr char PostToWeibo[] = "postToWeibo";
+inline constexpr char Message[] = "message";
+inline constexpr char Print[] = "print";
+inline constexpr char AssignToContact[] = "assignToContact";
+inline constexpr char AddToReadingList[] = "addToReadingList";
+inline constexpr char PostToFlickr[] = "postToFlickr";
+inline constexpr char PostToVimeo[] = "postToVimeo";
+inline constexpr char PostToTencentWeibo[] = "postToTencentWeibo";
+inline constexpr char AirDrop[] = "airDrop";
+inline constexpr char OpenInBooks[] = "openInBooks";
+}  // namespace ShareActivity
+
 struct ShareSheetRequest {
   std::vector<ShareActivityItem> items;
-  std::vector<std::string> excludedActivities;
+  std::vector<std::string> excludedActivities;  // ShareActivity names
 };
 
 class ShareSheet {

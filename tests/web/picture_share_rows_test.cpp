@@ -7,6 +7,7 @@
 
 #include "accounts/WXShareImages.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/ui/DesktopShareSheet.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ScreenCapture.h"
 #include "tests/web/ShareRowsFixture.h"
@@ -256,6 +257,17 @@ TEST_F(PictureShareTest, MultiImageSharesLimitEachPictureByTheNumberOfAddresses)
   ASSERT_TRUE(r);
   EXPECT_EQ(r->excludedActivities, WXShareImages::timelineExcludedActivities());
   EXPECT_EQ(r->excludedActivities.size(), 15u);
+  // On the desktop sheet: the plain form copies and saves the pictures, the moments form neither.
+  plat::DesktopShareSheetActions actions;
+  actions.copyImage = [](const plat::ImagePtr&) {};
+  actions.saveImage = [](const plat::ImagePtr&) { return true; };
+  const auto titles = [&](const plat::ShareSheetRequest& request) {
+    std::vector<std::string> out;
+    for (const auto& row : plat::shareSheetRows(request, actions)) out.push_back(row.title);
+    return out;
+  };
+  EXPECT_EQ(titles(plat::ShareSheet::presented()[0]), (std::vector<std::string>{"复制图片", "存储到相册"}));
+  EXPECT_TRUE(titles(*r).empty());
   post("systemShareImgs", Value::Dictionary{{"images", Value::array()}});
   post("ShareMultiImage", Value::Dictionary{{"data", Value::array()}});
   loop_->runUntil([&] { return false; }, 0.5);
