@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 
 namespace plat {
 
@@ -39,6 +40,34 @@ Button* AlertController::buttonForAction(const std::string& title) {
   for (auto& [index, b] : buttons_)
     if (actions_[index].title == title) return b.get();
   return nullptr;
+}
+
+namespace {
+// The windows of the alerts shown on their own, kept while they are up.
+std::vector<std::shared_ptr<Window>>& ownWindows() {
+  static std::vector<std::shared_ptr<Window>> windows;
+  return windows;
+}
+}  // namespace
+
+void AlertController::presentInOwnWindow(const std::shared_ptr<AlertController>& alert) {
+  if (!alert) return;
+  auto window = Window::make();
+  window->setWindowLevel(Window::LevelAlert);
+  auto root = ViewController::make();
+  window->setRootViewController(root);
+  window->setHidden(false);
+  ownWindows().push_back(window);
+  std::weak_ptr<Window> weak = window;
+  for (AlertAction& action : alert->actions_)
+    action.handler = [weak, handler = std::move(action.handler)](const AlertAction& a) {
+      if (auto w = weak.lock()) {
+        w->setHidden(true);
+        std::erase(ownWindows(), w);
+      }
+      if (handler) handler(a);
+    };
+  root->presentViewController(alert, true);
 }
 
 void AlertController::runAction(std::size_t index) {

@@ -57,6 +57,10 @@ class AlertController : public ViewController {
   // What a tap on the action's button does.
   void runAction(std::size_t index);
 
+  // Shows the alert in a window of its own above the app's windows; the window
+  // goes when one of the alert's actions is tapped (before its handler runs).
+  static void presentInOwnWindow(const std::shared_ptr<AlertController>& alert);
+
   // Called with every alert as it is about to show (the headless backend
   // records them).
   static void setPresentationObserver(std::function<void(AlertController&)> observer);

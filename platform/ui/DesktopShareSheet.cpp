@@ -76,8 +76,12 @@ std::vector<ShareSheetRow> shareSheetRows(const ShareSheetRequest& request, cons
 
 std::shared_ptr<AlertController> presentDesktopShareSheet(ViewController* from, const ShareSheetRequest& request,
                                                           DesktopShareSheetActions actions) {
-  if (!from)
-    if (Window* key = Window::keyWindow()) from = key->rootViewController();
+  // The top of what the window of `from` presents (a child controller does
+  // not know what its outermost controller presents); a controller whose view
+  // a full-screen presentation took out of its window: the key window's.
+  Window* window = from && from->isViewLoaded() ? from->view()->window() : nullptr;
+  if (!window) window = Window::keyWindow();
+  if (window && window->rootViewController()) from = window->rootViewController();
   if (!from) return nullptr;
   while (from->presentedViewController()) from = from->presentedViewController();
   const Items items = itemsOf(request);

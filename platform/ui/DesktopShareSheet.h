@@ -39,8 +39,8 @@ std::vector<ShareSheetRow> shareSheetRows(const ShareSheetRequest& request, cons
 // the body; empty when the request has no link.
 std::string shareMailtoAddress(const ShareSheetRequest& request);
 
-// Presents the sheet from the outermost controller above `from` (the key
-// window's root without one); null when there is nothing to present from.
+// Presents the sheet over whatever the window of `from` shows on top (the key
+// window's when `from` is in none); null when there is nothing to present from.
 std::shared_ptr<AlertController> presentDesktopShareSheet(ViewController* from, const ShareSheetRequest& request,
                                                           DesktopShareSheetActions actions);
 

@@ -121,6 +121,21 @@ TEST_F(ShareSheetTest, TheRowsFollowTheItemsAndTheExclusions) {
   settle();
   EXPECT_EQ(alerts.presented().back().title, "分享");
   EXPECT_EQ(alerts.presented().back().message, "https://site.example/page");
+  ASSERT_TRUE(alerts.tapAction("取消", *input));
+  settle();
+
+  // From a child controller while the window's root presents another page:
+  // the sheet lies over that page.
+  auto child = plat::ViewController::make();
+  root->addChildViewController(child);
+  root->view()->addSubview(child->viewPtr());
+  auto page = plat::ViewController::make();
+  root->presentViewController(page, false);
+  settle();
+  plat::ShareSheet::present(child.get(), {{text}, {}});
+  settle();
+  EXPECT_EQ(page->presentedViewController(), alerts.visibleAlert());
+  EXPECT_TRUE(alerts.visibleAlert());
 }
 
 TEST_F(ShareSheetTest, EachRowReachesTheDesktop) {
