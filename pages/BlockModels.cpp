@@ -284,14 +284,16 @@ void BlockBuilders::dealBlock(const Value& block, std::vector<BlockEntry>& out) 
   } else if (type == "imgrow") {
     imgRow(block, out);
   } else if (type == "twotext") {
-    for (const Value* item : items(block)) {
-      TwoTextModel m = TwoTextModel::from(*item);
-      double h = 0;
-      for (const TwoTextItemModel& line : m.itemModelArray) h += aH(line.left_textsize) + aH(15);
-      m.lineH = static_cast<float>(h);
-      out.push_back(entry("TwoTextModel", std::move(m)));
-    }
+    for (const Value* item : items(block)) out.push_back(entry("TwoTextModel", twoTextRow(*item)));
   }
+}
+
+TwoTextModel BlockBuilders::twoTextRow(const Value& item) {
+  TwoTextModel m = TwoTextModel::from(item);
+  double h = 0;
+  for (const TwoTextItemModel& line : m.itemModelArray) h += aH(line.left_textsize) + aH(15);
+  m.lineH = static_cast<float>(h);
+  return m;
 }
 
 void BlockBuilders::dealDataWithArray(const Value& blocks, std::vector<BlockEntry>& out) {

@@ -152,4 +152,7 @@ struct BlockBuilders {
   // and elements that are no objects are skipped.
   static void dealDataWithArray(const plat::Value& blocks, std::vector<BlockEntry>& out);
   static void dealBlock(const plat::Value& block, std::vector<BlockEntry>& out);
+  // One two-text row with its height: per line the left text's size and 15,
+  // both on the height scale.
+  static TwoTextModel twoTextRow(const plat::Value& item);
 };

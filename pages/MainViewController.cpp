@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-#include "pages/GoodsListCells.h"
-#include "pages/ListLeftImgCollectionViewCell.h"
+#include "pages/BlockCells.h"
 #include "pages/NativeLayout.h"
-#include "pages/TwoTextCollectionViewCell.h"
 #include "platform/foundation/Log.h"
 #include "shell/DataRequest.h"
 #include "shell/DictionaryExtras.h"
@@ -18,18 +16,6 @@ using plat::Size;
 
 namespace {
 constexpr plat::Color kGrey{0xF5 / 255.0, 0xF5 / 255.0, 0xF5 / 255.0, 1};
-
-// White, rounded by 10 and clipped: the look of most blocks.
-void card(plat::CollectionViewCell& cell) {
-  cell.contentView()->setBackgroundColor(plat::Color::white());
-  cell.contentView()->setCornerRadius(10);
-  cell.setCornerRadius(10);
-  cell.contentView()->setClipsToBounds(true);
-}
-
-void clearContent(plat::CollectionViewCell& cell) {
-  for (auto& v : std::vector<plat::ViewPtr>(cell.contentView()->subviews())) v->removeFromSuperview();
-}
 
 template <typename T>
 std::weak_ptr<T> as(const std::shared_ptr<MainViewController>& page) {
@@ -57,23 +43,7 @@ const std::vector<std::string>& MainViewController::cellArray() {
 }
 
 void MainViewController::configureCollectionView(plat::CollectionView& cv) {
-  auto make = [](const std::string& id) -> std::shared_ptr<plat::CollectionViewCell> {
-    if (id == "PageScrollCollectionViewCell") return plat::View::make<PageScrollCollectionViewCell>();
-    if (id == "NavigationCollectionViewCell") return plat::View::make<NavigationCollectionViewCell>();
-    if (id == "GoodsViewCollectionViewCell") return plat::View::make<GoodsViewCollectionViewCell>();
-    if (id == "FourMapCollectionViewCell") return plat::View::make<FourMapCollectionViewCell>();
-    if (id == "ThreeMapCollectionViewCell") return plat::View::make<ThreeMapCollectionViewCell>();
-    if (id == "ListLeftImgCollectionViewCell") return plat::View::make<ListLeftImgCollectionViewCell>();
-    if (id == "TitleImgCollectionViewCell") return plat::View::make<TitleImgCollectionViewCell>();
-    if (id == "TitleImg2CollectionViewCell") return plat::View::make<TitleImg2CollectionViewCell>();
-    if (id == "TitleImg3CollectionViewCell") return plat::View::make<TitleImg3CollectionViewCell>();
-    if (id == "GoodsView2CollectionViewCell") return plat::View::make<GoodsView2CollectionViewCell>();
-    if (id == "GoodsView3CollectionViewCell") return plat::View::make<GoodsView3CollectionViewCell>();
-    if (id == "ImgRowCollectionViewCell") return plat::View::make<ImgRowCollectionViewCell>();
-    if (id == "TwoTextCollectionViewCell") return plat::View::make<TwoTextCollectionViewCell>();
-    return nullptr;
-  };
-  for (const std::string& id : cellArray()) cv.registerCell(id, make);
+  BlockCells::registerCells(cv, cellArray());
   // The page owns the collection view, so these never outlive it.
   cv.numberOfSections = [this](plat::CollectionView&) { return static_cast<int>(dataArray_.size()); };
   cv.numberOfItems = [this](plat::CollectionView&, int s) { return numberOfItems(s); };
@@ -96,12 +66,7 @@ void MainViewController::configureCollectionView(plat::CollectionView& cv) {
 
 // Loading.
 
-std::string MainViewController::requestUrl() const {
-  std::string url = GetPlist::enumText("nativeMainApiUrl");
-  for (std::size_t at = url.find('*'); at != std::string::npos; at = url.find('*', at + param().size()))
-    url.replace(at, 1, param());
-  return url;
-}
+std::string MainViewController::requestUrl() const { return withParam(GetPlist::enumText("nativeMainApiUrl")); }
 
 void MainViewController::getData() {
   showHUDImage();
@@ -185,16 +150,8 @@ Size MainViewController::sizeForItem(IndexPath ip) const {
     const NavigationModel* m = recordModel<NavigationModel>(e, ip.row);
     return m ? Size{m->itemWidth, m->itemHeight} : Size{};
   }
-  if (t == "GoodsViewModel") return {W, aH(100)};
-  if (t == "FourMapModel" || t == "ThreeMapModel") return {W - aW(10), aH(200)};
-  if (t == "ListImgModel") return {W - aW(10), aH(130)};
-  if (t == "TitleImgModel1" || t == "TitleImgModel2") return {W - aW(10), (W - aW(30)) / 2 + aH(80)};
-  if (t == "TitleImgModel3") return {W - aW(10), (W - aW(40)) / 3 + aH(80)};
-  if (t == "GoodsListImgModel1") return {W - aW(10), aH(160)};
-  if (t == "GoodsListImgModel2") return {W / 2 - aW(10), aH(310)};
   if (const ImgRowModel* m = e.as<ImgRowModel>()) return {m->width, m->height};
-  if (const TwoTextModel* m = e.as<TwoTextModel>()) return {W, m->lineH};
-  return {};
+  return BlockCells::sizeOfRow(e);
 }
 
 plat::EdgeInsets MainViewController::insetForSection(int section) const {
@@ -230,77 +187,26 @@ std::shared_ptr<plat::CollectionViewCell> MainViewController::cellForItem(plat::
   }
   if (t == "NavigationModel") {
     auto cell = std::static_pointer_cast<NavigationCollectionViewCell>(dequeue("NavigationCollectionViewCell"));
-    clearContent(*cell);
+    BlockCells::clearContent(*cell);
     if (const NavigationModel* m = recordModel<NavigationModel>(e, ip.row)) cell->setModel(*m);
     cell->drawNavigationView();
     cell->contentView()->setBackgroundColor(plat::Color::white());
     return cell;
   }
-  if (const GoodsViewModel* m = e.as<GoodsViewModel>()) {
-    auto cell = std::static_pointer_cast<GoodsViewCollectionViewCell>(dequeue("GoodsViewCollectionViewCell"));
-    cell->setModel(*m);
-    return cell;
-  }
-  if (const MapModel* m = e.as<MapModel>()) {
-    const bool four = t == "FourMapModel";
-    auto cell = std::static_pointer_cast<MapCollectionViewCell>(
-        dequeue(four ? "FourMapCollectionViewCell" : "ThreeMapCollectionViewCell"));
-    clearContent(*cell);
-    cell->setModel(*m);
-    if (four)
-      std::static_pointer_cast<FourMapCollectionViewCell>(cell)->setDelegate(as<FourMapViewDelegate>(self));
-    else
-      std::static_pointer_cast<ThreeMapCollectionViewCell>(cell)->setDelegate(as<ThreeMapViewDelegate>(self));
-    cell->drawNavigationView();
-    card(*cell);
-    return cell;
-  }
-  if (const ListImgModel* m = e.as<ListImgModel>()) {
-    auto cell = std::static_pointer_cast<ListLeftImgCollectionViewCell>(dequeue("ListLeftImgCollectionViewCell"));
-    clearContent(*cell);
-    cell->setModel(*m);
-    card(*cell);
-    return cell;
-  }
-  if (const TitleImgModel* m = e.as<TitleImgModel>()) {
-    const char* id = t == "TitleImgModel1"   ? "TitleImgCollectionViewCell"
-                     : t == "TitleImgModel2" ? "TitleImg2CollectionViewCell"
-                                             : "TitleImg3CollectionViewCell";
-    auto cell = std::static_pointer_cast<TitleImgCell>(dequeue(id));
-    clearContent(*cell);
-    cell->setModel(*m);
-    if (auto* c1 = dynamic_cast<TitleImgCollectionViewCell*>(cell.get())) c1->setDelegate(as<TitleImgViewDelegate>(self));
-    if (auto* c2 = dynamic_cast<TitleImg2CollectionViewCell*>(cell.get())) c2->setDelegate(as<TitleImg2ViewDelegate>(self));
-    if (auto* c3 = dynamic_cast<TitleImg3CollectionViewCell*>(cell.get())) c3->setDelegate(as<TitleImg3ViewDelegate>(self));
-    cell->drawNavigationView();
-    card(*cell);
-    return cell;
-  }
-  if (t == "GoodsListImgModel1" || t == "GoodsListImgModel2") {
-    const bool grid = t == "GoodsListImgModel2";
-    auto cell = std::static_pointer_cast<GoodsListCell>(
-        dequeue(grid ? "GoodsView3CollectionViewCell" : "GoodsView2CollectionViewCell"));
-    clearContent(*cell);
-    const GoodsListImgModel* m = grid ? recordModel<GoodsListImgModel>(e, ip.row) : e.as<GoodsListImgModel>();
-    if (m) cell->setModel(*m);
-    card(*cell);
-    return cell;
+  if (t == "GoodsListImgModel2") {
+    const BlockEntry* record = e.arr && static_cast<std::size_t>(ip.row) < e.arr->size()
+                                   ? &(*e.arr)[static_cast<std::size_t>(ip.row)]
+                                   : nullptr;
+    if (record) return BlockCells::cellForRow(cv, ip, *record, {});
   }
   if (const ImgRowModel* m = e.as<ImgRowModel>()) {
     auto cell = std::static_pointer_cast<ImgRowCollectionViewCell>(dequeue("ImgRowCollectionViewCell"));
     if (static_cast<std::size_t>(ip.row) < m->itemModelArray.size())
       cell->setModel(m->itemModelArray[static_cast<std::size_t>(ip.row)]);
-    if (m->radius == "1") card(*cell);
+    if (m->radius == "1") BlockCells::card(*cell);
     return cell;
   }
-  if (const TwoTextModel* m = e.as<TwoTextModel>()) {
-    auto cell = std::static_pointer_cast<TwoTextCollectionViewCell>(dequeue("TwoTextCollectionViewCell"));
-    clearContent(*cell);
-    cell->setModel(*m);
-    cell->contentView()->setBackgroundColor(plat::Color::white());
-    return cell;
-  }
-  return nullptr;
+  return BlockCells::cellForRow(cv, ip, e, BlockCells::LinkDelegates::of(self));
 }
 
 // Taps.
@@ -312,14 +218,9 @@ std::string MainViewController::linkOfItem(IndexPath ip) const {
     if (const NavigationModel* m = recordModel<NavigationModel>(e, ip.row)) return m->link;
   if (e.type == "GoodsListImgModel2")
     if (const GoodsListImgModel* m = recordModel<GoodsListImgModel>(e, ip.row)) return m->link;
-  if (const GoodsViewModel* m = e.as<GoodsViewModel>()) return m->link;
-  if (const ListImgModel* m = e.as<ListImgModel>()) return m->link;
-  if (e.type == "GoodsListImgModel1")
-    if (const GoodsListImgModel* m = e.as<GoodsListImgModel>()) return m->link;
-  if (const TwoTextModel* m = e.as<TwoTextModel>()) return m->link;
   if (const ImgRowModel* m = e.as<ImgRowModel>(); m && static_cast<std::size_t>(ip.row) < m->itemModelArray.size())
     return m->itemModelArray[static_cast<std::size_t>(ip.row)].link;
-  return {};
+  return BlockCells::linkOfRow(e);
 }
 
 void MainViewController::didSelectQuartetViewItem(const PageItemModel& item) { jumpWithLink(item.link); }

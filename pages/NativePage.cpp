@@ -76,6 +76,12 @@ NativePage::NativePage(std::string pageKind, const NativePageKeys& keys) : pageK
 
 NativePage::~NativePage() { plat::NotificationCenter::defaultCenter().removeObserver(this); }
 
+std::string NativePage::withParam(std::string address) const {
+  for (std::size_t at = address.find('*'); at != std::string::npos; at = address.find('*', at + param_.size()))
+    address.replace(at, 1, param_);
+  return address;
+}
+
 std::weak_ptr<NativePage> NativePage::weakPage() {
   return std::static_pointer_cast<NativePage>(shared_from_this());
 }

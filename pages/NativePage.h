@@ -143,6 +143,8 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   // The collection view made: the page sets its data source and cells.
   virtual void configureCollectionView(plat::CollectionView&) {}
   void showAlert(const std::string& title, const std::string& message, const std::string& button = "确定");
+  // The address with every "*" replaced by the page's parameter.
+  std::string withParam(std::string address) const;
   std::weak_ptr<NativePage> weakPage();
 
  private:

@@ -111,31 +111,62 @@ void CollectionView::computeLayout(std::size_t fromSection) {
       sec.header = vertical ? Rect(0, lineStart, 0, 0) : Rect(lineStart, 0, 0, 0);
     lineStart += std::max(0.0, headerDepth);
     const EdgeInsets in = insetForSection ? insetForSection(*this, s) : sectionInset_;
-    const double lineGap = lineSpacingForSection ? lineSpacingForSection(*this, s) : lineSpacing_;
-    const double itemGap = interitemSpacingForSection ? interitemSpacingForSection(*this, s) : itemSpacing_;
-    const double along0 = vertical ? in.left : in.top;
-    const double alongMax = extent - (vertical ? in.right : in.bottom);
-    double line = lineStart + (vertical ? in.top : in.left);
-    double along = along0, lineDepth = 0;
+    sec.line = lineStart + (vertical ? in.top : in.left);
+    sec.along = vertical ? in.left : in.top;
     const int n = numberOfItems ? numberOfItems(*this, s) : 0;
     sec.items.reserve(static_cast<std::size_t>(std::max(0, n)));
-    for (int i = 0; i < n; ++i) {
-      Size sz = sizeForItem ? sizeForItem(*this, IndexPath{s, i}) : itemSize_;
-      double len = vertical ? sz.width : sz.height, depth = vertical ? sz.height : sz.width;
-      if (along > along0 && along + len > alongMax + 1e-9) {
-        line += lineDepth + lineGap;
-        along = along0;
-        lineDepth = 0;
-      }
-      sec.items.push_back(vertical ? Rect(along, line, sz.width, sz.height) : Rect(line, along, sz.width, sz.height));
-      along += len + itemGap;
-      lineDepth = std::max(lineDepth, depth);
-    }
-    lineStart = line + lineDepth + (vertical ? in.bottom : in.right);
-    sec.end = lineStart;
+    flowItems(sec, s, n);
     sections_.push_back(std::move(sec));
+    lineStart = sections_.back().end;
   }
   setContentSize(vertical ? Size{bounds().width(), lineStart} : Size{lineStart, bounds().height()});
+}
+
+// Places the section's items from its current count up to `count`, going on
+// from where its last line stands, and sets where the section ends.
+void CollectionView::flowItems(Section& sec, int s, int count) {
+  const bool vertical = direction_ == ScrollDirection::Vertical;
+  const double extent = vertical ? bounds().width() : bounds().height();
+  const EdgeInsets in = insetForSection ? insetForSection(*this, s) : sectionInset_;
+  const double lineGap = lineSpacingForSection ? lineSpacingForSection(*this, s) : lineSpacing_;
+  const double itemGap = interitemSpacingForSection ? interitemSpacingForSection(*this, s) : itemSpacing_;
+  const double along0 = vertical ? in.left : in.top;
+  const double alongMax = extent - (vertical ? in.right : in.bottom);
+  for (int i = static_cast<int>(sec.items.size()); i < count; ++i) {
+    Size sz = sizeForItem ? sizeForItem(*this, IndexPath{s, i}) : itemSize_;
+    double len = vertical ? sz.width : sz.height, depth = vertical ? sz.height : sz.width;
+    if (sec.along > along0 && sec.along + len > alongMax + 1e-9) {
+      sec.line += sec.lineDepth + lineGap;
+      sec.along = along0;
+      sec.lineDepth = 0;
+    }
+    sec.items.push_back(vertical ? Rect(sec.along, sec.line, sz.width, sz.height)
+                                 : Rect(sec.line, sec.along, sz.width, sz.height));
+    sec.along += len + itemGap;
+    sec.lineDepth = std::max(sec.lineDepth, depth);
+    sec.maxDepth = std::max(sec.maxDepth, depth);
+  }
+  sec.end = sec.line + sec.lineDepth + (vertical ? in.bottom : in.right);
+}
+
+void CollectionView::insertItemsAtEnd(int section) {
+  const int count = numberOfSections ? numberOfSections(*this) : 1;
+  if (section < 0 || section != sectionCount() - 1 || count != sectionCount()) {
+    // Not the last laid-out section: everything from it moves.
+    computeLayout(static_cast<std::size_t>(std::clamp(section, 0, sectionCount())));
+    tile();
+    return;
+  }
+  Section& sec = sections_.back();
+  const int n = numberOfItems ? numberOfItems(*this, section) : 0;
+  if (n < static_cast<int>(sec.items.size())) {
+    computeLayout(static_cast<std::size_t>(section));
+  } else {
+    flowItems(sec, section, n);
+    const bool vertical = direction_ == ScrollDirection::Vertical;
+    setContentSize(vertical ? Size{bounds().width(), sec.end} : Size{sec.end, bounds().height()});
+  }
+  tile();
 }
 
 // Cells for the items that meet the visible region (one screen ahead and
@@ -174,8 +205,17 @@ void CollectionView::tile() {
         headers_.emplace_back(s, h);
       }
     }
-    for (std::size_t i = 0; i < sec.items.size(); ++i) {
+    // Lines run in order along the scrolling axis: the items that can meet the
+    // region start at the first whose line is less than the deepest item above
+    // the region's start, and end at the first line past its end.
+    const double lo = (vertical ? region.y() : region.x()) - sec.maxDepth;
+    const double hi = vertical ? region.maxY() : region.maxX();
+    auto lineOf = [vertical](const Rect& r) { return vertical ? r.y() : r.x(); };
+    auto first = std::lower_bound(sec.items.begin(), sec.items.end(), lo,
+                                  [&](const Rect& r, double v) { return lineOf(r) < v; });
+    for (std::size_t i = static_cast<std::size_t>(first - sec.items.begin()); i < sec.items.size(); ++i) {
       const Rect& r = sec.items[i];
+      if (lineOf(r) >= hi) break;
       if (!overlaps(r, region)) continue;
       IndexPath ip{s, static_cast<int>(i)};
       if (cellForItemAt(ip)) continue;

@@ -60,6 +60,10 @@ class CollectionView : public ScrollView {
   void reloadData();
   // Sections added after the current last one: the cells shown stay as they are.
   void insertSectionsAtEnd();
+  // Items added at the end of the last section: they are placed after the
+  // last one (the earlier items keep their frames and cells), at a cost that
+  // follows the number of items added.
+  void insertItemsAtEnd(int section);
   std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier);
   // Cell classes by reuse identifier: dequeuing with an index path gives a
   // pooled cell or a new one, already of the item's laid-out frame.
@@ -96,8 +100,12 @@ class CollectionView : public ScrollView {
     Rect header;
     std::vector<Rect> items;
     double end = 0;  // where the next section starts
+    // The flow so far: the start of the last line, the position along it,
+    // its depth, and the depth of the deepest item.
+    double line = 0, along = 0, lineDepth = 0, maxDepth = 0;
   };
   void computeLayout(std::size_t fromSection);
+  void flowItems(Section& sec, int section, int count);
   void tile();
   void recycle(std::shared_ptr<CollectionViewCell> cell);
   Size itemSize_{50, 50};

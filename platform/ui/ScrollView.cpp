@@ -10,10 +10,11 @@ ScrollView::ScrollView() : ScrollView(Rect()) {}
 ScrollView::ScrollView(Rect frame) : View(frame) {
   pan_ = GestureRecognizer::make<PanGestureRecognizer>(
       [this](GestureRecognizer& g) { handlePan(static_cast<PanGestureRecognizer&>(g)); });
-  // Only a view that can scroll takes the drag from the views around it.
+  // Only a view that can scroll, or that has a header or footer to pull, takes
+  // the drag from the views around it.
   pan_->shouldBegin = [this](GestureRecognizer&) {
     Point lo = minimumOffset(), hi = maximumOffset();
-    return scrollEnabled_ && (hi.x > lo.x || hi.y > lo.y || header_);
+    return scrollEnabled_ && (hi.x > lo.x || hi.y > lo.y || header_ || footer_);
   };
   addGestureRecognizer(pan_);
   pinch_ = GestureRecognizer::make<PinchGestureRecognizer>(
@@ -62,6 +63,35 @@ void ScrollView::setRefreshHeader(RefreshHeaderPtr header) {
   header_->setSurface(this);
   addSubview(header_);
   placeRefreshHeader(*header_);
+}
+
+void ScrollView::setContentSize(Size s) {
+  contentSize_ = s;
+  placeRefreshFooter();
+}
+
+void ScrollView::setRefreshFooter(RefreshFooterPtr footer) {
+  if (footer_) footer_->removeFromSuperview();
+  inset_.bottom -= footerRoom_;
+  footerRoom_ = 0;
+  footer_ = std::move(footer);
+  if (!footer_) return;
+  footerRoom_ = footer_->frame().height();
+  inset_.bottom += footerRoom_;
+  addSubview(footer_);
+  placeRefreshFooter();
+}
+
+void ScrollView::placeRefreshFooter() {
+  if (footer_) footer_->setFrame(Rect(0, contentSize_.height, bounds().width(), footer_->frame().height()));
+}
+
+void ScrollView::scrollDidEnd(bool towardEnd) {
+  // Only a push toward the end starts the footer: not a pull down (to refresh
+  // or not), and not while the header refreshes.
+  if (!footer_ || !towardEnd || (header_ && header_->isRefreshing())) return;
+  auto keep = footer_;
+  footer_->scrollViewDidEndScrolling();
 }
 
 double ScrollView::refreshPullDistance() const {
@@ -123,14 +153,18 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         target = clamp({target.x - v.x * 0.3, target.y - v.y * 0.3});
       }
       bool decelerate = target != contentOffset();
+      const bool towardEnd = t.y < 0;
       if (onDidEndDragging) onDidEndDragging(*this, decelerate);
       if (decelerate) {
         decelerating_ = true;
-        deceleration_ = Timer::scheduled(0.3, false, [this, target] {
+        deceleration_ = Timer::scheduled(0.3, false, [this, target, towardEnd] {
           decelerating_ = false;
           setContentOffset(target);
           if (onDidEndDecelerating) onDidEndDecelerating(*this);
+          scrollDidEnd(towardEnd);
         });
+      } else {
+        scrollDidEnd(towardEnd);
       }
       break;
     }

@@ -5,12 +5,14 @@
 // (viewForZooming) and a zoom range, a pinch or zoomToRect scales that view: its
 // frame grows from the content's top-left corner and becomes the content size.
 // With a refresh header the content can be pulled down past its top, and springs
-// back.
+// back. A load-more footer sits below the content (the bottom inset makes room
+// for it) and hears when a scroll by the user comes to rest.
 #pragma once
 
 #include <functional>
 
 #include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/View.h"
 
@@ -25,12 +27,15 @@ class ScrollView : public View, private RefreshSurface {
   // Calls onScroll when the offset changes. Animated offsets land at once.
   void setContentOffset(Point offset, bool animated = false);
   Size contentSize() const { return contentSize_; }
-  void setContentSize(Size s) { contentSize_ = s; }
+  // Places the load-more footer below the new size.
+  void setContentSize(Size s);
   EdgeInsets contentInset() const { return inset_; }
-  // The insets include the room a refreshing header holds open.
+  // The insets include the room a refreshing header holds open and the
+  // footer's height.
   void setContentInset(EdgeInsets i) {
     inset_ = i;
     inset_.top += hold_;
+    inset_.bottom += footerRoom_;
   }
   bool isScrollEnabled() const { return scrollEnabled_; }
   void setScrollEnabled(bool e);
@@ -67,6 +72,10 @@ class ScrollView : public View, private RefreshSurface {
   // added as a subview and placed above the content.
   void setRefreshHeader(RefreshHeaderPtr header);
   RefreshHeader* refreshHeader() const { return header_.get(); }
+  // The load-more footer below the content (none by default); it is added as
+  // a subview, and the bottom inset grows by its height.
+  void setRefreshFooter(RefreshFooterPtr footer);
+  RefreshFooter* refreshFooter() const { return footer_.get(); }
 
   std::function<void(ScrollView&)> onScroll;
   std::function<void(ScrollView&)> onWillBeginDragging;
@@ -91,8 +100,13 @@ class ScrollView : public View, private RefreshSurface {
   bool refreshIsDragging() const override { return dragging_; }
   void setRefreshHold(double height) override;
   void placeRefreshHeader(RefreshHeader& header) override;
+  void placeRefreshFooter();
+  // A scroll by the user has come to rest (the footer may start).
+  void scrollDidEnd(bool towardEnd);
   RefreshHeaderPtr header_;
   double hold_ = 0;
+  RefreshFooterPtr footer_;
+  double footerRoom_ = 0;
   Size contentSize_;
   EdgeInsets inset_;
   bool scrollEnabled_ = true, bounces_ = true, paging_ = false;

@@ -70,6 +70,24 @@ std::vector<std::string> Site::reportsOf(const std::string& key) {
   return it == reports_.end() ? std::vector<std::string>{} : it->second;
 }
 
+void setBottomTabs(plat::Value& c, const std::vector<std::string>& urls) {
+  plat::Value tabs = plat::Value::array();
+  for (const std::string& url : urls) {
+    plat::Value t = plat::Value::dictionary();
+    t["btn_txt"] = "Tab";
+    t["btn_url"] = url;
+    t["btn_function"] = "\"\"";
+    tabs.push_back(t);
+  }
+  if (!urls.empty()) c["MainUrl"] = urls.front();
+  c["is_bottom_menu"] = "1";
+  c["Tabbar"] = tabs;
+  c["HomePage"] = "0";
+  c["tabBackgroundType"] = "0";
+  c["TabbarBgColor"] = "0xffffff";
+  c["TabbarAlpha"] = "1";
+}
+
 bool Site::waitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {

@@ -22,6 +22,9 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to);
 // A copy of the built bundle in `dir` whose Setting.txt is the bundled
 // configuration changed by `edit`, encrypted with the build's key. Its path.
 std::string makeBundle(const std::string& dir, const std::function<void(plat::Value& config)>& edit);
+// A white bottom tab bar of plain tabs with these addresses, the first of
+// which is also the start address.
+void setBottomTabs(plat::Value& config, const std::vector<std::string>& urls);
 
 // The page JavaScript function `report(k, v)` that sends one report.
 inline constexpr const char* kReportScript =

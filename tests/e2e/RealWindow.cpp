@@ -140,16 +140,7 @@ std::optional<Box> findWindow(const XDisplay& display, int width, int height) {
   return found;
 }
 
-bool drag(XDisplay& display, int x0, int y0, int x1, int y1, int steps) {
-  // The pauses are part of the gesture: a drag has a speed.
-  std::vector<std::string> args{"xdotool", "mousemove", "--sync", std::to_string(x0), std::to_string(y0),
-                                "mousedown", "1"};
-  for (int i = 1; i <= steps; ++i)
-    args.insert(args.end(), {"sleep", "0.025", "mousemove", std::to_string(x0 + (x1 - x0) * i / steps),
-                             std::to_string(y0 + (y1 - y0) * i / steps)});
-  args.insert(args.end(), {"sleep", "0.025", "mouseup", "1"});
-  return display.run(args).has_value();
-}
+bool drag(XDisplay& display, int x0, int y0, int x1, int y1, int steps) { return display.drag(x0, y0, x1, y1, steps); }
 
 // ---- the process ----
 

@@ -164,4 +164,15 @@ bool XDisplay::click(int x, int y) {
   return run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}).has_value();
 }
 
+bool XDisplay::drag(int x0, int y0, int x1, int y1, int steps) {
+  // The pauses are part of the gesture: a drag has a speed.
+  std::vector<std::string> args{"xdotool", "mousemove", "--sync", std::to_string(x0), std::to_string(y0),
+                                "mousedown", "1"};
+  for (int i = 1; i <= steps; ++i)
+    args.insert(args.end(), {"sleep", "0.025", "mousemove", std::to_string(x0 + (x1 - x0) * i / steps),
+                             std::to_string(y0 + (y1 - y0) * i / steps)});
+  args.insert(args.end(), {"sleep", "0.025", "mouseup", "1"});
+  return run(args).has_value();
+}
+
 }  // namespace e2e

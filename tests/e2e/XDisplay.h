@@ -47,6 +47,8 @@ class XDisplay {
   std::optional<XCapture> capture();
   // A real click of the first pointer button at a point of the screen.
   bool click(int x, int y);
+  // A real drag with the first button held, in `steps` moves 25 ms apart.
+  bool drag(int x0, int y0, int x1, int y1, int steps);
 
  private:
   int number_ = -1;

@@ -89,21 +89,7 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   testsupport::TempDir tmp;
   const std::string homeTab = site->url("/home/5");
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](Value& c) {
-    Value tabs = Value::array();
-    for (const std::string& url : {homeTab, site->url("/web")}) {
-      Value t = Value::dictionary();
-      t["btn_txt"] = "Tab";
-      t["btn_url"] = url;
-      t["btn_function"] = "\"\"";
-      tabs.push_back(t);
-    }
-    c["MainUrl"] = homeTab;
-    c["is_bottom_menu"] = "1";
-    c["Tabbar"] = tabs;
-    c["HomePage"] = "0";
-    c["tabBackgroundType"] = "0";
-    c["TabbarBgColor"] = "0xffffff";
-    c["TabbarAlpha"] = "1";
+    e2e::setBottomTabs(c, {homeTab, site->url("/web")});
     c["nativeMainMatchUrl"] = site->url("/home/*");
     c["nativeMainApiUrl"] = site->url("/api?p=*");
     c["isNativeMainNav"] = "1";

@@ -75,23 +75,16 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
 
   testsupport::TempDir tmp;
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](Value& c) {
-    Value tabs = Value::array();
+    std::vector<std::string> urls;
+    for (int i = 0; i < 4; ++i) urls.push_back(site.url("/tab" + std::to_string(i)));
+    e2e::setBottomTabs(c, urls);
     for (int i = 0; i < 4; ++i) {
-      Value t = Value::dictionary();
+      Value& t = c["Tabbar"].mutableArray()[static_cast<std::size_t>(i)];
       t["btn_txt"] = "Tab " + std::to_string(i);
-      t["btn_url"] = site.url("/tab" + std::to_string(i));
-      t["btn_function"] = "\"\"";
       t["btn_default_pic"] = site.url("/normal.png");
       t["btn_selected_pic"] = site.url("/selected.png");
-      tabs.push_back(t);
     }
-    c["MainUrl"] = site.url("/tab0");
-    c["is_bottom_menu"] = "1";
-    c["Tabbar"] = tabs;
-    c["HomePage"] = "0";
-    c["tabBackgroundType"] = "0";
     c["TabbarBgColor"] = "0xffcc00";
-    c["TabbarAlpha"] = "1";
     c["TabBarLineColor"] = "999999";
     c["tabbar_text_defaultcolor"] = "333333";
     c["tabbar_text_selectedcolor"] = "e04000";

@@ -1,5 +1,6 @@
 // A started root whose first tab is the native home page, loading its blocks
-// from a local server; a second tab is a web page.
+// from a local server; a second tab is a web page. The server also answers
+// "/list" through a handler the test sets (the list page's pages).
 #pragma once
 
 #include <functional>
@@ -35,7 +36,20 @@ class HomePageTest : public SliderTest {
       res.set_content(body, "text/html");
       (void)req;
     });
+    server_.server().Get("/list", [this](const httplib::Request& req, httplib::Response& res) {
+      std::function<void(const httplib::Request&, httplib::Response&)> handler;
+      {
+        std::lock_guard<std::mutex> lock(m_);
+        handler = listHandler_;
+      }
+      if (handler) handler(req, res);
+    });
     server_.start();
+  }
+  // Sets how "/list" answers (called on the server's thread).
+  void onList(std::function<void(const httplib::Request&, httplib::Response&)> handler) {
+    std::lock_guard<std::mutex> lock(m_);
+    listHandler_ = std::move(handler);
   }
   void TearDown() override {
     NativePage::hooks().launchImageReady = nullptr;
@@ -85,6 +99,12 @@ class HomePageTest : public SliderTest {
   // `installed` runs once the frames' hooks are in, before the root is built.
   MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
                                 const std::function<void()>& installed = {}) {
+    home_ = dynamic_cast<MainViewController*>(startRoot(s, installed));
+    if (home_ && waitForReply) waitForRequests(1);
+    return home_;
+  }
+  // Starts the root; the root page of its first tab.
+  plat::ViewController* startRoot(const plat::Value& s, const std::function<void()>& installed = {}) {
     writeSetting(s);
     newRun();
     for (const char* key : {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
@@ -99,9 +119,7 @@ class HomePageTest : public SliderTest {
     gx_ = std::dynamic_pointer_cast<GXViewController>(SliderViewController::sharedSliderController()->MainVC());
     if (!gx_) return nullptr;
     auto* nav = dynamic_cast<plat::NavigationController*>(gx_->viewControllers().at(0).get());
-    home_ = nav ? dynamic_cast<MainViewController*>(nav->viewControllers().front().get()) : nullptr;
-    if (home_ && waitForReply) waitForRequests(1);
-    return home_;
+    return nav ? nav->viewControllers().front().get() : nullptr;
   }
   // Waits until the server has answered `n` requests and the page has them.
   void waitForRequests(std::size_t n) {
@@ -123,4 +141,5 @@ class HomePageTest : public SliderTest {
   int status_ = 200;
   std::string slowBody_;
   double slowDelay_ = 0;
+  std::function<void(const httplib::Request&, httplib::Response&)> listHandler_;
 };
