@@ -19,13 +19,13 @@
 
 #include "accounts/ShareMsg.h"
 #include "accounts/YItem.h"
-#include "frames/CleaningOverlay.h"
 #include "frames/SidemenuBtn.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "services/QRCodeDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "services/CleaningOverlay.h"
+#include "services/QRCodeDelegate.h"
 
 // What the system share sheet gets from the menu; a missing part is left out.
 struct SystemShareItems {

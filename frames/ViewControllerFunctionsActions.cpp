@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "frames/AboutViewController.h"
-#include "frames/CleaningOverlay.h"
 #include "frames/PageServices.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/ViewController.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "services/BrowserType.h"
 #include "services/CacheManager.h"
+#include "services/CleaningOverlay.h"
 #include "shell/ColorExtras.h"
 #include "shell/ConfigValue.h"
 #include "shell/GetPlist.h"

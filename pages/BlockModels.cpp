@@ -30,18 +30,19 @@ namespace {
 using blocks::number;
 using blocks::text;
 
-float real32(const Value& v) { return static_cast<float>(number(v)); }
-int int32(const Value& v) { return static_cast<int>(ConfigValue::integer(v)); }
+using blocks::listOf;
+using blocks::real32;
 
-template <typename T>
-std::vector<T> listOf(const Value& list) {
-  std::vector<T> out;
-  if (!list.isArray()) return out;
-  out.reserve(list.size());
-  for (const Value& e : list.asArray())
-    if (e.isDictionary()) out.push_back(T::from(e));
-  return out;
+// Reads each listed field of `m` from the key of its own name: texts, then
+// numbers (as float).
+template <typename M>
+void readFields(M& m, const Value& j, std::initializer_list<std::pair<const char*, std::string M::*>> texts,
+                std::initializer_list<std::pair<const char*, float M::*>> reals = {}) {
+  for (const auto& [key, field] : texts) m.*field = text(j[key]);
+  for (const auto& [key, field] : reals) m.*field = real32(j[key]);
 }
+
+int int32(const Value& v) { return static_cast<int>(ConfigValue::integer(v)); }
 
 }  // namespace
 
@@ -58,13 +59,10 @@ PageScrollModel PageScrollModel::from(const Value& j) {
 }
 
 NavigationModel NavigationModel::from(const Value& j) {
-  NavigationModel m;
-  m.imgurl = text(j["imgurl"]);
-  m.title = text(j["title"]);
-  m.link = text(j["link"]);
-  m.cornerRadius = text(j["cornerRadius"]);
-  m.titlesize = text(j["titlesize"]);
-  m.titlecolor = text(j["titlecolor"]);
+  using M = NavigationModel;
+  M m;
+  readFields(m, j, {{"imgurl", &M::imgurl}, {"title", &M::title}, {"link", &M::link},
+                    {"cornerRadius", &M::cornerRadius}, {"titlesize", &M::titlesize}, {"titlecolor", &M::titlecolor}});
   m.column = int32(j["column"]);
   m.width = number(j["width"]);
   m.height = number(j["height"]);
@@ -74,17 +72,11 @@ NavigationModel NavigationModel::from(const Value& j) {
 }
 
 GoodsViewModel GoodsViewModel::from(const Value& j) {
-  GoodsViewModel m;
-  m.title = text(j["title"]);
-  m.subtitle = text(j["subtitle"]);
-  m.subtitles = text(j["subtitles"]);
-  m.imgurl = text(j["imgurl"]);
-  m.link = text(j["link"]);
-  m.param = text(j["param"]);
-  m.layout = text(j["layout"]);
-  m.add_type = text(j["add_type"]);
-  m.add_num = text(j["add_num"]);
-  m.add_sort = text(j["add_sort"]);
+  using M = GoodsViewModel;
+  M m;
+  readFields(m, j, {{"title", &M::title}, {"subtitle", &M::subtitle}, {"subtitles", &M::subtitles},
+                    {"imgurl", &M::imgurl}, {"link", &M::link}, {"param", &M::param}, {"layout", &M::layout},
+                    {"add_type", &M::add_type}, {"add_num", &M::add_num}, {"add_sort", &M::add_sort}});
   m.font_size = int32(j["font_size"]);
   m.style_type = int32(j["style_type"]);
   return m;
@@ -97,16 +89,12 @@ MapItemModel MapItemModel::from(const Value& j) {
 MapModel MapModel::from(const Value& j) { return {text(j["type"]), listOf<MapItemModel>(j["list"])}; }
 
 ListImgItemModel ListImgItemModel::from(const Value& j) {
-  ListImgItemModel m;
-  m.imgleft = blocks::text(j["imgleft"]);
-  m.text = blocks::text(j["text"]);
-  m.textcolor = blocks::text(j["textcolor"]);
-  m.imgright = blocks::text(j["imgright"]);
-  m.imgleftwidth = real32(j["imgleftwidth"]);
-  m.imgleftheight = real32(j["imgleftheight"]);
-  m.textsize = real32(j["textsize"]);
-  m.imgrightwidth = real32(j["imgrightwidth"]);
-  m.imgrightheight = real32(j["imgrightheight"]);
+  using M = ListImgItemModel;
+  M m;
+  readFields(m, j,
+             {{"imgleft", &M::imgleft}, {"text", &M::text}, {"textcolor", &M::textcolor}, {"imgright", &M::imgright}},
+             {{"imgleftwidth", &M::imgleftwidth}, {"imgleftheight", &M::imgleftheight}, {"textsize", &M::textsize},
+              {"imgrightwidth", &M::imgrightwidth}, {"imgrightheight", &M::imgrightheight}});
   return m;
 }
 
@@ -117,16 +105,12 @@ ListImgModel ListImgModel::from(const Value& j) {
 TitleImgItemModel TitleImgItemModel::from(const Value& j) { return {text(j["imgurl"]), text(j["link"])}; }
 
 TitleImgModel TitleImgModel::from(const Value& j) {
-  TitleImgModel m;
-  m.title = text(j["title"]);
-  m.titlecolor = text(j["titlecolor"]);
-  m.subtitle = text(j["subtitle"]);
-  m.subtitlecolor = text(j["subtitlecolor"]);
-  m.imgleft = text(j["imgleft"]);
-  m.imgright = text(j["imgright"]);
-  m.type = text(j["type"]);
-  m.titlesize = real32(j["titlesize"]);
-  m.subtitlesize = real32(j["subtitlesize"]);
+  using M = TitleImgModel;
+  M m;
+  readFields(m, j, {{"title", &M::title}, {"titlecolor", &M::titlecolor}, {"subtitle", &M::subtitle},
+                    {"subtitlecolor", &M::subtitlecolor}, {"imgleft", &M::imgleft}, {"imgright", &M::imgright},
+                    {"type", &M::type}},
+             {{"titlesize", &M::titlesize}, {"subtitlesize", &M::subtitlesize}});
   m.itemModelArray = listOf<TitleImgItemModel>(j["list"]);
   return m;
 }
@@ -138,37 +122,26 @@ GoodsListImgModel GoodsListImgModel::from(const Value& j) {
 ImgRowItemsModel ImgRowItemsModel::from(const Value& j) { return {text(j["img"]), text(j["link"])}; }
 
 ImgRowModel ImgRowModel::from(const Value& j) {
-  ImgRowModel m;
-  m.type = text(j["type"]);
-  m.radius = text(j["radius"]);
-  m.img = text(j["img"]);
-  m.link = text(j["link"]);
-  m.height = real32(j["height"]);
-  m.width = real32(j["width"]);
+  using M = ImgRowModel;
+  M m;
+  readFields(m, j, {{"type", &M::type}, {"radius", &M::radius}, {"img", &M::img}, {"link", &M::link}},
+             {{"height", &M::height}, {"width", &M::width}});
   m.itemModelArray = listOf<ImgRowItemsModel>(j["list"]);
   return m;
 }
 
 TwoTextItemModel TwoTextItemModel::from(const Value& j) {
-  TwoTextItemModel m;
-  m.left_imgleft = text(j["left_imgleft"]);
-  m.left_text = text(j["left_text"]);
-  m.left_textcolor = text(j["left_textcolor"]);
-  m.left_imgright = text(j["left_imgright"]);
-  m.right_imgleft = text(j["right_imgleft"]);
-  m.right_text = text(j["right_text"]);
-  m.right_textcolor = text(j["right_textcolor"]);
-  m.right_imgright = text(j["right_imgright"]);
-  m.left_imgleftwidth = real32(j["left_imgleftwidth"]);
-  m.left_imgleftheight = real32(j["left_imgleftheight"]);
-  m.left_textsize = real32(j["left_textsize"]);
-  m.left_imgrightwidth = real32(j["left_imgrightwidth"]);
-  m.left_imgrightheight = real32(j["left_imgrightheight"]);
-  m.right_imgleftwidth = real32(j["right_imgleftwidth"]);
-  m.right_imgleftheight = real32(j["right_imgleftheight"]);
-  m.right_textsize = real32(j["right_textsize"]);
-  m.right_imgrightwidth = real32(j["right_imgrightwidth"]);
-  m.right_imgrightheight = real32(j["right_imgrightheight"]);
+  using M = TwoTextItemModel;
+  M m;
+  readFields(m, j, {{"left_imgleft", &M::left_imgleft}, {"left_text", &M::left_text},
+                    {"left_textcolor", &M::left_textcolor}, {"left_imgright", &M::left_imgright},
+                    {"right_imgleft", &M::right_imgleft}, {"right_text", &M::right_text},
+                    {"right_textcolor", &M::right_textcolor}, {"right_imgright", &M::right_imgright}},
+             {{"left_imgleftwidth", &M::left_imgleftwidth}, {"left_imgleftheight", &M::left_imgleftheight},
+              {"left_textsize", &M::left_textsize}, {"left_imgrightwidth", &M::left_imgrightwidth},
+              {"left_imgrightheight", &M::left_imgrightheight}, {"right_imgleftwidth", &M::right_imgleftwidth},
+              {"right_imgleftheight", &M::right_imgleftheight}, {"right_textsize", &M::right_textsize},
+              {"right_imgrightwidth", &M::right_imgrightwidth}, {"right_imgrightheight", &M::right_imgrightheight}});
   return m;
 }
 

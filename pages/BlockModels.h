@@ -16,6 +16,18 @@
 namespace blocks {
 std::string text(const plat::Value& v);
 double number(const plat::Value& v);
+inline float real32(const plat::Value& v) { return static_cast<float>(number(v)); }
+
+// One model per object of a JSON list (T::from); other elements are skipped.
+template <typename T>
+std::vector<T> listOf(const plat::Value& list) {
+  std::vector<T> out;
+  if (!list.isArray()) return out;
+  out.reserve(list.size());
+  for (const plat::Value& e : list.asArray())
+    if (e.isDictionary()) out.push_back(T::from(e));
+  return out;
+}
 }  // namespace blocks
 
 struct PageItemModel {

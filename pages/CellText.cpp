@@ -18,12 +18,8 @@ LineSpec lineOf(const ListImgItemModel& item) {
           item.text};
 }
 
-namespace {
-
-// A small picture reduced to at most `side` points on its longer side; kept in
-// memory so that a reused cell does not fetch it again.
-plat::ImagePtr smallImage(const std::string& url, double width, double height) {
-  const double side = std::floor(width > height ? width : height);
+plat::ImagePtr thumbnail(const std::string& url, double side) {
+  side = std::floor(side);
   if (side < 1 || !ImageDownloader::isFetchable(url)) return nullptr;
   const std::string key = url + "#thumb" + std::to_string(static_cast<int>(side));
   if (plat::ImagePtr kept = ImageCache::shared().imageFromMemory(key)) return kept;
@@ -34,6 +30,13 @@ plat::ImagePtr smallImage(const std::string& url, double width, double height) {
   plat::ImagePtr image = ImageExtras::getThumImgOfImgIOWithData(result.response.body, side);
   if (image) ImageCache::shared().storeImage(key, image, std::string(), false);
   return image;
+}
+
+namespace {
+
+// A small picture reduced to its longer side.
+plat::ImagePtr smallImage(const std::string& url, double width, double height) {
+  return thumbnail(url, width > height ? width : height);
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ plat::RichText textWithLine(const LineSpec& line);
 // Builds the lines on the worker pool, then hands them over on the main queue.
 void buildLines(std::vector<LineSpec> lines, std::function<void(std::vector<plat::RichText>)> done);
 
+// The picture at the address reduced to at most `side` points on its longer
+// side (worker pool: fetches synchronously); kept in memory, so a reused cell
+// does not fetch it again. None for an address that gives no picture.
+plat::ImagePtr thumbnail(const std::string& url, double side);
+
 // Types that end in "_subleft" align their lines left, the others right.
 plat::TextAlignment alignmentOfType(const std::string& type);
 

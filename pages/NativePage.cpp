@@ -35,14 +35,14 @@ bool isWebAddress(const std::string& s) {
 const NativePageKeys& NativePageKeys::main() {
   static const NativePageKeys k{"isNativeMainNav",          "nativeMainNavTitleName",   "nativeMainNavColor",
                                 "nativeMainNavTitleColor",  "nativeMainNavLeftImg",     "nativeMainNavRightImg",
-                                "nativeMainNavLeftFuntion", "nativeMainNavRightFuntion", true, true, true, false, false,
+                                "nativeMainNavLeftFuntion", "nativeMainNavRightFuntion", true, true, true, false,
                                 kGrey};
   return k;
 }
 const NativePageKeys& NativePageKeys::list() {
   static const NativePageKeys k{"isNativeListNav",          "nativeListNavTitleName",   "nativeListNavColor",
                                 "nativeListNavTitleColor",  "nativeListNavLeftImg",     "nativeListNavRightImg",
-                                "nativeListNavLeftFuntion", "nativeListNavRightFuntion", true, true, false, false, false,
+                                "nativeListNavLeftFuntion", "nativeListNavRightFuntion", true, true, false, false,
                                 kGrey};
   return k;
 }
@@ -53,7 +53,7 @@ const NativePageKeys& NativePageKeys::member() {
                                 "nativeMemberNavLeftFuntion", "nativeMemberNavRightFuntion",
                                 true,                         true,
                                 false,                        true,
-                                true,                         plat::Color::white()};
+                                plat::Color::white()};
   return k;
 }
 const NativePageKeys& NativePageKeys::linkage() {
@@ -63,7 +63,7 @@ const NativePageKeys& NativePageKeys::linkage() {
                                 "nativeLinkageNavLeftFuntion", "nativeLinkageNavRightFuntion",
                                 false,                         false,
                                 false,                         false,
-                                false,                         plat::Color::white()};
+                                plat::Color::white()};
   return k;
 }
 
@@ -297,8 +297,14 @@ void NativePage::cleanCache() {
 
 // Links.
 
+std::string NativePage::appendQuery(const std::string& address, const std::string& query) {
+  if (!address.empty() && (address.back() == '?' || address.back() == '&')) return address + query;
+  return address + (address.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
 void NativePage::jumpWithLink(const std::string& link) {
-  if (link.empty() && !keys_.passesEmptyLinks) return;
+  // An empty link opens nothing (on the member page too).
+  if (link.empty()) return;
   const int tab = hooks().tabIndexOfLink ? hooks().tabIndexOfLink(*this, link) : kNoTab;
   if (tab == kNoTab)
     pushVCWithLink(link);
@@ -384,26 +390,29 @@ void NativePage::getshareMsg(const std::function<void(const ShareMsg&)>& block) 
 
 void NativePage::showHUDImage() {
   if (!isViewLoaded()) return;
-  if (!hudImage_) {
-    hudImage_ = plat::ProgressHUD::showHUDAddedTo(*view(), true);
-    hudImage_->bezelView()->setCornerRadius(6);
-    hudImage_->bezelView()->setBackgroundColor(plat::Color::clear());
-    hudImage_->detailsLabel()->setTextColor(plat::Color::black());
-    hudImage_->setMode(plat::ProgressHUD::Mode::CustomView);
-    auto gif = plat::View::make<plat::ImageView>(plat::Rect(0, 0, 48, 48));
-    gif->setContentMode(plat::ContentMode::AspectFill);
-    gif->setClipsToBounds(true);
-    gif->setImage(plat::Image::named("hud.gif"));
-    hudImage_->setCustomView(gif);
-    hudImage_->setExtraWidth(16);
-    hudImage_->setDetailsSpacing(5);
-    hudImage_->setMargin(15);
-    hudImage_->setRemoveFromSuperViewOnHide(true);
-  }
+  if (!hudImage_) hudImage_ = makeLoadingOverlay(*view());
   // The page stays usable beneath it.
   hudImage_->setUserInteractionEnabled(false);
   view()->addSubview(hudImage_);
   hudImage_->show(true);
+}
+
+std::shared_ptr<plat::ProgressHUD> NativePage::makeLoadingOverlay(plat::View& host) {
+  auto hud = plat::ProgressHUD::showHUDAddedTo(host, true);
+  hud->bezelView()->setCornerRadius(6);
+  hud->bezelView()->setBackgroundColor(plat::Color::clear());
+  hud->detailsLabel()->setTextColor(plat::Color::black());
+  hud->setMode(plat::ProgressHUD::Mode::CustomView);
+  auto gif = plat::View::make<plat::ImageView>(plat::Rect(0, 0, 48, 48));
+  gif->setContentMode(plat::ContentMode::AspectFill);
+  gif->setClipsToBounds(true);
+  gif->setImage(plat::Image::named("hud.gif"));
+  hud->setCustomView(gif);
+  hud->setExtraWidth(16);
+  hud->setDetailsSpacing(5);
+  hud->setMargin(15);
+  hud->setRemoveFromSuperViewOnHide(true);
+  return hud;
 }
 
 void NativePage::hiddenHUDImage() {

@@ -36,7 +36,6 @@ struct NativePageKeys {
   bool observesTabFunctions;   // "TabBarFunctionClick"
   bool observesQRCodeResult;   // "QRCodeResult" (home)
   bool pushedBottomOnTabRoot;  // member: the content's bottom always as on a tab root
-  bool passesEmptyLinks;       // member: an empty link still goes to the router
   plat::Color contentBackground;
 
   static const NativePageKeys& main();
@@ -126,6 +125,12 @@ class NativePage : public plat::ViewController, public NavViewDelegate, public Q
   // Loading overlay.
   void showHUDImage();
   void hiddenHUDImage();
+  // The address with a query part added: after "?" when it has no query, else
+  // after "&" (nothing more when the address already ends in one of them).
+  static std::string appendQuery(const std::string& address, const std::string& query);
+  // The loading overlay's look (an animated picture on a clear panel), made on
+  // `host` and taken off it when hidden.
+  static std::shared_ptr<plat::ProgressHUD> makeLoadingOverlay(plat::View& host);
   // The bar back at its height and the content under it.
   void showNav();
   void cleanTrash();

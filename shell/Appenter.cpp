@@ -8,6 +8,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
@@ -386,6 +387,7 @@ void Appenter::applicationWillResignActive() {
     platform_->setAudioCategoryPlayback();
   }
   clearBadge();
+  plat::NotificationCenter::defaultCenter().post(std::string(plat::kApplicationWillResignActiveNotification));
 }
 
 void Appenter::applicationDidEnterBackground() {
@@ -410,6 +412,7 @@ void Appenter::applicationDidBecomeActive() {
     timerFire();
   }
   clearBadge();
+  plat::NotificationCenter::defaultCenter().post(std::string(plat::kApplicationDidBecomeActiveNotification));
 }
 
 void Appenter::timerFire() {

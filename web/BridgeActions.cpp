@@ -33,6 +33,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerPhotoRows(container, dispatch);
   registerAccountRows(container, dispatch);
   registerShareRows(container, dispatch);
+  registerFaceRows(container, dispatch);
 }
 
 bool BridgeActions::flag(const plat::Value& message, std::string_view key) {

@@ -37,6 +37,7 @@ class BridgeActions {
   static void registerPhotoRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerAccountRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerShareRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerFaceRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.
   static bool flag(const plat::Value& message, std::string_view key);

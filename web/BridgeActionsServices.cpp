@@ -1,8 +1,8 @@
 // The rows that reach the cache, the browsers, other apps and the chat.
-#include "frames/CleaningOverlay.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/ui/Window.h"
 #include "services/CacheManager.h"
+#include "services/CleaningOverlay.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

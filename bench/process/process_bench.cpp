@@ -89,18 +89,31 @@ struct Report {
   std::vector<double> rt, big;
 };
 
+// The page's site (e2e::Site), keeping the last report the page posted.
 class Server {
  public:
-  Server(int calls) {
+  explicit Server(int calls) : site_([this, calls](httplib::Server& s) { routes(s, calls); }) {}
+  std::string url(const char* host) const { return site_.origin() + "/bench?host=" + host; }
+  void clear() {
+    std::lock_guard lock(m_);
+    report_.reset();
+  }
+  std::optional<Report> report() {
+    std::lock_guard lock(m_);
+    return report_;
+  }
+
+ private:
+  void routes(httplib::Server& s, int calls) {
     std::string page = kPage;
     e2e::replaceAll(page, "CALLS", std::to_string(calls));
-    server_.Get("/bench", [page](const httplib::Request&, httplib::Response& res) {
+    s.Get("/bench", [page](const httplib::Request&, httplib::Response& res) {
       // Cross-origin isolation gives performance.now() its fine resolution.
       res.set_header("Cross-Origin-Opener-Policy", "same-origin");
       res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
       res.set_content(page, "text/html; charset=utf-8");
     });
-    server_.Post("/report", [this](const httplib::Request& req, httplib::Response& res) {
+    s.Post("/report", [this](const httplib::Request& req, httplib::Response& res) {
       std::optional<plat::Value> v = plat::Value::fromJson(req.body);
       if (v && v->isDictionary()) {
         Report r;
@@ -113,31 +126,11 @@ class Server {
       }
       res.set_content("", "text/plain");
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~Server() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string url(const char* host) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/bench?host=" + host;
-  }
-  void clear() {
-    std::lock_guard lock(m_);
-    report_.reset();
-  }
-  std::optional<Report> report() {
-    std::lock_guard lock(m_);
-    return report_;
   }
 
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   std::mutex m_;
   std::optional<Report> report_;
+  e2e::Site site_;  // last: it stops serving before the report goes
 };
 
 double epochMs() {

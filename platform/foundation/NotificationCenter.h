@@ -14,6 +14,11 @@
 
 namespace plat {
 
+// The application's own notifications: it is about to leave the foreground
+// (an alert, a switch to another program) and it is active again.
+inline constexpr std::string_view kApplicationWillResignActiveNotification = "ApplicationWillResignActive";
+inline constexpr std::string_view kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActive";
+
 struct Notification {
   std::string name;
   Value object;

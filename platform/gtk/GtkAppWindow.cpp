@@ -323,14 +323,32 @@ gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpoin
       return GDK_EVENT_PROPAGATE;
   }
   double time = static_cast<double>(gdk_event_get_time(event)) / 1000.0;
+  TouchRouter& router = TouchRouter::shared();
   // The whole touch goes where it began: to the views only, or also to the page.
-  if (phase == TouchPhase::Began) self->pointerToNative_ = self->nativeAt({x, y});
-  TouchRouter::shared().touch(phase, {x, y}, time);
+  if (phase == TouchPhase::Began) {
+    self->pointerToNative_ = self->nativeAt({x, y});
+    self->pressCancelled_ = false;
+  }
+  // A touch that a gesture of the views took before it ended (a long press
+  // that fired, a drag that opens the menu) is cancelled for the page, as on a
+  // phone: its release makes no click there. A tap recognizes only at the
+  // release, which the page then sees as its click too.
+  if ((phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) && router.touchRecognized())
+    self->cancelPagePress();
+  router.touch(phase, {x, y}, time);
   if (self->pointerToNative_) return GDK_EVENT_STOP;
-  // Once a gesture of the views (a drag that opens the menu) has taken the
-  // touch, the page no longer follows the pointer; it still sees the release.
-  if (phase == TouchPhase::Moved && TouchRouter::shared().touchTakenFromView()) return GDK_EVENT_STOP;
+  // Once taken, the page no longer follows the pointer either.
+  if (phase == TouchPhase::Moved && router.touchRecognized()) {
+    self->cancelPagePress();
+    return GDK_EVENT_STOP;
+  }
   return GDK_EVENT_PROPAGATE;
+}
+
+void GtkAppWindow::cancelPagePress() {
+  if (pressCancelled_ || pointerToNative_) return;
+  pressCancelled_ = true;
+  if (auto* web = dynamic_cast<GtkWebView*>(TouchRouter::shared().touchedView())) web->cancelPagePress();
 }
 
 void GtkAppWindow::snapshotPages(std::function<void(const std::map<GtkWebView*, Bytes>& pages)> then) {

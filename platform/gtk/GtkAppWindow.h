@@ -14,7 +14,9 @@
 //
 // Pointer input: the TouchRouter sees every touch; a touch, hover or scroll
 // whose topmost view under the pointer is native never reaches a page, and
-// GTK hands the rest to the topmost shown web widget there.
+// GTK hands the rest to the topmost shown web widget there. Once a recognizer
+// of the views has taken a touch that began on a page (a long press that
+// fired), the page loses it: no more moves, and its release makes no click.
 //
 // The window can be saved as a PNG of the profile's pixel size, composed as
 // it is stacked: the same drawing layers, and each page's own rendering in its
@@ -79,6 +81,8 @@ class GtkAppWindow {
   static void onDisplayChanged(void* self);
   // True when the topmost view under `p` (window points) is a native one.
   bool nativeAt(Point p) const;
+  // The current touch is taken from the page it began on (once per touch).
+  void cancelPagePress();
   GtkWidget* layer(std::size_t index);
   GtkWidget* boxFor(GtkWebView& web);
   void place(GtkWebView& web, GtkWidget* box, const Placement& at);
@@ -100,6 +104,7 @@ class GtkAppWindow {
   guint tick_ = 0;  // the frame callback that syncs changed trees, while one is due
   std::function<void()> close_;
   bool pointerToNative_ = false;
+  bool pressCancelled_ = false;  // the current touch was taken from its page
 };
 
 }  // namespace plat::gtk

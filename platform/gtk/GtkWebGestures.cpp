@@ -18,6 +18,18 @@ bool GtkWebGestures::userIsScrolling() const {
   return down_ > 0 || g_get_monotonic_time() - lastInput_ < kInputWindowMicros;
 }
 
+void GtkWebGestures::cancelPress() {
+  GListModel* controllers = gtk_widget_observe_controllers(widget_);
+  for (guint i = 0, n = g_list_model_get_n_items(controllers); i < n; ++i) {
+    auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+    // A denied gesture ends without reporting the release (the engine's click
+    // gesture sends the page its mouse-up from there).
+    if (GTK_IS_GESTURE(controller)) gtk_gesture_set_state(GTK_GESTURE(controller), GTK_EVENT_SEQUENCE_DENIED);
+    g_object_unref(controller);
+  }
+  g_object_unref(controllers);
+}
+
 gboolean GtkWebGestures::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {
   auto* self = static_cast<GtkWebGestures*>(data);
   switch (gdk_event_get_event_type(event)) {

@@ -20,6 +20,12 @@ class GtkWebGestures {
   // down, or a wheel, scroll-bar or key input came within the last moment.
   bool userIsScrolling() const;
 
+  // Takes the current press or touch from the page, as a phone does when a
+  // gesture of the app takes the touch: the engine's gestures on the widget
+  // drop it, so its release makes no click. The release itself still passes
+  // (the engine and this watcher see the button go up).
+  void cancelPress();
+
   // Long enough for a busy web process to report the scroll that the input set going.
   static constexpr gint64 kInputWindowMicros = 1000000;
 

@@ -46,6 +46,8 @@ class GtkWebView : public WebView {
   // The engine's widget (owned by this view).
   GtkWidget* widget() const { return GTK_WIDGET(web_); }
   WebKitWebView* webKitView() const { return web_; }
+  // The current press no longer belongs to the page (GtkWebGestures::cancelPress).
+  void cancelPagePress() { gestures_->cancelPress(); }
 
   // The script world that carries messages; pages never see it.
   static constexpr const char* kWorld = "appshell-bridge";

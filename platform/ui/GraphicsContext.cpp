@@ -13,6 +13,15 @@ void GraphicsContext::save() { cairo_save(cr_); }
 void GraphicsContext::restore() { cairo_restore(cr_); }
 void GraphicsContext::setLineWidth(double w) { cairo_set_line_width(cr_, w); }
 void GraphicsContext::setRoundLineCap() { cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND); }
+void GraphicsContext::setLineDash(double on, double off, double phase) {
+  if (on <= 0) {
+    cairo_set_dash(cr_, nullptr, 0, 0);
+    return;
+  }
+  const double dashes[2] = {on, off};
+  cairo_set_dash(cr_, dashes, off > 0 ? 2 : 1, phase);
+}
+
 void GraphicsContext::moveTo(Point p) { cairo_move_to(cr_, p.x, p.y); }
 void GraphicsContext::lineTo(Point p) { cairo_line_to(cr_, p.x, p.y); }
 

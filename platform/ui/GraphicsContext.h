@@ -21,6 +21,9 @@ class GraphicsContext {
   void setStrokeColor(Color c) { stroke_ = c; }
   void setLineWidth(double w);
   void setRoundLineCap();
+  // Dashes for later strokes: `on` points drawn, `off` points left, starting at
+  // `phase`; on 0 turns dashing off.
+  void setLineDash(double on, double off, double phase = 0);
   // Paths. Angles in radians, growing clockwise on screen from 3 o'clock.
   void moveTo(Point p);
   void lineTo(Point p);
@@ -41,12 +44,15 @@ class GraphicsContext {
 };
 
 // A view whose content is drawn by draw(); setNeedsDisplay asks for a redraw
-// (the backends redraw the whole tree each frame, so it only marks the view).
+// (counted, and passed on to the backend's redraw of the tree).
 class DrawingView : public View {
  public:
   using View::View;
   virtual void draw(GraphicsContext& context, Rect bounds) = 0;
-  void setNeedsDisplay() { ++displayCount_; }
+  void setNeedsDisplay() {
+    ++displayCount_;
+    View::setNeedsDisplay();
+  }
   unsigned displayRequests() const { return displayCount_; }
   const char* kind() const override { return "DrawingView"; }
 

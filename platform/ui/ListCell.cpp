@@ -40,7 +40,9 @@ void ListCell::touchesEnded(const Touch& t) {
   setHighlighted(false);
   if (select && onSelect_) {
     auto keep = weak_from_this().lock();
-    onSelect_(*this);
+    // A copy runs: a selection that reloads its list replaces the cell's handler.
+    auto onSelect = onSelect_;
+    onSelect(*this);
   }
 }
 

@@ -17,6 +17,14 @@ View* TouchRouter::touchedView() const { return active_ ? active_->view.get() : 
 
 bool TouchRouter::touchTakenFromView() const { return active_ && active_->viewCancelled; }
 
+bool TouchRouter::touchRecognized() const {
+  if (!active_) return false;
+  return std::any_of(active_->gestures.begin(), active_->gestures.end(), [](const GestureRecognizerPtr& g) {
+    GestureState s = g->state();
+    return s == GestureState::Began || s == GestureState::Changed || s == GestureState::Ended;
+  });
+}
+
 void TouchRouter::touch(TouchPhase phase, Point p, double time) {
   if (phase == TouchPhase::Began) {
     if (active_) finish(TouchPhase::Cancelled, active_->touch.windowLocation, time);

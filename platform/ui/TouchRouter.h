@@ -27,6 +27,10 @@ class TouchRouter {
   // A recognizer has taken the current touch from its view (the view saw it
   // cancelled).
   bool touchTakenFromView() const;
+  // A recognizer has recognized the current touch (a long press that fired, a
+  // drag under way): the touch is that recognizer's now, whether or not the
+  // view saw it cancelled.
+  bool touchRecognized() const;
   // A two-finger pinch about `centre` (window points), `scale` relative to its
   // start: the pinch recognizers of the view under the centre when it began,
   // and of its ancestors, follow it (TouchRouterPinch.cpp).

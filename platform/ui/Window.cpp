@@ -61,6 +61,13 @@ std::vector<std::shared_ptr<Window>> Window::allWindows() {
   return out;
 }
 
+std::shared_ptr<Window> Window::topmost() {
+  auto windows = allWindows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+    if (!(*it)->isHidden()) return *it;
+  return nullptr;
+}
+
 void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
   if (vc == root_) return;
   bool visible = !isHidden();

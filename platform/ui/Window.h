@@ -32,6 +32,9 @@ class Window : public View {
   static Window* keyWindow();
   // Every live window, back to front (by level, then by creation).
   static std::vector<std::shared_ptr<Window>> allWindows();
+  // The frontmost shown window (overlays that belong to no page go there); none
+  // when no window shows.
+  static std::shared_ptr<Window> topmost();
 
   ViewController* rootViewController() const { return root_.get(); }
   const std::shared_ptr<ViewController>& rootViewControllerPtr() const { return root_; }

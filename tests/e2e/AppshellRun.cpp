@@ -40,6 +40,24 @@ std::string makeBundle(const std::string& dir, const std::function<void(plat::Va
   return bundle;
 }
 
+plat::Value tabItem(const std::string& title, const std::string& url) {
+  plat::Value t = plat::Value::dictionary();
+  t["btn_txt"] = title;
+  t["btn_url"] = url;
+  t["btn_function"] = "\"\"";
+  return t;
+}
+
+void setTabBar(plat::Value& config, const plat::Value& tabs, const std::string& colour) {
+  config["MainUrl"] = tabs.at(0)["btn_url"];
+  config["is_bottom_menu"] = "1";
+  config["Tabbar"] = tabs;
+  config["HomePage"] = "0";
+  config["tabBackgroundType"] = "0";
+  config["TabbarBgColor"] = colour;
+  config["TabbarAlpha"] = "1";
+}
+
 Site::Site(std::function<void(httplib::Server&)> routes) {
   routes(server_);
   server_.Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
@@ -71,21 +89,10 @@ std::vector<std::string> Site::reportsOf(const std::string& key) {
 }
 
 void setBottomTabs(plat::Value& c, const std::vector<std::string>& urls) {
+  if (urls.empty()) return;
   plat::Value tabs = plat::Value::array();
-  for (const std::string& url : urls) {
-    plat::Value t = plat::Value::dictionary();
-    t["btn_txt"] = "Tab";
-    t["btn_url"] = url;
-    t["btn_function"] = "\"\"";
-    tabs.push_back(t);
-  }
-  if (!urls.empty()) c["MainUrl"] = urls.front();
-  c["is_bottom_menu"] = "1";
-  c["Tabbar"] = tabs;
-  c["HomePage"] = "0";
-  c["tabBackgroundType"] = "0";
-  c["TabbarBgColor"] = "0xffffff";
-  c["TabbarAlpha"] = "1";
+  for (const std::string& url : urls) tabs.push_back(tabItem("Tab", url));
+  setTabBar(c, tabs, "0xffffff");
 }
 
 bool Site::waitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle) {

@@ -26,6 +26,12 @@ std::string makeBundle(const std::string& dir, const std::function<void(plat::Va
 // which is also the start address.
 void setBottomTabs(plat::Value& config, const std::vector<std::string>& urls);
 
+// A tab of the bottom bar: its title and address, no function.
+plat::Value tabItem(const std::string& title, const std::string& url);
+// Gives `config` a bottom tab bar of `tabs` (tabItem), opaque in `colour`
+// ("0xRRGGBB"), with the app starting on the first tab's address.
+void setTabBar(plat::Value& config, const plat::Value& tabs, const std::string& colour);
+
 // The page JavaScript function `report(k, v)` that sends one report.
 inline constexpr const char* kReportScript =
     "function report(k, v) { fetch('/r?k=' + k + '&v=' + encodeURIComponent(v === undefined ? '' : v)); }";

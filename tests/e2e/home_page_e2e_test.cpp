@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "platform/foundation/Value.h"
-#include "platform/ui/Image.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/GtkWebFixture.h"
 #include "tests/e2e/XDisplay.h"
@@ -27,13 +26,6 @@ namespace {
 
 using plat::Value;
 
-std::string squarePng(std::uint32_t rgb, int side) {
-  plat::Image::Frame f;
-  f.width = f.height = side;
-  f.pixels.assign(static_cast<std::size_t>(side * side), 0xff000000u | rgb);
-  return plat::Image::fromFrames({f})->pngData();
-}
-
 constexpr std::uint32_t kBar = 0x2060c0;
 constexpr std::uint32_t kBanner = 0xe04020;
 constexpr std::uint32_t kIcons[] = {0x20a040, 0x8030c0, 0xd0a000, 0x008080};
@@ -41,22 +33,13 @@ constexpr std::uint32_t kMosaic = 0x603010;
 constexpr std::uint32_t kGrey = 0xf5f5f5;
 constexpr std::uint32_t kClicked = 0x4080ff;
 
-bool waitUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
-
 TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWithoutTheSite) {
   e2e::XDisplay x(800, 1000);
   ASSERT_TRUE(x.ok()) << "no private X server";
 
   auto site = std::make_unique<e2e::LocalServer>();
   auto png = [&](const std::string& path, std::uint32_t colour, int side) {
-    const std::string bytes = squarePng(colour, side);
+    const std::string bytes = testsupport::encodedImage("png", side, side, colour << 8 | 0xffu);
     site->http().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
   };
   png("/banner.png", kBanner, 64);
@@ -89,7 +72,9 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   testsupport::TempDir tmp;
   const std::string homeTab = site->url("/home/5");
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](Value& c) {
-    e2e::setBottomTabs(c, {homeTab, site->url("/web")});
+    Value tabs = Value::array();
+    for (const std::string& url : {homeTab, site->url("/web")}) tabs.push_back(e2e::tabItem("Tab", url));
+    e2e::setTabBar(c, tabs, "0xffffff");
     c["nativeMainMatchUrl"] = site->url("/home/*");
     c["nativeMainApiUrl"] = site->url("/api?p=*");
     c["isNativeMainNav"] = "1";
@@ -117,7 +102,7 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   auto iconX = [](int i) { return 93 * i + 46; };
   constexpr int kBarY = 30, kBannerY = 64 + 75, kGapY = 64 + 155, kIconY = 64 + 160 + 32, kMosaicY = 64 + 250 + 30;
   std::optional<e2e::XCapture> shot;
-  const bool shown = waitUntil([&] {
+  const bool shown = e2e::Site::waitUntil([&] {
     shot = x.capture();
     if (!shot || shot->width < 375) return false;
     bool ok = shot->at(5, kBarY) == kBar && shot->at(187, kBannerY) == kBanner && shot->at(187, kGapY) == kGrey &&
@@ -134,8 +119,8 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
 
   // A real click on the second icon opens its link as a web page.
   ASSERT_TRUE(x.click(iconX(1), kIconY));
-  EXPECT_TRUE(waitUntil([&] { return requested("/clicked"); }, 30)) << "the icon's link was asked for";
-  EXPECT_TRUE(waitUntil([&] {
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/clicked"); }, 30)) << "the icon's link was asked for";
+  EXPECT_TRUE(e2e::Site::waitUntil([&] {
     shot = x.capture();
     return shot && shot->at(187, 400) == kClicked;
   }, 30)) << "the link's page shows";
@@ -145,7 +130,7 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   site.reset();
   const pid_t again = launch("stderr2.txt");
   ASSERT_GT(again, 0);
-  const bool cached = waitUntil([&] {
+  const bool cached = e2e::Site::waitUntil([&] {
     shot = x.capture();
     return shot && shot->width >= 375 && shot->at(5, kBarY) == kBar && shot->at(187, kGapY) == kGrey &&
            shot->at(90, kMosaicY) != kGrey && shot->at(iconX(2), kIconY) != kGrey;

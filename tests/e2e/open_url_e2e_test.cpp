@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/XDisplay.h"
@@ -57,54 +60,74 @@ bool nearWhite(std::uint32_t rgb) {
   return ((rgb >> 16) & 0xff) > 0xf0 && ((rgb >> 8) & 0xff) > 0xf0 && (rgb & 0xff) > 0xf0;
 }
 
-TEST(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
-  SessionBus bus;
-  ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";
-  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  e2e::XDisplay x(800, 1400);
-  ASSERT_TRUE(x.ok());
-
-  testsupport::TempDir tmp;
-  e2e::Site site([](httplib::Server& s) {
-    s.Get(R"(/(|p|n))", [](const httplib::Request& req, httplib::Response& res) {
-      std::string page = kPage;
-      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
-      e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : req.path == "/p" ? "#33aa55" : "#aa3355");
-      res.set_content(page, "text/html; charset=utf-8");
+// The app running on a display and a session bus of its own against the site:
+// "/" blue, "/p" green and "/n" red, each reporting its load. `base` starts
+// appshell again on the same bundle and data.
+class OpenUrlEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
+    ASSERT_TRUE(x.ok());
+  }
+  void TearDown() override { stop(); }
+  // With `recolour`, "/" turns orange a second after it is hidden, and says so.
+  void startApp(bool recolour) {
+    site.emplace([recolour](httplib::Server& s) {
+      s.Get(R"(/(|p|n))", [recolour](const httplib::Request& req, httplib::Response& res) {
+        std::string page = kPage;
+        e2e::replaceAll(page, "REPORT", e2e::kReportScript);
+        e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : req.path == "/p" ? "#33aa55" : "#aa3355");
+        if (recolour && req.path == "/") e2e::replaceAll(page, "</script>", "document.addEventListener('visibilitychange', function () { if (document.hidden) setTimeout(function () { document.body.style.background = '#cc6633'; report('recoloured', ''); }, 1000); });</script>");
+        res.set_content(page, "text/html; charset=utf-8");
+      });
     });
-  });
-  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site.origin() + "/"; });
-  ASSERT_FALSE(bundle.empty());
-  const std::string data = tmp.file("data");
-  const std::vector<std::string> base = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", data, "--build-setting",
-                                         "reachability_host=127.0.0.1"};
-  std::vector<std::string> first = base;
-  for (const char* a : {"--screenshot", "", "--exit-after", "40"}) first.push_back(a);
-  first[first.size() - 3] = tmp.file("shot.png");  // renders at the profile's scale: 2 pixels a point
-  const pid_t app = x.spawn(first, tmp.file("first.txt"));
-  ASSERT_GT(app, 0);
-  const auto stop = [&] {
+    const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site->origin() + "/"; });
+    ASSERT_FALSE(bundle.empty());
+    base = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--build-setting",
+            "reachability_host=127.0.0.1"};
+    std::vector<std::string> first = base;
+    // With a screenshot asked for, the window renders at the profile's scale: 2 pixels a point.
+    for (const std::string& a : {std::string("--screenshot"), tmp.file("shot.png"), std::string("--exit-after"), std::string("60")})
+      first.push_back(a);
+    app = x.spawn(first, tmp.file("first.txt"));
+    ASSERT_GT(app, 0);
+  }
+  void stop() {
+    if (app <= 0) return;
     ::kill(app, SIGTERM);
     x.wait(app, 10);
-  };
-  if (!site.waitFor("home", 30)) stop();
-  ASSERT_FALSE(site.reportsOf("home").empty()) << e2e::readFile(tmp.file("first.txt"));
+    app = -1;
+  }
+
+  SessionBus bus;
+  e2e::XDisplay x{800, 1400};
+  testsupport::TempDir tmp;
+  std::optional<e2e::Site> site;
+  std::vector<std::string> base;
+  pid_t app = -1;
+};
+
+TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
+  startApp(false);
+  if (!site->waitFor("home", 30)) stop();
+  ASSERT_FALSE(site->reportsOf("home").empty()) << e2e::readFile(tmp.file("first.txt"));
 
   // A second start with an address of the app's own scheme hands it over and ends.
   std::vector<std::string> second = base;
-  second.push_back("demoshop://url=" + site.origin() + "/p?a=1&b=2");
+  second.push_back("demoshop://url=" + site->origin() + "/p?a=1&b=2");
   const pid_t forwarder = x.spawn(second, tmp.file("second.txt"));
   const std::optional<int> forwarded = x.wait(forwarder, 20);
   ASSERT_TRUE(forwarded) << "the second start did not end";
   EXPECT_EQ(*forwarded, 0) << e2e::readFile(tmp.file("second.txt"));
-  const bool opened = site.waitFor("p", 20);
+  const bool opened = site->waitFor("p", 20);
   if (!opened) stop();
   ASSERT_TRUE(opened) << e2e::readFile(tmp.file("first.txt"));
-  EXPECT_EQ(site.reportsOf("p"), std::vector<std::string>{"?a=1&b=2"});
+  EXPECT_EQ(site->reportsOf("p"), std::vector<std::string>{"?a=1&b=2"});
 
   // A page push from a later start: the app is in front, so it asks first.
   testsupport::writeText(tmp.file("push.json"),
-                         R"({"aps":{"alert":{"title":"新消息","body":"打开看看"}},"type":"2","url":")" + site.origin() +
+                         R"({"aps":{"alert":{"title":"新消息","body":"打开看看"}},"type":"2","url":")" + site->origin() +
                              R"(/n?from=push"})");
   std::vector<std::string> third = base;
   third.push_back("--push");
@@ -137,47 +160,18 @@ TEST(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
   }
   if (!bottom) stop();
   ASSERT_TRUE(bottom) << "no alert over the page: " << e2e::readFile(tmp.file("first.txt"));
-  EXPECT_TRUE(site.reportsOf("n").empty()) << "the page opened before the user chose";
+  EXPECT_TRUE(site->reportsOf("n").empty()) << "the page opened before the user chose";
   ASSERT_TRUE(x.click(midX + 67 * 2, *bottom - 22 * 2));
-  const bool shown = site.waitFor("n", 20);
+  const bool shown = site->waitFor("n", 20);
   stop();
   ASSERT_TRUE(shown) << e2e::readFile(tmp.file("first.txt"));
-  EXPECT_EQ(site.reportsOf("n"), std::vector<std::string>{"?from=push"});
+  EXPECT_EQ(site->reportsOf("n"), std::vector<std::string>{"?from=push"});
 }
 
 // Closing the secondary page brings back the root page under it: its real web
 // widget on the display shows the page again, not a blank white box.
-TEST(OpenUrlEndToEnd, ClosingTheSecondaryPageShowsTheRootPageAgainOnTheDisplay) {
-  SessionBus bus;
-  ASSERT_FALSE(bus.address().empty()) << "no dbus-daemon";
-  setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
-  e2e::XDisplay x(800, 1400);
-  ASSERT_TRUE(x.ok());
-
-  testsupport::TempDir tmp;
-  e2e::Site site([](httplib::Server& s) {
-    s.Get(R"(/(|p))", [](const httplib::Request& req, httplib::Response& res) {
-      std::string page = kPage;
-      e2e::replaceAll(page, "REPORT", e2e::kReportScript);
-      e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : "#33aa55");
-      if (req.path == "/") e2e::replaceAll(page, "</script>", "document.addEventListener('visibilitychange', function () { if (document.hidden) setTimeout(function () { document.body.style.background = '#cc6633'; report('recoloured', ''); }, 1000); });</script>");
-      res.set_content(page, "text/html; charset=utf-8");
-    });
-  });
-  const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site.origin() + "/"; });
-  ASSERT_FALSE(bundle.empty());
-  const std::vector<std::string> base = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                                         "--build-setting", "reachability_host=127.0.0.1"};
-  std::vector<std::string> first = base;
-  // With a screenshot asked for, the window renders at the profile's scale: 2 pixels a point.
-  for (const std::string& a : {std::string("--screenshot"), tmp.file("shot.png"), std::string("--exit-after"), std::string("60")})
-    first.push_back(a);
-  const pid_t app = x.spawn(first, tmp.file("first.txt"));
-  ASSERT_GT(app, 0);
-  const auto stop = [&] {
-    ::kill(app, SIGTERM);
-    x.wait(app, 10);
-  };
+TEST_F(OpenUrlEndToEnd, ClosingTheSecondaryPageShowsTheRootPageAgainOnTheDisplay) {
+  startApp(true);
   // Polls the display (the window is at its top left) until `shows` holds or the time is up.
   std::optional<e2e::XCapture> last;
   const auto until = [&](const std::function<bool(const e2e::XCapture&)>& shows, double seconds) {
@@ -198,21 +192,21 @@ TEST(OpenUrlEndToEnd, ClosingTheSecondaryPageShowsTheRootPageAgainOnTheDisplay) 
       return true;
     };
   };
-  const bool home = site.waitFor("home", 30) && until(pageColour(0x3366cc), 20);
+  const bool home = site->waitFor("home", 30) && until(pageColour(0x3366cc), 20);
   if (!home) stop();
   ASSERT_TRUE(home) << "no root page on the display: " << e2e::readFile(tmp.file("first.txt"));
 
   std::vector<std::string> second = base;
-  second.push_back("demoshop://url=" + site.origin() + "/p");
+  second.push_back("demoshop://url=" + site->origin() + "/p");
   ASSERT_TRUE(x.wait(x.spawn(second, tmp.file("second.txt")), 20));
-  const bool secondary = site.waitFor("p", 20) && until(pageColour(0x33aa55), 20);
+  const bool secondary = site->waitFor("p", 20) && until(pageColour(0x33aa55), 20);
   if (!secondary) stop();
   ASSERT_TRUE(secondary) << "no secondary page on the display: " << e2e::readFile(tmp.file("first.txt"));
 
   // The secondary page's back button, at the left of its bar, closes it.
   ASSERT_TRUE(x.click(44, 84));
   // The root page, hidden under it, changed its colour meanwhile.
-  site.waitFor("recoloured", 10);
+  site->waitFor("recoloured", 10);
   const bool back = until(pageColour(0xcc6633), 30);
   stop();
   EXPECT_TRUE(back) << "the root page did not come back on the display: " << std::hex

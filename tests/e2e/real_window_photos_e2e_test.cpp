@@ -1,7 +1,8 @@
 // The long-press menu and the photo browser in the real app, seen and touched
 // as a user does: the pointer held on a linked QR picture brings up the sheet,
-// its decode action hands the code to the page, and a click on a marked
-// picture opens the photo browser at that picture; back closes it.
+// its decode action hands the code to the page, and the page never takes the
+// held button's release as a click on the link; a click on a marked picture
+// opens the photo browser at that picture; back closes it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,8 +22,8 @@ constexpr std::uint32_t kPage = 0x20407f, kFrame = 0xe0a020, kPanel = 0xf7f7f7;
 constexpr std::uint32_t kPictures[] = {0x2e7d32, 0xc62828, 0x6a1b9a};
 const std::string kCode = "长按 e2e ok";
 
-// The page: a linked QR picture, then three marked pictures with a marked DIV
-// among them; its qrResult function reports the decoded text.
+// The page: a QR picture linking to "/linked", then three marked pictures with
+// a marked DIV among them; its qrResult function reports the decoded text.
 std::string page() {
   std::string p = std::string("<!DOCTYPE html><html><head><meta charset='utf-8'>"
                               "<meta name='viewport' content='width=device-width'></head>"
@@ -30,7 +31,7 @@ std::string page() {
                   kReportScript +
                   "function qrResult(t){report('qr',t);}"
                   "window.addEventListener('load',function(){report('shown','1');});</script>"
-                  "<a href='https://elsewhere.example/linked'><img src='/qr.png' "
+                  "<a href='/linked'><img src='/qr.png' "
                   "style='position:absolute;left:40px;top:40px;width:240px;height:240px'></a>"
                   "<div style='position:absolute;left:20px;top:320px'>";
   for (int i = 0; i < 3; ++i) {
@@ -89,6 +90,9 @@ class RealWindowPhotos : public ::testing::Test {
                          [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
     }
     site_.server().Get("/r", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+    site_.server().Get("/linked", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("<html><body style='background:#fff'>linked</body></html>", "text/html");
+    });
     site_.start();
     ASSERT_TRUE(display_.ok()) << "no Xvfb";
     const std::string dir = tmp_.file("run");
@@ -125,6 +129,11 @@ class RealWindowPhotos : public ::testing::Test {
       }
     return false;
   }
+  bool requested(const std::string& path) {
+    for (const auto& r : site_.requests())
+      if (r.path == path) return true;
+    return false;
+  }
   bool hold(int x, int y, double seconds) {
     return display_.run({"xdotool", "mousemove", "--sync", std::to_string(window_->x + x), std::to_string(window_->y + y),
                          "mousedown", "1", "sleep", std::to_string(seconds), "mouseup", "1"})
@@ -139,7 +148,7 @@ class RealWindowPhotos : public ::testing::Test {
   std::optional<Box> window_;
 };
 
-TEST_F(RealWindowPhotos, DISABLED_AHeldPointerOnALinkedCodeShowsTheSheetAndItsDecodeReachesThePage) {
+TEST_F(RealWindowPhotos, AHeldPointerOnALinkedCodeShowsTheSheetAndItsDecodeReachesThePage) {
   ASSERT_TRUE(eventually([&] { return reported("shown", "1"); })) << "the page never loaded";
   std::optional<Box> code = waitForColour(kFrame, 2000);
   ASSERT_TRUE(code) << "the QR picture is not on the display";
@@ -164,6 +173,16 @@ TEST_F(RealWindowPhotos, DISABLED_AHeldPointerOnALinkedCodeShowsTheSheetAndItsDe
   clickAt(kWidth / 2, mainTop + 2 * 57 + 57);
   EXPECT_TRUE(eventually([&] { return reported("qr", kCode); })) << "the page did not receive the code";
   EXPECT_TRUE(eventually([&] { return near(window().at(4, 300), kPage, 4); })) << "the sheet did not close";
+
+  // The page is left as it was and still takes clicks: a click on a marked
+  // picture opens the browser. By then a click made of the held button's
+  // release would long have loaded the link.
+  std::optional<Box> second = waitForColour(kPictures[1]);
+  ASSERT_TRUE(second);
+  clickAt(second->centerX(), second->centerY());
+  EXPECT_TRUE(eventually([&] { return near(window().at(kWidth / 2, kHeight / 2), kPictures[1]); }))
+      << "the page took no click after the long press";
+  EXPECT_FALSE(requested("/linked")) << "the release of the long press followed the link";
 }
 
 TEST_F(RealWindowPhotos, AClickOnTheSecondMarkedPictureOpensTheBrowserThereAndBackClosesIt) {

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "platform/foundation/Value.h"
-#include "platform/ui/Image.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/GtkWebFixture.h"
 #include "tests/e2e/XDisplay.h"
@@ -26,26 +25,10 @@ namespace {
 using plat::Value;
 
 // A 24 x 24 square of one colour, as PNG bytes.
-std::string squarePng(std::uint32_t rgb) {
-  plat::Image::Frame f;
-  f.width = f.height = 24;
-  f.pixels.assign(24 * 24, 0xff000000u | rgb);
-  return plat::Image::fromFrames({f})->pngData();
-}
-
 constexpr std::uint32_t kBar = 0xffcc00;       // TabbarBgColor
 constexpr std::uint32_t kNormal = 0x808080;    // every tab's normal image
 constexpr std::uint32_t kSelected = 0xe04000;  // every tab's selected image
 constexpr std::uint32_t kPages[] = {0xb03060, 0x2d6cdf, 0x30a050, 0x6040a0};
-
-bool waitUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
 
 TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   e2e::XDisplay x(800, 1000);
@@ -63,7 +46,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     });
   }
   for (auto [path, colour] : {std::pair{"/normal.png", kNormal}, std::pair{"/selected.png", kSelected}}) {
-    const std::string png = squarePng(colour);
+    const std::string png = testsupport::encodedImage("png", 24, 24, colour << 8 | 0xffu);
     site.http().Get(path, [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
   }
   site.start();
@@ -75,16 +58,14 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
 
   testsupport::TempDir tmp;
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](Value& c) {
-    std::vector<std::string> urls;
-    for (int i = 0; i < 4; ++i) urls.push_back(site.url("/tab" + std::to_string(i)));
-    e2e::setBottomTabs(c, urls);
+    Value tabs = Value::array();
     for (int i = 0; i < 4; ++i) {
-      Value& t = c["Tabbar"].mutableArray()[static_cast<std::size_t>(i)];
-      t["btn_txt"] = "Tab " + std::to_string(i);
+      Value t = e2e::tabItem("Tab " + std::to_string(i), site.url("/tab" + std::to_string(i)));
       t["btn_default_pic"] = site.url("/normal.png");
       t["btn_selected_pic"] = site.url("/selected.png");
+      tabs.push_back(t);
     }
-    c["TabbarBgColor"] = "0xffcc00";
+    e2e::setTabBar(c, tabs, "0xffcc00");
     c["TabBarLineColor"] = "999999";
     c["tabbar_text_defaultcolor"] = "333333";
     c["tabbar_text_selectedcolor"] = "e04000";
@@ -107,7 +88,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   auto iconX = [](int tab) { return static_cast<int>(375.0 / 4 * tab + 375.0 / 8); };
   constexpr int kIconY = 618 + 14, kBarY = 621;
   std::optional<e2e::XCapture> before;
-  const bool shown = waitUntil([&] {
+  const bool shown = e2e::Site::waitUntil([&] {
     before = x.capture();
     return before && before->width >= 375 && before->at(4, kBarY) == kBar && before->at(iconX(0), kIconY) == kSelected &&
            before->at(iconX(1), kIconY) == kNormal && before->at(187, 300) == kPages[0];
@@ -117,7 +98,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   ASSERT_TRUE(shown) << "the bar never showed with its images over the first tab's page: " << std::hex
                      << before->at(4, kBarY) << " " << before->at(iconX(0), kIconY) << " " << before->at(187, 300)
                      << "\n" << e2e::readFile(errFile);
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
     std::string all;
     for (const std::string& p : site.requested()) all += p + " ";
     return all;
@@ -125,9 +106,9 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
 
   // A real click on the second tab, where no web view lies (the pages end above the bar).
   ASSERT_TRUE(x.click(140, 640));
-  EXPECT_TRUE(waitUntil([&] { return requested("/tab1"); }, 30)) << "the second tab's page is asked for";
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab1"); }, 30)) << "the second tab's page is asked for";
   std::optional<e2e::XCapture> after;
-  const bool switched = waitUntil([&] {
+  const bool switched = e2e::Site::waitUntil([&] {
     after = x.capture();
     return after && after->at(iconX(1), kIconY) == kSelected && after->at(187, 300) == kPages[1];
   }, 30);

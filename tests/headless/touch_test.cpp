@@ -158,6 +158,35 @@ TEST_F(TouchTest, SwipeAndLongPressOnVirtualTime) {
   EXPECT_EQ(seen, (std::vector<std::string>{"press-began", "press-ended"}));
 }
 
+// What the desktop window asks before it hands the release to a page: has a
+// recognizer already taken the touch? A long press that fired has, even when it
+// leaves the touch to its view; a tap recognizes only at the release.
+TEST_F(TouchTest, ATouchIsRecognizedOnceALongPressFiredButNotBeforeATapEnds) {
+  auto press = GestureRecognizer::make<LongPressGestureRecognizer>();
+  press->setMinimumPressDuration(1.0);
+  press->setCancelsTouchesInView(false);
+  press->shouldRecognizeSimultaneously = [](GestureRecognizer&, GestureRecognizer&) { return true; };
+  int taps = 0;
+  content_->addGestureRecognizer(press);
+  content_->addGestureRecognizer(GestureRecognizer::make<TapGestureRecognizer>([&](GestureRecognizer&) { ++taps; }));
+  const TouchRouter& router = TouchRouter::shared();
+
+  input_->down({200, 200});
+  EXPECT_FALSE(router.touchRecognized());
+  loop_->advance(0.5);
+  EXPECT_FALSE(router.touchRecognized()) << "half a second is no long press";
+  input_->up();
+  EXPECT_EQ(taps, 1);
+  EXPECT_FALSE(router.touchRecognized()) << "no touch left";
+
+  input_->down({200, 200});
+  loop_->advance(1.0);
+  EXPECT_TRUE(router.touchRecognized());
+  EXPECT_FALSE(router.touchTakenFromView()) << "the long press leaves the touch to its view";
+  input_->up();
+  EXPECT_FALSE(router.touchRecognized());
+}
+
 TEST_F(TouchTest, TopmostVisibleWindowTakesTheTouch) {
   int low = 0, high = 0;
   content_->addGestureRecognizer(GestureRecognizer::make<TapGestureRecognizer>([&](GestureRecognizer&) { ++low; }));

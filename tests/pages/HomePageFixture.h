@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -43,6 +44,17 @@ class HomePageTest : public SliderTest {
         handler = listHandler_;
       }
       if (handler) handler(req, res);
+    });
+    // Any other path answers from the route table (404 when it has none).
+    server_.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(m_);
+      auto it = routes_.find(req.path);
+      if (it == routes_.end()) {
+        res.status = 404;
+        return;
+      }
+      res.status = it->second.second;
+      res.set_content(it->second.first, "text/html");
     });
     server_.start();
   }
@@ -95,6 +107,18 @@ class HomePageTest : public SliderTest {
     FramesStartup::reset();
     PrimitiveTool::shareInstance().reset();
   }
+  // What the server answers at `path` (besides "/api").
+  void setRoute(const std::string& path, std::string body, int status = 200) {
+    std::lock_guard<std::mutex> lock(m_);
+    routes_[path] = {std::move(body), status};
+  }
+  // The requests the server has seen at `path`.
+  std::vector<testsupport::RecordedRequest> requestsTo(const std::string& path) const {
+    std::vector<testsupport::RecordedRequest> out;
+    for (auto& r : server_.requests())
+      if (r.path == path) out.push_back(r);
+    return out;
+  }
   // Starts the root and waits for the home page's first reply.
   // `installed` runs once the frames' hooks are in, before the root is built.
   MainViewController* startHome(const plat::Value& s, bool waitForReply = true,
@@ -136,7 +160,8 @@ class HomePageTest : public SliderTest {
   MainViewController* home_ = nullptr;
 
  private:
-  std::mutex m_;
+  mutable std::mutex m_;
+  std::map<std::string, std::pair<std::string, int>> routes_;
   std::string reply_ = "{}";
   int status_ = 200;
   std::string slowBody_;

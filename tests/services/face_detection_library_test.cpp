@@ -84,3 +84,95 @@ TEST_F(FaceDetectionLibraryTest, TheConditionTimeOutIsAnsweredOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+using plat::FaceView;
+
+// The liveness check: the conditions on the real portrait, then the actions
+// judged from the detector's views (the views of turned faces are set on the
+// portrait's own detection, which has none of its own).
+class LivenessLibraryTest : public FaceDetectionLibraryTest {
+ protected:
+  unsigned live(FaceView view) {
+    std::vector<plat::DetectedFace> faces = detector.detect(*frame);
+    EXPECT_FALSE(faces.empty());
+    for (auto& f : faces) f.view = view;
+    std::vector<unsigned> got;
+    library.livenessWithFaces(*frame, faces, [&](const plat::Value& r, unsigned status) {
+      got.push_back(status);
+      result = r;
+    });
+    return got.empty() ? 999 : got.at(0);
+  }
+  void meetConditions(unsigned then) {
+    EXPECT_EQ(live(FaceView::Front), 37u);
+    EXPECT_EQ(live(FaceView::Front), 37u);
+    EXPECT_EQ(live(FaceView::Front), then);
+  }
+  plat::FaceDetector detector;
+  plat::ImagePtr frame = framed();
+};
+
+TEST_F(LivenessLibraryTest, WithoutActionsTheCheckPassesOnceTheConditionsHold) {
+  library.livenesswithList({}, false, 0);
+  library.startInitial();
+  std::vector<unsigned> got;
+  auto judgeLive = [&](const plat::ImagePtr& p) {
+    got.clear();
+    library.livenessStrategyWithImage(*p, {}, {}, [&](const plat::Value& r, unsigned s) {
+      got.push_back(s);
+      result = r;
+    });
+    return got.empty() ? 999u : got[0];
+  };
+  EXPECT_EQ(judgeLive(picture("noface.jpg")), 19u);
+  EXPECT_EQ(judgeLive(framed(0, 0.12)), 5u);
+  EXPECT_EQ(judgeLive(framed()), 37u);
+  EXPECT_EQ(judgeLive(framed()), 37u);
+  EXPECT_EQ(judgeLive(framed()), 0u);
+  ASSERT_EQ(result["bestImage"].size(), 1u);
+  EXPECT_TRUE(plat::base64::decode(result["bestImage"].at(0).asString()));
+}
+
+TEST_F(LivenessLibraryTest, TurnsAreJudgedInOrderOrInAnyOrderAndTheCountLimitsTheList) {
+  // In order, two of three: left first, then right (the frames are mirrored).
+  library.livenesswithList({3, 2, 0}, true, 2);
+  library.startInitial();
+  meetConditions(23);
+  EXPECT_EQ(live(FaceView::TurnedLeft), 23u);   // the user's right turn: not the current action
+  EXPECT_EQ(live(FaceView::TurnedRight), 27u);  // the user's left turn
+  EXPECT_EQ(library.remainingActions(), std::vector<int>{2});
+  EXPECT_EQ(live(FaceView::Front), 22u);
+  ASSERT_EQ(live(FaceView::TurnedLeft), 0u);
+  EXPECT_EQ(result["bestImage"].size(), 1u);
+  EXPECT_TRUE(result["yawLeft"].isString());
+  EXPECT_TRUE(result["yawRight"].isString());
+
+  // In any order: the right turn counts although the left one is prompted.
+  library.livenesswithList({3, 2}, false, 0);
+  library.startInitial();
+  meetConditions(23);
+  EXPECT_EQ(live(FaceView::TurnedLeft), 27u);
+  EXPECT_EQ(library.remainingActions(), std::vector<int>{3});
+
+  // Shaking: turned both ways.
+  library.livenesswithList({6}, false, 0);
+  library.startInitial();
+  meetConditions(26);
+  EXPECT_EQ(live(FaceView::TurnedLeft), 26u);
+  EXPECT_EQ(live(FaceView::TurnedRight), 0u);
+}
+
+TEST_F(LivenessLibraryTest, AnActionItCannotSeeStaysPromptedUntilTheTimeOut) {
+  library.livenesswithList({0}, false, 0);
+  library.startInitial();
+  meetConditions(20);
+  for (FaceView v : {FaceView::Front, FaceView::TurnedLeft, FaceView::TurnedRight, FaceView::Tilted})
+    EXPECT_EQ(live(v), 20u);
+  clock = 10.5;
+  EXPECT_EQ(live(FaceView::Front), 36u);
+  EXPECT_EQ(live(FaceView::Front), 999u);
+}
+
+}  // namespace

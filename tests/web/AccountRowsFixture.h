@@ -18,20 +18,18 @@
 #include "platform/headless/AlertRecorder.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 #include "services/IAPManager.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestAuthority.h"
-#include "tests/web/PWKWebViewFixture.h"
-#include "web/BridgeActions.h"
+#include "tests/web/BridgeRowsFixture.h"
 
-class AccountRowsTest : public PWKWebViewTest {
+class AccountRowsTest : public ShownContainerTest {
  protected:
   using Value = plat::Value;
   static constexpr const char* kPageOrigin = "https://127.0.0.1";
 
   void SetUp() override {
-    PWKWebViewTest::SetUp();
+    ShownContainerTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
     plat::sdk::installClients(plat::sdk::SdkClients::simulated());
     IAPManager::resetShared();
@@ -58,27 +56,15 @@ class AccountRowsTest : public PWKWebViewTest {
     // which outlive the test: let them end, and take down what is presented.
     if (root && root->presentedViewController()) root->dismissViewController(false);
     if (loop_) loop_->advance(2);
-    container.reset();
-    if (window) window->setRootViewController(nullptr);
-    window.reset();
+    ShownContainerTest::TearDown();
     IAPManager::resetShared();
     plat::sdk::installClients(plat::sdk::SdkClients::simulated());
-    PWKWebViewTest::TearDown();
   }
   // The configuration and a container in the key window showing a page of the site.
   void show(const Value& settings) {
     configure(settings);
-    Shown shown = showInWindow(std::string(kPageOrigin) + "/page");
-    window = shown.window;
-    root = shown.root;
-    container = shown.container;
-    seen = headless(container->myWebView()).evaluatedScripts().size();
-  }
-  void post(const char* name, std::initializer_list<std::pair<const char*, Value>> params = {}) {
-    Value m = testsupport::bridgeMessage(name, params);
-    if (!m.contains("callbackMethod")) m["callbackMethod"] = "cb";
-    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m, kPageOrigin);
-    loop_->drain(5);
+    pageOrigin = kPageOrigin;
+    open(pageOrigin + "/page");
   }
   // Runs the main loop (real HTTP included) until `done`, at most 20 s.
   bool waitFor(const std::function<bool()>& done) { return loop_->runUntil(done, 20); }
@@ -87,8 +73,8 @@ class AccountRowsTest : public PWKWebViewTest {
     loop_->drain(2);
     std::vector<std::string> texts;
     const auto& scripts = headless(container->myWebView()).evaluatedScripts();
-    for (; seen < scripts.size(); ++seen) {
-      const std::string& script = scripts[seen];
+    for (; scriptsBefore < scripts.size(); ++scriptsBefore) {
+      const std::string& script = scripts[scriptsBefore];
       const std::size_t from = script.rfind("cb(");
       const std::size_t to = script.rfind(")}");
       if (from == std::string::npos || to == std::string::npos || to < from) continue;
@@ -131,8 +117,4 @@ class AccountRowsTest : public PWKWebViewTest {
   testsupport::LocalHttpServer number{testsupport::LocalHttpServer::Https{}};
   testsupport::LocalHttpServer auth{testsupport::LocalHttpServer::Https{}};
   plat::headless::AlertRecorder alerts;
-  plat::WindowPtr window;
-  std::shared_ptr<plat::ViewController> root;
-  std::shared_ptr<PWKWebView> container;
-  std::size_t seen = 0;
 };

@@ -35,8 +35,7 @@ class BridgeRowsTest : public PWKWebViewTest {
     m["methodName"] = name;
     if (callback) m["callbackMethod"] = callback;  // none: no "callbackMethod"
     for (const auto& [k, v] : params) m[k] = v;
-    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m,
-                                                       "https://site.example");
+    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m, pageOrigin);
     loop_->drain(5);
   }
   // The texts the page function received since the last call.
@@ -68,6 +67,7 @@ class BridgeRowsTest : public PWKWebViewTest {
 
   std::shared_ptr<PWKWebView> container;
   std::size_t scriptsBefore = 0;
+  std::string pageOrigin = "https://site.example";  // where the page's messages come from
 };
 
 // The same container shown in a key window (so presented alerts have a root

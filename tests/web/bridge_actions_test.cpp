@@ -20,8 +20,7 @@
 #include "shell/Appenter.h"
 #include "shell/KeyChainStore.h"
 #include "shell/UUID.h"
-#include "tests/web/PWKWebViewFixture.h"
-#include "web/BridgeActions.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/JSSDKManager.h"
 
 namespace {
@@ -67,10 +66,10 @@ struct CommandHost : RecordingHost {
   void jsSlideHideNav(bool f) override { events.push_back(std::string("slideNav ") + (f ? "1" : "0")); }
 };
 
-class BridgeActionsTest : public PWKWebViewTest {
+class BridgeActionsTest : public ShownContainerTest {
  protected:
   void SetUp() override {
-    PWKWebViewTest::SetUp();
+    ShownContainerTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
     plat::Screen::main().setStatusBarHidden(false);
     plat::Device::current().reset();
@@ -84,12 +83,10 @@ class BridgeActionsTest : public PWKWebViewTest {
     configure(settings());
   }
   void TearDown() override {
-    if (window) window->setRootViewController(nullptr);
-    window.reset();
     container.reset();
     SliderViewController::resetShared();
     plat::Device::current().reset();
-    PWKWebViewTest::TearDown();
+    ShownContainerTest::TearDown();
   }
   // Every switch of these rows on.
   static plat::Value settings() {
@@ -113,15 +110,7 @@ class BridgeActionsTest : public PWKWebViewTest {
   }
   // The container in a window, so presented alerts have a root controller.
   void open() {
-    window = plat::Window::make();
-    window->makeKeyAndVisible();
-    root = plat::ViewController::make();
-    window->setRootViewController(root);
-    container = makeContainer();
-    root->view()->addSubview(container);
-    headless(container->myWebView()).loadHTMLString("<p>", "https://site.example/page");
-    loop_->runUntilIdle();
-    scriptsBefore = headless(container->myWebView()).evaluatedScripts().size();
+    ShownContainerTest::open();
     commands->events.clear();
   }
   void post(plat::Value message) {
@@ -155,10 +144,6 @@ class BridgeActionsTest : public PWKWebViewTest {
   }
 
   std::shared_ptr<CommandHost> commands;
-  plat::WindowPtr window;
-  std::shared_ptr<plat::ViewController> root;
-  std::shared_ptr<PWKWebView> container;
-  std::size_t scriptsBefore = 0;
 };
 
 TEST_F(BridgeActionsTest, SwitchedOffRowsShowTheirAlertAndDoNothingElse) {

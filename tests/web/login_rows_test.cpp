@@ -10,11 +10,9 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/headless/AlertRecorder.h"
 #include "platform/sdk/SdkClients.h"
-#include "platform/ui/Window.h"
 #include "shell/Appenter.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/web/PWKWebViewFixture.h"
-#include "web/BridgeActions.h"
+#include "tests/web/BridgeRowsFixture.h"
 #include "web/JSSDKManager.h"
 
 namespace {
@@ -39,10 +37,10 @@ const char* outcomeName(Outcome o) {
 
 constexpr const char* kNickname = "张 三 Zoë's";
 
-class LoginRowsTest : public PWKWebViewTest {
+class LoginRowsTest : public ShownContainerTest {
  protected:
   void SetUp() override {
-    PWKWebViewTest::SetUp();
+    ShownContainerTest::SetUp();
     sdk::installClients(sdk::SdkClients::simulated());
     qq().userInfoReply = Value::Dictionary{{"ret", 0}, {"nickname", kNickname}, {"gender", "男"}, {"city", "深圳"},
                                            {"figureurl_qq_2", "https://qq.example/a/100"}};
@@ -91,12 +89,10 @@ class LoginRowsTest : public PWKWebViewTest {
   void TearDown() override {
     server.server().stop();
     container.reset();
-    if (window) window->setRootViewController(nullptr);
-    window.reset();
     app.reset();
     sdk::setAppUrlHandoff({});
     sdk::installClients(sdk::SdkClients::simulated());
-    PWKWebViewTest::TearDown();
+    ShownContainerTest::TearDown();
   }
   void pointAt(const std::string& base) {
     plat::BuildSettings::override("wechat_token_exchange_url", base + "/wx/token");
@@ -111,15 +107,7 @@ class LoginRowsTest : public PWKWebViewTest {
     container.reset();
     configure(s);
     app = std::make_unique<Appenter>(std::make_shared<AppenterPlatform>());  // the URL hand-off
-    window = plat::Window::make();
-    window->makeKeyAndVisible();
-    root = plat::ViewController::make();
-    window->setRootViewController(root);
-    container = makeContainer();
-    root->view()->addSubview(container);
-    web().loadHTMLString("<p>", "https://site.example/page");
-    loop_->runUntilIdle();
-    scriptsBefore = web().evaluatedScripts().size();
+    open();
     loadsBefore = web().loads().size();
   }
   plat::headless::HeadlessWebView& web() { return headless(container->myWebView()); }
@@ -184,10 +172,7 @@ class LoginRowsTest : public PWKWebViewTest {
   std::atomic<bool> errorReply{false}, slow{false};
   std::unique_ptr<Appenter> app;
   plat::headless::AlertRecorder alerts;
-  plat::WindowPtr window;
-  std::shared_ptr<plat::ViewController> root;
-  std::shared_ptr<PWKWebView> container;
-  std::size_t scriptsBefore = 0, loadsBefore = 0;
+  std::size_t loadsBefore = 0;
 };
 
 TEST_F(LoginRowsTest, EachPlatformAnswersTheUserInfoOrTheEmptyTextAndNeverLeavesThePageWaiting) {

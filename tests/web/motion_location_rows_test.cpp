@@ -17,14 +17,12 @@
 #include "platform/headless/ExternalUrlRecorder.h"
 #include "platform/ui/ContactPickerViewController.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
 #include "services/AccelerometerGyro.h"
 #include "services/AddressBookTool.h"
 #include "services/BaiduLocation.h"
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
 #include "tests/web/BridgeRowsFixture.h"
-#include "web/BridgeActions.h"
 
 namespace {
 
@@ -66,12 +64,11 @@ struct CountingPedometer : plat::Pedometer {
   }
 };
 
-class MotionLocationRowsTest : public BridgeRowsTest {
+class MotionLocationRowsTest : public ShownContainerTest {
  protected:
   void SetUp() override {
-    BridgeRowsTest::SetUp();
+    ShownContainerTest::SetUp();
     plat::Screen::main().setProfile("iphone8");
-    BridgeActions::install();
     source = std::make_shared<ScriptedSource>();
     plat::PositionSource::install(source);
     getLocationModel::resetShared();
@@ -97,10 +94,7 @@ class MotionLocationRowsTest : public BridgeRowsTest {
     getLocationModel::resetShared();
     BaiduLocation::resetShared();
     TencentLocation::resetShared();
-    container.reset();
-    if (window) window->setRootViewController(nullptr);
-    window.reset();
-    BridgeRowsTest::TearDown();
+    ShownContainerTest::TearDown();
   }
   // The configuration (with the feature switches on unless it says otherwise)
   // and a container in a window showing a page.
@@ -111,15 +105,7 @@ class MotionLocationRowsTest : public BridgeRowsTest {
       if (!s.contains(key)) s[key] = std::string(key) + "!";
     container.reset();
     configure(s);
-    window = plat::Window::make();
-    window->makeKeyAndVisible();
-    root = plat::ViewController::make();
-    window->setRootViewController(root);
-    container = makeContainer();
-    root->view()->addSubview(container);
-    headless(container->myWebView()).loadHTMLString("<p>", "https://site.example/page");
-    loop_->runUntilIdle();
-    scriptsBefore = headless(container->myWebView()).evaluatedScripts().size();
+    open();
   }
   void tick(double seconds) {
     loop_->advance(seconds);
@@ -128,14 +114,7 @@ class MotionLocationRowsTest : public BridgeRowsTest {
   // "function(text)" of every answer since the last call.
   std::vector<std::string> answers() {
     std::vector<std::string> out;
-    const auto& scripts = headless(container->myWebView()).evaluatedScripts();
-    for (; scriptsBefore < scripts.size(); ++scriptsBefore) {
-      const std::string& s = scripts[scriptsBefore];
-      const std::size_t name = s.find("else{") + 5, open = s.find('(', name), close = s.rfind(")}");
-      if (name < 5 || open == std::string::npos || close == std::string::npos) continue;
-      auto v = Value::fromJson("[" + s.substr(open + 1, close - open - 1) + "]");
-      out.push_back(s.substr(name, open - name) + "(" + (v ? v->at(0).asString() : "<unparsed>") + ")");
-    }
+    for (const auto& [function, text] : answerPairs()) out.push_back(function + "(" + text + ")");
     return out;
   }
   void writeSensor(const std::string& dev, const std::string& channel, const std::string& axes,
@@ -156,8 +135,6 @@ class MotionLocationRowsTest : public BridgeRowsTest {
   std::shared_ptr<plat::headless::ExternalUrlRecorder> urls;
   plat::headless::AlertRecorder alerts;
   int settingsOpened = 0;
-  plat::WindowPtr window;
-  std::shared_ptr<plat::ViewController> root;
 };
 
 TEST_F(MotionLocationRowsTest, MotionStreamsReadTheSensorsInTheirUnitsAndASecondStartTakesOver) {

@@ -88,7 +88,7 @@ TEST_F(SignInRowsTest, OneClickLoginQueriesTheNumberOnlyForASuccessWithAToken) {
     const std::size_t queries = queriesBefore + c.queries;
     EXPECT_TRUE(waitFor([&] {
       return requestsTo(number, OXLogin::kMobileQueryPath).size() == queries &&
-             (c.expected.empty() || headless(container->myWebView()).evaluatedScripts().size() > seen);
+             (c.expected.empty() || headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore);
     }));
     EXPECT_EQ(answers(), c.expected);
     EXPECT_EQ(requestsTo(number, OXLogin::kMobileQueryPath).size(), queries);
@@ -157,7 +157,7 @@ TEST_F(SignInRowsTest, SmsRepliesReachThePageAsCompactJsonAndFailuresAsTheirDesc
   answer(auth, OXLogin::kSmsSendPath, "{\n  \"code\": 200,\n  \"msg\": \"验证码 已发送\"\n}");
   answer(auth, OXLogin::kSmsCheckPath, R"({"code":"4001","msg":"code wrong"})");
   post("SmsStart", {{"phone", "13912345678"}, {"smsSecret", "page-secret"}});
-  ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > seen; }));
+  ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore; }));
   EXPECT_EQ(answers(), std::vector<std::string>{R"({"code":200,"msg":"验证码 已发送"})"});
   const std::string sent = requestsTo(auth, OXLogin::kSmsSendPath).at(0).body;
   EXPECT_NE(sent.find("sms_secret=page-secret"), std::string::npos) << sent;
@@ -167,12 +167,12 @@ TEST_F(SignInRowsTest, SmsRepliesReachThePageAsCompactJsonAndFailuresAsTheirDesc
   // The build's secret wins over the page's.
   plat::BuildSettings::override("sms_secret", "build-secret");
   post("SmsStart", {{"phone", "13912345678"}, {"smsSecret", "page-secret"}});
-  ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > seen; }));
+  ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore; }));
   answers();
   EXPECT_NE(requestsTo(auth, OXLogin::kSmsSendPath).at(1).body.find("sms_secret=build-secret"), std::string::npos);
 
   post("SmsCheck", {{"phone", "13912345678"}, {"code", "1234"}});
-  ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > seen; }));
+  ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore; }));
   EXPECT_EQ(answers(), std::vector<std::string>{R"({"code":"4001","msg":"code wrong"})"});
   EXPECT_NE(requestsTo(auth, OXLogin::kSmsCheckPath).at(0).body.find("check_code=1234"), std::string::npos);
 
@@ -181,7 +181,7 @@ TEST_F(SignInRowsTest, SmsRepliesReachThePageAsCompactJsonAndFailuresAsTheirDesc
                                                            std::to_string(testsupport::LocalHttpServer::unusedPort()));
   for (const char* row : {"SmsStart", "SmsCheck"}) {
     post(row, {{"phone", "1"}, {"code", "2"}, {"smsSecret", "3"}});
-    ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > seen; })) << row;
+    ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore; })) << row;
     const std::vector<std::string> got = answers();
     ASSERT_EQ(got.size(), 1u) << row;
     EXPECT_FALSE(got[0].empty());

@@ -1,4 +1,4 @@
-#include "frames/CleaningOverlay.h"
+#include "services/CleaningOverlay.h"
 
 #include "platform/ui/ImageView.h"
 
