@@ -9,8 +9,10 @@
 //   - resident memory of the UI process and every process under it.
 // Run it under an X server (scripts/run-bench does); it is no test.
 //
-//   appshell_process_bench [--launches N] [--calls N] [--appshell EXE]
-// (--appshell: another build's executable, to compare builds.)
+//   appshell_process_bench [--launches N] [--calls N] [--idle-seconds N] [--appshell EXE]...
+// (--appshell, repeatable: other builds' executables, launched in turn with the
+// bare window, one column each, to compare builds under the same load;
+// --idle-seconds 0 leaves out the idle and memory figures.)
 #include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
@@ -225,7 +227,8 @@ struct Launch {
   int processes = 0;
 };
 
-std::optional<Launch> launch(Server& server, const std::vector<std::string>& args, const std::string& log) {
+std::optional<Launch> launch(Server& server, const std::vector<std::string>& args, const std::string& log,
+                             int idleSeconds) {
   server.clear();
   const double spawned = epochMs();
   const pid_t pid = spawn(args, log);
@@ -242,7 +245,11 @@ std::optional<Launch> launch(Server& server, const std::vector<std::string>& arg
   }
   l.report = *r;
   l.spawnToDcl = r->dcl - spawned;
-  // Idle: once the page is done and things settle, over five seconds.
+  if (idleSeconds <= 0) {
+    stop(pid);
+    return l;
+  }
+  // Idle: once the page is done and things settle, over `idleSeconds`.
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const long ticksPerSecond = sysconf(_SC_CLK_TCK);
   std::vector<pid_t> procs = tree(pid);
@@ -253,7 +260,7 @@ std::optional<Launch> launch(Server& server, const std::vector<std::string>& arg
   };
   const long ui0 = cpuTicks(pid), all0 = sum();
   const auto t0 = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
   const long ui1 = cpuTicks(pid), all1 = sum();
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   l.idleCpu = 100.0 * static_cast<double>(ui1 - ui0) / static_cast<double>(ticksPerSecond) / seconds;
@@ -293,23 +300,31 @@ struct Figures {
   }
 };
 
-void row(const char* name, const char* unit, double shell, double bare) {
-  char ratio[16] = "-";
-  if (bare > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", shell / bare);
-  std::printf("| %-46s | %10.3f %-4s | %10.3f %-4s | %7s |\n", name, shell, unit, bare, unit, ratio);
+void row(const char* name, const char* unit, const std::vector<double>& shells, double bare) {
+  std::printf("| %-46s |", name);
+  for (double v : shells) std::printf(" %10.3f %-4s |", v, unit);
+  std::printf(" %10.3f %-4s |", bare, unit);
+  for (double v : shells) {
+    char ratio[16] = "-";
+    if (bare > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", v / bare);
+    std::printf(" %7s |", ratio);
+  }
+  std::printf("\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int launches = 5, calls = 3000;
-  std::string appshell = APPSHELL_EXE;
+  int launches = 5, calls = 3000, idleSeconds = 5;
+  std::vector<std::string> appshells;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--launches") launches = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--calls") calls = std::max(10, std::atoi(argv[i + 1]));
-    else if (a == "--appshell") appshell = argv[i + 1];
+    else if (a == "--idle-seconds") idleSeconds = std::max(0, std::atoi(argv[i + 1]));
+    else if (a == "--appshell") appshells.push_back(argv[i + 1]);
   }
+  if (appshells.empty()) appshells.push_back(APPSHELL_EXE);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "appshell_process_bench: needs an X display (scripts/run-bench runs one)\n");
     return 2;
@@ -321,42 +336,71 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "appshell_process_bench: cannot make the bundle\n");
     return 1;
   }
-  const std::string data = tmp.path() + "/data";
-  const std::vector<std::string> shellArgs{appshell, "--bundle", bundle, "--data-dir", data,
-                                           "--build-setting", "reachability_host=127.0.0.1"};
-  const std::vector<std::string> bareArgs{BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"};
+  struct Subject {
+    std::string name;
+    std::vector<std::string> args;
+    std::string log;
+    Figures figures;
+  };
+  std::vector<Subject> subjects;
+  for (std::size_t i = 0; i < appshells.size(); ++i) {
+    // Each build its own data root: the same first-run state for all.
+    const std::string data = tmp.path() + "/data" + std::to_string(i);
+    subjects.push_back({appshells.size() == 1 ? "appshell" : "appshell " + std::to_string(i + 1),
+                        {appshells[i], "--bundle", bundle, "--data-dir", data, "--build-setting",
+                         "reachability_host=127.0.0.1"},
+                        tmp.path() + "/shell" + std::to_string(i) + ".log",
+                        {}});
+  }
+  subjects.push_back({"bare web view", {BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"}, tmp.path() + "/bare.log", {}});
 
   // One launch of each first: files, caches and the first run's steps.
   std::fprintf(stderr, "warming up\n");
-  launch(server, shellArgs, tmp.path() + "/shell.log");
-  launch(server, bareArgs, tmp.path() + "/bare.log");
-  Figures shell, bare;
+  for (const Subject& s : subjects) launch(server, s.args, s.log, 0);
   for (int i = 0; i < launches; ++i) {
     std::fprintf(stderr, "launch %d of %d\n", i + 1, launches);
-    for (bool isShell : {true, false}) {
-      auto l = launch(server, isShell ? shellArgs : bareArgs, tmp.path() + (isShell ? "/shell.log" : "/bare.log"));
+    for (Subject& s : subjects) {
+      auto l = launch(server, s.args, s.log, idleSeconds);
       if (!l) {
-        std::fprintf(stderr, "appshell_process_bench: %s did not report; its log:\n%s\n", isShell ? "appshell" : "bare",
-                     e2e::readFile(tmp.path() + (isShell ? "/shell.log" : "/bare.log")).c_str());
+        std::fprintf(stderr, "appshell_process_bench: %s did not report; its log:\n%s\n", s.name.c_str(),
+                     e2e::readFile(s.log).c_str());
         return 1;
       }
-      (isShell ? shell : bare).add(*l);
+      s.figures.add(*l);
     }
   }
-  std::printf("\n%d launches each, interleaved; %d round trips a launch%s\n\n", launches, calls,
-              shell.isolated && bare.isolated ? " (cross-origin isolated pages)" : " (pages NOT cross-origin isolated)");
-  std::printf("| %-46s | %15s | %15s | %7s |\n", "figure", "appshell", "bare web view", "ratio");
-  std::printf("|%s|%s|%s|%s|\n", std::string(48, '-').c_str(), std::string(17, '-').c_str(),
-              std::string(17, '-').c_str(), std::string(9, '-').c_str());
-  row("idle CPU of the UI process after load", "%", quantile(shell.idle, 0.5), quantile(bare.idle, 0.5));
-  row("idle CPU of the process tree", "%", quantile(shell.idleTree, 0.5), quantile(bare.idleTree, 0.5));
-  row("bridge round trip, median", "ms", quantile(shell.rt, 0.5), quantile(bare.rt, 0.5));
-  row("bridge round trip, p95", "ms", quantile(shell.rt, 0.95), quantile(bare.rt, 0.95));
-  row("bridge round trip, p99", "ms", quantile(shell.rt, 0.99), quantile(bare.rt, 0.99));
-  row("1 MiB into the bridge, small answer, median", "ms", quantile(shell.big, 0.5), quantile(bare.big, 0.5));
-  row("spawn to DOMContentLoaded, median", "ms", quantile(shell.dcl, 0.5), quantile(bare.dcl, 0.5));
-  row("resident memory of the process tree (RSS)", "MiB", quantile(shell.rss, 0.5), quantile(bare.rss, 0.5));
-  row("proportional memory of the process tree (PSS)", "MiB", quantile(shell.pss, 0.5), quantile(bare.pss, 0.5));
-  row("processes in the tree", "", quantile(shell.procs, 0.5), quantile(bare.procs, 0.5));
+  bool isolated = true;
+  for (const Subject& s : subjects) isolated = isolated && s.figures.isolated;
+  std::printf("\n%d launches each, interleaved; %d round trips a launch%s\n", launches, calls,
+              isolated ? " (cross-origin isolated pages)" : " (pages NOT cross-origin isolated)");
+  for (std::size_t i = 0; appshells.size() > 1 && i < appshells.size(); ++i)
+    std::printf("appshell %zu: %s\n", i + 1, appshells[i].c_str());
+  std::printf("\n| %-46s |", "figure");
+  for (const Subject& s : subjects) std::printf(" %15s |", s.name.c_str());
+  for (std::size_t i = 0; i < appshells.size(); ++i) std::printf(" %7s |", appshells.size() == 1 ? "ratio" : ("ratio " + std::to_string(i + 1)).c_str());
+  std::printf("\n|%s|", std::string(48, '-').c_str());
+  for (std::size_t i = 0; i < subjects.size(); ++i) std::printf("%s|", std::string(17, '-').c_str());
+  for (std::size_t i = 0; i < appshells.size(); ++i) std::printf("%s|", std::string(9, '-').c_str());
+  std::printf("\n");
+  const Subject& bare = subjects.back();
+  auto figure = [&](const char* name, const char* unit, std::vector<double> Figures::*field, double q) {
+    std::vector<double> shells;
+    for (std::size_t i = 0; i + 1 < subjects.size(); ++i) shells.push_back(quantile(subjects[i].figures.*field, q));
+    row(name, unit, shells, quantile(bare.figures.*field, q));
+  };
+  if (idleSeconds > 0) {
+    figure("idle CPU of the UI process after load", "%", &Figures::idle, 0.5);
+    figure("idle CPU of the process tree", "%", &Figures::idleTree, 0.5);
+  }
+  figure("bridge round trip, median", "ms", &Figures::rt, 0.5);
+  figure("bridge round trip, p95", "ms", &Figures::rt, 0.95);
+  figure("bridge round trip, p99", "ms", &Figures::rt, 0.99);
+  figure("1 MiB into the bridge, small answer, median", "ms", &Figures::big, 0.5);
+  figure("spawn to DOMContentLoaded, median", "ms", &Figures::dcl, 0.5);
+  if (idleSeconds > 0) {
+    figure("resident memory of the process tree (RSS)", "MiB", &Figures::rss, 0.5);
+    figure("proportional memory of the process tree (PSS)", "MiB", &Figures::pss, 0.5);
+    figure("processes in the tree", "", &Figures::procs, 0.5);
+  }
   return 0;
 }

@@ -18,6 +18,21 @@ std::string applicationId(const std::string& identifier, const std::string& inst
   return g_application_id_is_valid(id.c_str()) ? id : identifier;
 }
 
+// Whether a session bus can be found at all. The bus library takes the
+// address variable, else the runtime folder's socket, else asks dbus-launch;
+// where none of them can answer, registering only costs two failing launches
+// of that helper (tens of milliseconds at every start) to end without a bus.
+bool sessionBusFindable() {
+  if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
+  const bool there = g_file_test(socket, G_FILE_TEST_EXISTS);
+  g_free(socket);
+  if (there) return true;
+  gchar* launcher = g_find_program_in_path("dbus-launch");
+  g_free(launcher);
+  return launcher != nullptr;
+}
+
 }  // namespace
 
 GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
@@ -31,6 +46,11 @@ GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
     g_signal_connect(push, "activate", G_CALLBACK(&GtkApp::pushed), this);
     g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(push));
     g_object_unref(push);
+  }
+  if (!sessionBusFindable()) {
+    // Unregistered, as when registration fails: the same local application.
+    plat::log("no session bus: keeping the screen on stays a flag");
+    return;
   }
   GError* error = nullptr;
   registered_ = g_application_register(G_APPLICATION(app_), nullptr, &error);

@@ -7,6 +7,7 @@
 // other data roots (and tests) run side by side. Without a session bus the
 // application stays local: it handles its own address and cannot inhibit, and
 // keeping the screen on is then only the device's flag (one log line says so).
+// Where no session bus can be found at all, it is not registered.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,5 +1,6 @@
 #include "platform/sdk/EspeakSpeechClient.h"
 
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
@@ -28,20 +30,52 @@ std::mutex gEngine;
 int gEngineRate = 0;
 std::vector<short>* gTarget = nullptr;
 
+// The engine's library, loaded when speech is first needed rather than at
+// start: it and the sound libraries it pulls in cost every start time.
+struct Engine {
+  decltype(&espeak_Initialize) initialize = nullptr;
+  decltype(&espeak_SetSynthCallback) setSynthCallback = nullptr;
+  decltype(&espeak_ListVoices) listVoices = nullptr;
+  decltype(&espeak_SetVoiceByName) setVoiceByName = nullptr;
+  decltype(&espeak_SetParameter) setParameter = nullptr;
+  decltype(&espeak_Synth) synth = nullptr;
+  decltype(&espeak_Synchronize) synchronize = nullptr;
+};
+
+// Null when the library or one of its functions is missing. Under gEngine.
+const Engine* engine() {
+  static const Engine* loaded = [] () -> const Engine* {
+    void* lib = dlopen(APPSHELL_ESPEAK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static Engine e;
+    auto bind = [lib](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    if (!bind(e.initialize, "espeak_Initialize") || !bind(e.setSynthCallback, "espeak_SetSynthCallback") ||
+        !bind(e.listVoices, "espeak_ListVoices") || !bind(e.setVoiceByName, "espeak_SetVoiceByName") ||
+        !bind(e.setParameter, "espeak_SetParameter") || !bind(e.synth, "espeak_Synth") ||
+        !bind(e.synchronize, "espeak_Synchronize"))
+      return nullptr;
+    return &e;
+  }();
+  return loaded;
+}
+
 int collect(short* wav, int count, espeak_EVENT*) {
   if (wav && count > 0 && gTarget) gTarget->insert(gTarget->end(), wav, wav + count);
   return 0;
 }
 
-bool setVoice(const CloudSpeechConfig& config) {
+bool setVoice(const Engine& e, const CloudSpeechConfig& config) {
   if (config.voiceType > 0) {
-    const espeak_VOICE** voices = espeak_ListVoices(nullptr);
+    const espeak_VOICE** voices = e.listVoices(nullptr);
     std::int64_t n = 0;
     while (voices && voices[n]) ++n;
-    if (config.voiceType <= n && espeak_SetVoiceByName(voices[config.voiceType - 1]->name) == EE_OK) return true;
+    if (config.voiceType <= n && e.setVoiceByName(voices[config.voiceType - 1]->name) == EE_OK) return true;
   }
-  if (config.language == 1 && espeak_SetVoiceByName("cmn") == EE_OK) return true;
-  return espeak_SetVoiceByName("en") == EE_OK;
+  if (config.language == 1 && e.setVoiceByName("cmn") == EE_OK) return true;
+  return e.setVoiceByName("en") == EE_OK;
 }
 
 void put32(std::string& s, std::uint32_t v) {
@@ -155,26 +189,30 @@ class SpeechQueue {
 bool synthesizeSpeech(const CloudSpeechConfig& config, const std::string& text, SpeechSamples& out,
                       std::string& error) {
   std::lock_guard lock(gEngine);
+  const Engine* e = engine();
+  if (!e) {
+    error = "the speech engine could not start";
+    return false;
+  }
   if (gEngineRate <= 0) {
-    gEngineRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+    gEngineRate = e->initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
     if (gEngineRate <= 0) {
       error = "the speech engine could not start";
       return false;
     }
-    espeak_SetSynthCallback(collect);
+    e->setSynthCallback(collect);
   }
-  if (!setVoice(config)) {
+  if (!setVoice(*e, config)) {
     error = "no voice is installed";
     return false;
   }
-  espeak_SetParameter(espeakRATE, std::clamp(static_cast<int>(175 + config.speed * 40), 80, 450), 0);
-  espeak_SetParameter(espeakVOLUME, std::clamp(static_cast<int>(config.volume * 100), 0, 200), 0);
+  e->setParameter(espeakRATE, std::clamp(static_cast<int>(175 + config.speed * 40), 80, 450), 0);
+  e->setParameter(espeakVOLUME, std::clamp(static_cast<int>(config.volume * 100), 0, 200), 0);
   out.sampleRate = gEngineRate;
   out.samples.clear();
   gTarget = &out.samples;
-  espeak_ERROR r = espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                                nullptr);
-  espeak_Synchronize();
+  espeak_ERROR r = e->synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+  e->synchronize();
   gTarget = nullptr;
   if (r != EE_OK) {
     error = "the speech engine refused the text";

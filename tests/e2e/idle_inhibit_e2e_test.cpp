@@ -242,6 +242,22 @@ TEST(IdleInhibition, TheFlagInhibitsAndReleasesIdlingForTheAppsWindow) {
   EXPECT_EQ(manager.calls().size(), 6u);
 }
 
+// Off the bus: the app's window can be added and the flag turns on and off
+// without any inhibition.
+void expectTheFlagStaysAFlag(plat::gtk::GtkApp& app, plat::Device& device) {
+  EXPECT_FALSE(app.onSessionBus());
+  GtkWidget* window = gtk_window_new();
+  app.addWindow(GTK_WINDOW(window));
+  plat::gtk::installDevice(app.application());
+  device.setIdleTimerDisabled(true);
+  EXPECT_TRUE(device.idleTimerDisabled());
+  EXPECT_FALSE(device.idleInhibited());
+  device.setIdleTimerDisabled(false);
+  EXPECT_FALSE(device.idleTimerDisabled());
+  EXPECT_FALSE(device.idleInhibited());
+  gtk_window_destroy(GTK_WINDOW(window));
+}
+
 TEST(IdleInhibition, WithoutASessionBusTheFlagStaysAFlag) {
   testsupport::TempDir tmp;
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + tmp.file("no-bus")).c_str(), 1);
@@ -251,18 +267,22 @@ TEST(IdleInhibition, WithoutASessionBusTheFlagStaysAFlag) {
   // Registered off the bus, or (with a bus that went away) not at all: either
   // way the flag alone.
   plat::gtk::GtkApp app("com.appshell.idletest");
-  EXPECT_FALSE(app.onSessionBus());
-  GtkWidget* window = gtk_window_new();
-  app.addWindow(GTK_WINDOW(window));
-  plat::gtk::installDevice(app.application());
+  expectTheFlagStaysAFlag(app, device);
+}
 
-  device.setIdleTimerDisabled(true);
-  EXPECT_TRUE(device.idleTimerDisabled());
-  EXPECT_FALSE(device.idleInhibited());
-  device.setIdleTimerDisabled(false);
-  EXPECT_FALSE(device.idleTimerDisabled());
-  EXPECT_FALSE(device.idleInhibited());
-  gtk_window_destroy(GTK_WINDOW(window));
+TEST(IdleInhibition, WhereNoSessionBusCanBeFoundTheAppIsNotRegisteredAndTheFlagStaysAFlag) {
+  // No address, no socket in the runtime folder, no dbus-launch to ask.
+  testsupport::TempDir tmp;
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  setenv("XDG_RUNTIME_DIR", tmp.path().c_str(), 1);
+  setenv("PATH", tmp.path().c_str(), 1);
+  initGtk();
+  plat::Device& device = plat::Device::current();
+  device.reset();
+  plat::gtk::GtkApp app("com.appshell.idletest", tmp.path());
+  EXPECT_EQ(app.application(), nullptr);
+  EXPECT_FALSE(app.isRemote()) << "a start without a bus is the only instance";
+  expectTheFlagStaysAFlag(app, device);
 }
 
 }  // namespace

@@ -120,6 +120,32 @@ TEST_F(JSSDKManagerTest, AnswersFromOtherThreadsKeepTheirOrder) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(argumentOf(web->evaluatedScripts()[i], "progress"), std::to_string(i));
 }
 
+TEST_F(JSSDKManagerTest, AnswersReachThePageInTheOrderTheyWereProduced) {
+  // Main thread, another thread, the frame path, and a main-queue task that
+  // answers: one order for all of them.
+  plat::FrameInfo top;
+  top.origin = "https://site.example";
+  JSSDKManager::callBackWebView(web, "cb", std::string("1"));
+  std::thread([this] { JSSDKManager::callBackWebView(web, "cb", std::string("2")); }).join();
+  JSSDKManager::callBackFrame(web, top, "cb", std::string("3"));
+  plat::dispatchMain([this] { JSSDKManager::callBackWebView(web, "cb", std::string("5")); });
+  JSSDKManager::callBackWebView(web, "cb", std::string("4"));
+  loop_->runUntilIdle();
+  JSSDKManager::callBackFrame(web, top, "cb", std::string("6"));
+  JSSDKManager::callBackWebView(web, "cb", std::string("7"));
+  loop_->runUntilIdle();
+  const std::vector<std::string> expected = {
+      *JSSDKManager::pageCallbackScript("cb", std::string("1")),
+      *JSSDKManager::pageCallbackScript("cb", std::string("2")),
+      *JSSDKManager::frameCallbackScript(top, "cb", std::string("3")),
+      *JSSDKManager::pageCallbackScript("cb", std::string("4")),
+      *JSSDKManager::pageCallbackScript("cb", std::string("5")),
+      *JSSDKManager::frameCallbackScript(top, "cb", std::string("6")),
+      *JSSDKManager::pageCallbackScript("cb", std::string("7")),
+  };
+  EXPECT_EQ(web->evaluatedScripts(), expected);
+}
+
 TEST_F(JSSDKManagerTest, TextsArriveExactlyAndBadNamesEvaluateNothing) {
   const std::string fffd = "\xEF\xBF\xBD";
   const struct {
