@@ -33,6 +33,15 @@ std::optional<SharePlatform> sharePlatformFromCode(std::string_view code) {
   return std::nullopt;
 }
 
+std::optional<SharePlatform> sharePlatformFromPanelTitle(std::string_view title) {
+  if (title == "朋友圈") return SharePlatform::WeChatTimeline;
+  if (title == "微信好友") return SharePlatform::WeChatSession;
+  if (title == "QQ空间") return SharePlatform::QZone;
+  if (title == "QQ好友") return SharePlatform::QQ;
+  if (title == "微博") return SharePlatform::Weibo;
+  return std::nullopt;
+}
+
 bool acceptsMediaShare(SharePlatform platform) {
   return platform == SharePlatform::WeChatTimeline || platform == SharePlatform::WeChatSession;
 }

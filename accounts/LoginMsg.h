@@ -35,6 +35,8 @@ enum class SharePlatform { WeChatTimeline, WeChatSession, QZone, QQ, Weibo };
 // "WEIXIN_TIMELINE", "WEIXIN", "QZONE", "QQ" or "SINA" exactly; nothing for
 // other codes, which share nothing.
 std::optional<SharePlatform> sharePlatformFromCode(std::string_view code);
+// The platform of a share panel item: "朋友圈", "微信好友", "QQ空间", "QQ好友" or "微博".
+std::optional<SharePlatform> sharePlatformFromPanelTitle(std::string_view title);
 // Video and music shares go to the two WeChat scenes only.
 bool acceptsMediaShare(SharePlatform platform);
 

@@ -29,6 +29,7 @@ set(APPSHELL_BUILD_SETTINGS
   "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
   "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
   "simulated_platform_answer|success|How the simulated outside apps and services answer a request: success, cancel or error (the WeChat, QQ and Weibo apps also none: no answer at all)"
+  "simulated_platform_outbox||Folder the simulated WeChat, QQ and Weibo apps write each message they receive to (tests of the whole app read it), none when empty"
   "wechat_token_exchange_url|https://auth.maker.example/api/wechat/token|Service that exchanges a WeChat login code for the access token (it holds the app secret)"
   "wechat_api_base_url|https://api.weixin.qq.com|WeChat's public API (user info)"
   "qq_open_api_base_url|https://graph.qq.com|QQ's open API (union id)"

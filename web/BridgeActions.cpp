@@ -32,6 +32,7 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerMediaRows(container, dispatch);
   registerPhotoRows(container, dispatch);
   registerAccountRows(container, dispatch);
+  registerShareRows(container, dispatch);
   registerFaceRows(container, dispatch);
 }
 

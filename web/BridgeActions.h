@@ -36,6 +36,7 @@ class BridgeActions {
   static void registerMediaRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerPhotoRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerAccountRows(PWKWebView& container, BridgeDispatch& dispatch);
+  static void registerShareRows(PWKWebView& container, BridgeDispatch& dispatch);
   static void registerFaceRows(PWKWebView& container, BridgeDispatch& dispatch);
 
   // Message values, read by the bridge's rules.

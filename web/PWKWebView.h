@@ -282,6 +282,10 @@ class PWKWebView : public plat::View,
   // the photo album.
   plat::ImagePtr screenshot();
   void saveScreenshotToPhotosAlbum() { screenshot(); }
+  // What the screen shows now (on the desktop with the pages themselves), kept
+  // nowhere: a share's screenshot goes only where the user shares it. `done`
+  // runs on the main thread.
+  void screenshotWithoutSaving(std::function<void(plat::ImagePtr)> done);
   // Sends "1" to the page function `name`.
   void returnToJSVersion(const std::string& name);
   // The version and style check, its alerts on the root of this container's window.
@@ -385,6 +389,27 @@ class PWKWebView : public plat::View,
   static std::vector<YItem> linkPanelItems();
   // "1" or "0" of a finished share to the record's page function.
   void shareFinished(const ShareMsg& msg, bool success);
+  // Picture shares (PWKWebViewShareImages.cpp): the image at the record's
+  // `imageurl` (http(s) only, fetched on the worker pool) or a screenshot, to
+  // the platform `platform` names or through a panel of the first six link
+  // items. Each tests `is_share`; no link reaches a platform.
+  void jsShareImage(ShareMsg shareMsg, const std::string& platform);
+  void jsShareImage(ShareMsg shareMsg);
+  void jsShareCutImage(ShareMsg shareMsg, const std::string& platform);
+  void jsShareCutImage(ShareMsg shareMsg);
+  static std::vector<YItem> picturePanelItems();
+  // WeChat's video, music and mini-program messages (PWKWebViewShareMedia.cpp),
+  // with the page's whole message; "1" or "0" to its "callbackMethod".
+  void jsShareVideo(const plat::Value& message);
+  void jsShareMusic(const plat::Value& message);
+  void jsShareMiniProgram(const plat::Value& message);
+  // The platform's share sheet with the text of "content", or the image at
+  // "image", when it begins with "http" (PWKWebViewShareImages.cpp).
+  void jsSystemShareTxtMsg(const plat::Value& message);
+  void jsSystemShareImg(const plat::Value& message);
+  // "systemShare": the link "targetUrl", the image at "imageurl" and the text
+  // "title", each when the message has it, in the share sheet.
+  void systemShare(const plat::Value& message);
 
   // Steps, maps and contacts from the page; each answers the page function `callback`.
   // Today's steps, counted from returnToDay0Clock(); "(null)" without data.
@@ -645,11 +670,19 @@ class PWKWebView : public plat::View,
   void installLoginCompletion(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame);
   void loginFinished(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame, bool success,
                      const plat::Value& info);
+  // The panel conditions of this moment (app ids, installed apps, `JSControlOpenUrl`).
+  static SharePanelOptions panelOptions();
   // Link defaults and the share's image; `done` runs on the main thread.
   void prepareLinkShare(const std::shared_ptr<ShareMsg>& msg, std::function<void(ShareImage)> done);
   // The client call of a platform, with the result callback set right after it.
   void sendShare(SharePlatform platform, const std::shared_ptr<ShareMsg>& msg, const ShareImage& image);
   void sharePanelPicked(const YItem& item, const std::shared_ptr<ShareMsg>& msg, const ShareImage& image);
+  // A picture panel's pick: `picture` is what "系统分享" offers.
+  void picturePanelPicked(const YItem& item, const std::shared_ptr<ShareMsg>& msg, const ShareImage& image,
+                          const plat::ImagePtr& picture);
+  void showPicturePanel(const std::shared_ptr<ShareMsg>& msg, const ShareImage& image, const plat::ImagePtr& picture);
+  // The result callback of the WeChat media messages.
+  void installMediaShareFinish(const plat::Value& message);
   void handleScanText(const std::string& text, const std::optional<std::string>& callbackName,
                       const std::string& button);
   std::shared_ptr<plat::Pedometer> pe_;

@@ -12,6 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenCapture.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "shell/DictionaryExtras.h"
@@ -136,45 +137,13 @@ std::optional<plat::Value> PWKWebView::dictionaryWithJsonString(const std::optio
 }
 
 plat::ImagePtr PWKWebView::screenshot() {
-  plat::Screen& screen = plat::Screen::main();
-  const plat::Rect b = screen.bounds();
-  const double scale = screen.scale();
-  const int width = static_cast<int>(b.width() * scale), height = static_cast<int>(b.height() * scale);
-  plat::Image::Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-  // Each window drawn in turn, back to front, over what lies below it.
-  for (const auto& w : plat::Window::allWindows()) {
-    if (w->isHidden()) continue;
-    plat::ImagePtr layer = plat::renderViewTree(*w, scale);
-    if (!layer || layer->frameCount() == 0) continue;
-    const plat::Image::Frame& f = layer->frame(0);
-    const int ox = static_cast<int>(w->frame().x() * scale), oy = static_cast<int>(w->frame().y() * scale);
-    for (int y = 0; y < f.height; ++y) {
-      for (int x = 0; x < f.width; ++x) {
-        const int dx = x + ox, dy = y + oy;
-        if (dx < 0 || dy < 0 || dx >= width || dy >= height) continue;
-        const std::uint32_t src = f.pixels[static_cast<std::size_t>(y) * f.width + x];
-        std::uint32_t& dst = frame.pixels[static_cast<std::size_t>(dy) * width + dx];
-        const std::uint32_t a = src >> 24;
-        if (a == 255) {
-          dst = src;
-          continue;
-        }
-        // Premultiplied "over".
-        std::uint32_t result = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          const std::uint32_t s = (src >> shift) & 0xff, d = (dst >> shift) & 0xff;
-          result |= std::min<std::uint32_t>(255, s + d * (255 - a) / 255) << shift;
-        }
-        dst = result;
-      }
-    }
-  }
-  plat::ImagePtr image = plat::Image::fromFrames({std::move(frame)}, scale);
+  plat::ImagePtr image = plat::ScreenCapture::drawWindows();
   if (auto& save = hooks().saveImageToPhotosAlbum) save(image);
   return image;
+}
+
+void PWKWebView::screenshotWithoutSaving(std::function<void(plat::ImagePtr)> done) {
+  plat::ScreenCapture::capture(std::move(done));
 }
 
 void PWKWebView::returnToJSVersion(const std::string& name) { JSSDKManager::callBackWebView(myWebView(), name, "1"); }

@@ -17,7 +17,6 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
-#include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/DesktopShareSheet.h"
 #include "platform/ui/ShareSheet.h"
@@ -26,12 +25,9 @@
 #include "shell/ReadUrlScheme.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
+#include "web/PWKWebViewShareSupport.h"
 
 namespace {
-
-bool isWebAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
 
 bool hasId(const std::optional<std::string>& id) { return id && !id->empty(); }
 
@@ -45,37 +41,11 @@ bool parsesAsUrl(const std::string& text) {
   return true;
 }
 
-// Blocks: worker pool only. Only http(s) addresses are read; the request has
-// the time-out of `http_timeout`.
-plat::Bytes fetchImage(const std::string& address) {
-  if (!isWebAddress(address)) return {};
-  plat::HttpRequest request;
-  request.url = address;
-  plat::HttpResult result = plat::HttpClient::perform(request);
-  if (!result.ok() || result.response.status < 200 || result.response.status > 299) return {};
-  const std::string& body = result.response.body;
-  return plat::Bytes(body.begin(), body.end());
-}
-
 // The last of the primary icon files the Info.plist names.
 std::string appIconName() {
   const plat::Value& files = plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
   if (!files.isArray() || files.size() == 0) return {};
   return files.at(files.size() - 1).asString();
-}
-
-void alert(FeatureOffAlertPresenter& alerts, std::string title, std::string message) {
-  FeatureOffAlert a;
-  a.form = AlertForm::Standalone;
-  a.title = std::move(title);
-  a.message = std::move(message);
-  alerts.show(a);
-}
-
-bool shareSwitchOn(FeatureOffAlertPresenter& alerts) {
-  if (GetPlist::isOn("is_share")) return true;
-  alert(alerts, std::string(FeatureOffAlert::kTitle), "没有开启分享功能");
-  return false;
 }
 
 // A panel title's or content's decoded form in the page's charset; a text that
@@ -89,7 +59,11 @@ void decodeField(std::optional<std::string>& field, bool utf8) {
 
 }  // namespace
 
-std::vector<YItem> PWKWebView::linkPanelItems() {
+using sharesupport::alert;
+using sharesupport::isWebAddress;
+using sharesupport::shareSwitchOn;
+
+SharePanelOptions PWKWebView::panelOptions() {
   plat::sdk::SdkClients& c = plat::sdk::clients();
   SharePanelOptions o;
   o.weChat = hasId(ReadUrlScheme::getWXID()) && c.wechat && c.wechat->isInstalled();
@@ -97,8 +71,10 @@ std::vector<YItem> PWKWebView::linkPanelItems() {
   o.weibo = hasId(ReadUrlScheme::getWBID());
   o.browser = GetPlist::isOn("JSControlOpenUrl");
   o.link = true;
-  return sharePanelItems(o);
+  return o;
 }
+
+std::vector<YItem> PWKWebView::linkPanelItems() { return sharePanelItems(panelOptions()); }
 
 void PWKWebView::prepareLinkShare(const std::shared_ptr<ShareMsg>& msg, std::function<void(ShareImage)> done) {
   if (ShareMsg::text(msg->targetUrl).empty()) msg->targetUrl = myWebView()->url();
@@ -109,22 +85,15 @@ void PWKWebView::prepareLinkShare(const std::shared_ptr<ShareMsg>& msg, std::fun
       plat::dispatchMain([done = std::move(done)] { done(ShareImage{}); });
       return;
     }
-    plat::dispatchBackground([address, done = std::move(done)]() mutable {
-      plat::Bytes bytes = fetchImage(address);
-      plat::dispatchMain([bytes = std::move(bytes), done = std::move(done)]() mutable {
-        done(ShareImage{std::move(bytes), false});
-      });
+    sharesupport::fetchBytes(address, [done = std::move(done)](plat::Bytes bytes) {
+      done(ShareImage{std::move(bytes), false});
     });
     return;
   }
   ShareImage image;
   image.isLocal = true;
   msg->imageurl = appIconName();
-  if (plat::ImagePtr icon = plat::Image::named(*msg->imageurl)) {
-    std::string encoded = icon->pngData();
-    if (encoded.empty()) encoded = icon->jpegData(1.0);
-    image.data.assign(encoded.begin(), encoded.end());
-  }
+  image.data = sharesupport::encode(plat::Image::named(*msg->imageurl));
   plat::dispatchMain([done = std::move(done), image = std::move(image)]() mutable { done(std::move(image)); });
 }
 
@@ -220,11 +189,7 @@ void PWKWebView::sharePanelPicked(const YItem& item, const std::shared_ptr<Share
   plat::logf("选中%s项", item.title.c_str());
   const std::string& t = item.title;
   const std::string& link = ShareMsg::text(msg->targetUrl);
-  if (t == "朋友圈") return sendShare(SharePlatform::WeChatTimeline, msg, image);
-  if (t == "微信好友") return sendShare(SharePlatform::WeChatSession, msg, image);
-  if (t == "QQ空间") return sendShare(SharePlatform::QZone, msg, image);
-  if (t == "QQ好友") return sendShare(SharePlatform::QQ, msg, image);
-  if (t == "微博") return sendShare(SharePlatform::Weibo, msg, image);
+  if (std::optional<SharePlatform> platform = sharePlatformFromPanelTitle(t)) return sendShare(*platform, msg, image);
   if (t == "系统分享") {
     plat::log("系统分享");
     plat::ShareSheetRequest request;
@@ -232,8 +197,7 @@ void PWKWebView::sharePanelPicked(const YItem& item, const std::shared_ptr<Share
     const std::string& imageName = ShareMsg::text(msg->imageurl);
     plat::ImagePtr picture;
     if (isWebAddress(imageName)) {
-      const plat::Bytes& b = image.data;  // the panel's fetch of the same address
-      picture = plat::Image::fromData(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+      picture = sharesupport::decode(image.data);  // the panel's fetch of the same address
     } else if (!imageName.empty()) {
       picture = plat::Image::named(imageName);
     }

@@ -40,6 +40,7 @@
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/net/GioNetworkMonitor.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenCapture.h"
 #include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
   plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   app.addWindow(window.window());
+  // What the screen shows is this window, pages included.
+  plat::ScreenCapture::setCapturer([&window](plat::ScreenCapture::Done done) { window.captureImage(std::move(done)); });
   // The window's focus, minimising and closing are the app's lifecycle transitions.
   auto delegate = [](void (Appenter::*transition)()) {
     return [transition] {
@@ -249,6 +252,7 @@ int main(int argc, char** argv) {
   }, platform);
   // The pages and their web views go while the backend that made them is there.
   plat::NotificationCenter::defaultCenter().removeObserver(&window);
+  plat::ScreenCapture::setCapturer({});
   FramesStartup::reset();
   SliderViewController::resetShared();
   plat::Device::current().setIdleTimerDisabled(false);

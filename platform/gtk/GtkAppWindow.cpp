@@ -351,37 +351,48 @@ void GtkAppWindow::cancelPagePress() {
   if (auto* web = dynamic_cast<GtkWebView*>(TouchRouter::shared().touchedView())) web->cancelPagePress();
 }
 
-void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bool, std::string)> done) {
+void GtkAppWindow::snapshotPages(std::function<void(const std::map<GtkWebView*, Bytes>& pages)> then) {
   sync();
-  // The window as it is stacked: each drawing layer, then the page above it in
-  // its clipping box, transformed and faded as its widget is. The pages come
-  // from the engine's own rendering, which a busy web process delivers at once
-  // while the widget may still be waiting for its next frame.
+  // The pages come from the engine's own rendering, which a busy web process
+  // delivers at once while the widget may still be waiting for its next frame.
   struct Job {
     std::vector<std::shared_ptr<GtkWebView>> webs;  // kept until the images are in
     std::map<GtkWebView*, Bytes> pages;
     std::size_t pending = 0;
   };
   auto job = std::make_shared<Job>();
-  std::vector<std::shared_ptr<GtkWebView>> webs;
   for (auto& [web, at] : shown_)
     if (at.clip.width() > 0 && at.clip.height() > 0)
-      webs.push_back(std::static_pointer_cast<GtkWebView>(web->shared_from_this()));
-  auto finish = [this, job, path, done = std::move(done)] {
-    bool ok = compose(path, job->pages);
-    if (done) done(ok, ok ? std::string() : "cannot write " + path);
-  };
-  job->pending = webs.size();
-  job->webs = webs;
-  if (webs.empty()) {
-    finish();
+      job->webs.push_back(std::static_pointer_cast<GtkWebView>(web->shared_from_this()));
+  job->pending = job->webs.size();
+  if (job->webs.empty()) {
+    then(job->pages);
     return;
   }
+  auto webs = job->webs;
   for (auto& web : webs)
-    web->takeSnapshot([job, finish, page = web.get()](std::optional<Bytes> png, std::optional<WebError>) {
+    web->takeSnapshot([job, then, page = web.get()](std::optional<Bytes> png, std::optional<WebError>) {
       if (png) job->pages[page] = std::move(*png);
-      if (--job->pending == 0) finish();
+      if (--job->pending == 0) then(job->pages);
     });
+}
+
+void GtkAppWindow::saveScreenshot(const std::string& path, std::function<void(bool, std::string)> done) {
+  snapshotPages([this, path, done = std::move(done)](const std::map<GtkWebView*, Bytes>& pages) {
+    cairo_surface_t* surface = compose(pages);
+    const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (done) done(ok, ok ? std::string() : "cannot write " + path);
+  });
+}
+
+void GtkAppWindow::captureImage(std::function<void(ImagePtr)> done) {
+  snapshotPages([this, done = std::move(done)](const std::map<GtkWebView*, Bytes>& pages) {
+    cairo_surface_t* surface = compose(pages);
+    ImagePtr image = imageFromSurface(surface, scale_);
+    cairo_surface_destroy(surface);
+    if (done) done(std::move(image));
+  });
 }
 
 namespace {
@@ -403,7 +414,7 @@ cairo_surface_t* surfaceFromPng(const Bytes& png) {
 }
 }  // namespace
 
-bool GtkAppWindow::compose(const std::string& path, const std::map<GtkWebView*, Bytes>& pages) {
+cairo_surface_t* GtkAppWindow::compose(const std::map<GtkWebView*, Bytes>& pages) {
   sync();  // the trees of this moment, as the next frame shows them
   const int w = points(points_.width * scale_), h = points(points_.height * scale_);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
@@ -434,9 +445,7 @@ bool GtkAppWindow::compose(const std::string& path, const std::map<GtkWebView*, 
     cairo_surface_destroy(image);
   }
   cairo_destroy(cr);
-  const bool ok = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
+  return surface;
 }
 
 }  // namespace plat::gtk

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 namespace plat::gtk {
@@ -58,6 +59,8 @@ class GtkAppWindow {
   // The whole window (trees and web pages) as a PNG of points x scale pixels;
   // `done` gets whether it was written, and why not.
   void saveScreenshot(const std::string& path, std::function<void(bool ok, std::string error)> done);
+  // The same picture as an image at the window's scale; `done` runs on the main thread.
+  void captureImage(std::function<void(ImagePtr)> done);
 
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   Size size() const { return points_; }
@@ -85,8 +88,10 @@ class GtkAppWindow {
   void place(GtkWebView& web, GtkWidget* box, const Placement& at);
   void dropStaleBoxes();
   static void drawLayer(cairo_t* cr, int index);
-  // Writes the window as stacked now, with the pages' images.
-  bool compose(const std::string& path, const std::map<GtkWebView*, Bytes>& pages);
+  // Each shown page's own rendering as PNG, then `then` with them.
+  void snapshotPages(std::function<void(const std::map<GtkWebView*, Bytes>& pages)> then);
+  // The window as stacked now, with the pages' images (the caller destroys it).
+  cairo_surface_t* compose(const std::map<GtkWebView*, Bytes>& pages);
 
   Size points_;
   double scale_;

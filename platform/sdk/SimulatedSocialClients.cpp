@@ -8,6 +8,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/Url.h"
+#include "platform/sdk/SimulatedOutbox.h"
 #include "platform/sdk/SocialClients.h"
 
 namespace plat::sdk {
@@ -53,6 +54,26 @@ const char* answerWord(SimulatedAnswer a) {
 std::string answerKind(const std::string& url, const std::string& prefix) {
   std::string rest = url.substr(prefix.size());
   return rest.substr(0, rest.find('?'));
+}
+
+const char* kindWord(WeChatMediaMessage::Kind k) {
+  switch (k) {
+    case WeChatMediaMessage::Kind::WebPage: return "webpage";
+    case WeChatMediaMessage::Kind::Image: return "image";
+    case WeChatMediaMessage::Kind::Music: return "music";
+    case WeChatMediaMessage::Kind::Video: return "video";
+    case WeChatMediaMessage::Kind::MiniProgram: return "miniprogram";
+  }
+  return "";
+}
+
+const char* kindWord(QQShareMessage::Kind k) {
+  switch (k) {
+    case QQShareMessage::Kind::News: return "news";
+    case QQShareMessage::Kind::Image: return "image";
+    case QQShareMessage::Kind::QZoneImages: return "qzoneimages";
+  }
+  return "";
 }
 
 }  // namespace
@@ -137,6 +158,18 @@ long SimulatedWeChatClient::sendMessage(const WeChatMediaMessage& message, int s
   const SimulatedAnswer a = nextAnswer();
   recorder.record({"sendMessage", std::to_string(static_cast<int>(message.kind)), std::to_string(scene), answerWord(a)});
   sentMessages.emplace_back(message, scene);
+  writeToOutbox("wechat",
+                Value::Dictionary{{"kind", kindWord(message.kind)},
+                                  {"scene", static_cast<double>(scene)},
+                                  {"title", message.title},
+                                  {"description", message.description},
+                                  {"webpageUrl", message.webpageUrl},
+                                  {"musicUrl", message.musicUrl},
+                                  {"musicDataUrl", message.musicDataUrl},
+                                  {"videoUrl", message.videoUrl},
+                                  {"userName", message.userName},
+                                  {"path", message.path}},
+                {{"thumb", &message.thumbData}, {"image", &message.imageData}, {"hdImage", &message.hdImageData}});
   answerRequest("send", id, a, "");
   return id;
 }
@@ -212,6 +245,7 @@ long SimulatedWeiboClient::sendMessage(const WeiboMessage& message) {
   const SimulatedAnswer a = nextAnswer();
   recorder.record({"sendMessage", message.text, answerWord(a)});
   sentMessages.push_back(message);
+  writeToOutbox("weibo", Value::Dictionary{{"text", message.text}}, {{"image", &message.imageData}});
   if (a == SimulatedAnswer::None) return id;
   const int status = a == SimulatedAnswer::Approve ? 0 : a == SimulatedAnswer::Cancel ? -1 : -2;
   answerLater("wb" + appKey + "://response?kind=send&request=" + std::to_string(id) + "&statusCode=" +
@@ -295,6 +329,20 @@ long SimulatedQQClient::sendShare(const QQShareMessage& message) {
   recorder.record({message.sentToQZone ? "sendToQZone" : "sendShare", std::to_string(static_cast<int>(message.kind)),
                    answerWord(a)});
   sentShares.push_back(message);
+  {
+    std::vector<std::pair<std::string, const Bytes*>> bytes = {{"preview", &message.previewImageData},
+                                                               {"image", &message.imageData}};
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < message.images.size(); ++i) names.push_back("images" + std::to_string(i));
+    for (std::size_t i = 0; i < message.images.size(); ++i) bytes.emplace_back(names[i], &message.images[i]);
+    writeToOutbox("qq",
+                  Value::Dictionary{{"kind", kindWord(message.kind)},
+                                    {"url", message.url},
+                                    {"title", message.title},
+                                    {"description", message.description},
+                                    {"qzone", message.sentToQZone || message.shareFlag == 1}},
+                  bytes);
+  }
   if (a != SimulatedAnswer::None) {
     const char* result = a == SimulatedAnswer::Approve ? "0" : a == SimulatedAnswer::Cancel ? "-4" : "-1";
     answerLater(scheme() + "share?request=" + std::to_string(id) + "&result=" + result, "com.tencent.mqq");

@@ -283,6 +283,13 @@ bool writeViewTreePng(View& root, double scale, const std::string& path) {
 ImagePtr renderViewTree(View& root, double scale) {
   cairo_surface_t* s = renderSurface(root, scale);
   if (!s) return nullptr;
+  ImagePtr image = imageFromSurface(s, scale);
+  cairo_surface_destroy(s);
+  return image;
+}
+
+ImagePtr imageFromSurface(cairo_surface_t* s, double scale) {
+  cairo_surface_flush(s);
   Image::Frame f;
   f.width = cairo_image_surface_get_width(s);
   f.height = cairo_image_surface_get_height(s);
@@ -292,7 +299,6 @@ ImagePtr renderViewTree(View& root, double scale) {
   for (int y = 0; y < f.height; ++y)
     std::memcpy(f.pixels.data() + static_cast<std::size_t>(y) * f.width, data + static_cast<std::ptrdiff_t>(y) * stride,
                 static_cast<std::size_t>(f.width) * 4);
-  cairo_surface_destroy(s);
   return Image::fromFrames({std::move(f)}, scale);
 }
 

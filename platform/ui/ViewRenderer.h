@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 namespace plat {
 
@@ -27,6 +28,8 @@ void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen);
 bool writeViewTreePng(View& root, double scale, const std::string& path);
 // The tree drawn into an image of the root's size at `scale`.
 ImagePtr renderViewTree(View& root, double scale);
+// A copy of an image surface (ARGB32) at `scale` pixels per point.
+ImagePtr imageFromSurface(cairo_surface_t* surface, double scale);
 
 // An image scaled to fill the rect (the rich text label's attachments).
 void drawImageInRect(cairo_t* cr, const Image& image, Rect rect);

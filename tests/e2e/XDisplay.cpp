@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -40,6 +41,12 @@ int shift(std::uint32_t mask) {
 }
 
 }  // namespace
+
+bool nearColour(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) return false;
+  return true;
+}
 
 std::optional<XCapture> XCapture::fromXwd(const std::string& b) {
   if (b.size() < 100) return std::nullopt;

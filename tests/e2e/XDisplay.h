@@ -22,6 +22,9 @@ struct XCapture {
   static std::optional<XCapture> fromXwd(const std::string& bytes);
 };
 
+// Whether two 0xRRGGBB colours differ by at most `tolerance` in each channel.
+bool nearColour(std::uint32_t a, std::uint32_t b, int tolerance = 16);
+
 class XDisplay {
  public:
   // Starts Xvfb on a free display with one screen of this size (24-bit colour).
