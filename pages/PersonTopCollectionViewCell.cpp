@@ -5,6 +5,7 @@
 #include "accounts/UserManager.h"
 #include "pages/CellText.h"
 #include "pages/NativeLayout.h"
+#include "services/ImageManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 #include "shell/ColorExtras.h"
@@ -202,6 +203,8 @@ void PersonTopCollectionViewCell::setModel(PersonTopModel model) {
   if (!model_.bg_img.empty()) {
     CellText::loadImage(imgView_, model_.bg_img);
   } else {
+    // A reused cell's earlier picture must not arrive late over this model.
+    RemoteImageView::cancelCurrentImageLoad(*imgView_);
     imgView_->setImage(nullptr);
     imgView_->setBackgroundColor(
         ColorExtras::colorWithHexString_alpha(plat::Value(model_.bg_color), 1).value_or(plat::Color::clear()));
@@ -210,6 +213,8 @@ void PersonTopCollectionViewCell::setModel(PersonTopModel model) {
   if (UserManager::shareInstance().isLogin()) {
     CellText::loadImage(headImgView_, UserManager::shareInstance().headImageUrl());
     nameLabel_->setText(UserManager::shareInstance().name());
+  } else {
+    RemoteImageView::cancelCurrentImageLoad(*headImgView_);
   }
   // The previous model's buttons and strip go.
   const plat::View* kept[] = {headImgView_.get(), nameLabel_.get(), quitBtn_.get(), loginBtn_.get(), imgView_.get()};

@@ -8,11 +8,13 @@
 #include "accounts/UserManager.h"
 #include "frames/ViewController.h"
 #include "pages/PersonRowCells.h"
+#include "pages/PersonTopCollectionViewCell.h"
 #include "pages/PersonViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/AlertController.h"
 #include "shell/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -360,3 +362,22 @@ TEST_F(MemberPageTest, AFailureShowsTheCacheAndReportsTheHandOffAndNoCacheShowsT
 }
 
 }  // namespace
+
+TEST_F(MemberPageTest, AReusedHeaderGetsNoLatePictureOfItsEarlierModel) {
+  setRoute("/bg.png", testsupport::encodedImage("png", 4, 4, 0xff0000ff));
+  setRoute("/head.png", testsupport::encodedImage("png", 4, 4, 0x00ff00ff));
+  auto cell = plat::View::make<PersonTopCollectionViewCell>();
+  UserManager::shareInstance().setIsLogin(true);
+  UserManager::shareInstance().setHeadImageUrl(server_.url("/head.png"));
+  PersonTopModel withPictures;
+  withPictures.bg_img = server_.url("/bg.png");
+  cell->setModel(withPictures);
+  // Reused before either picture arrived: logged out, no background picture.
+  UserManager::shareInstance().setIsLogin(false);
+  cell->setModel(PersonTopModel{});
+  EXPECT_TRUE(loop_->runUntil([&] { return requestsTo("/bg.png").size() + requestsTo("/head.png").size() >= 2; }, 30));
+  EXPECT_TRUE(loop_->drain(10));
+  loop_->runUntilIdle();
+  EXPECT_EQ(cell->imgView()->image(), nullptr);
+  EXPECT_EQ(cell->headImgView()->image(), nullptr);
+}
