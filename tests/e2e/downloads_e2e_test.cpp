@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -119,7 +120,10 @@ TEST(DownloadsEndToEnd, AFileIsDownloadedAndShownAndPicturesAndVideosFillThePict
   EXPECT_EQ(kinds, (std::set<std::string>{".jpg", ".mp4"}));
   const auto album = site.reportsOf("album");
   EXPECT_EQ(std::count(album.begin(), album.end(), "1.000000"), 2);
-  EXPECT_EQ(site.reportsOf("app"), (std::vector<std::string>{"{code:1,app:e2eapp://open}", "{code:0,app:noapp://open}"}));
+  // Each answer is reported by its own request, so they may arrive in either order.
+  std::vector<std::string> apps = site.reportsOf("app");
+  std::sort(apps.begin(), apps.end());
+  EXPECT_EQ(apps, (std::vector<std::string>{"{code:0,app:noapp://open}", "{code:1,app:e2eapp://open}"}));
 }
 
 }  // namespace
