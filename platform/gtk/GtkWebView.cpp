@@ -19,6 +19,8 @@ namespace {
 // The one real message handler; it lives only in the private world.
 constexpr const char* kChannel = "appshellBridge";
 constexpr const char* kEvent = "appshell-message";
+// Messages up to this many UTF-16 units of "NAME:JSON" cross as one text.
+constexpr int kShortMessage = 2048;
 
 // Page world, every frame, document start: window.webkit.messageHandlers.NAME
 // .postMessage(m) hands "NAME:" and m as JSON text to the private world through
@@ -39,9 +41,16 @@ std::string pageShim(const std::vector<std::string>& names) {
          "writable:false,configurable:false});}catch(e){}})();";
 }
 
-// Private world, every frame, document start: forwards each message, decoded
-// (plain data: what JSON holds), with the frame's true origin and top flag,
-// and reports the top frame's scrolling and its document's height. Both are
+// Private world, every frame, document start: forwards each message with the
+// frame's true top flag, origin and address. A short message goes as one text
+// "T" ORIGIN "\n" URL "\n" NAME ":" JSON (T is "1" in the top frame, else "0";
+// neither a serialized origin nor an address holds a line break): the engine
+// carries one string to the UI process far more cheaply than an object with
+// nested properties, and the UI process reads the short JSON faster than the
+// engine hands over decoded values. A long one is decoded here (plain data:
+// what JSON holds) and goes as {n, b, origin, top, url}, since for long texts
+// the engine's decoder outruns ours. The script also reports the top frame's
+// scrolling and its document's height. Both are
 // coalesced to one message per frame; the height goes out only when it changed
 // (a resize observer on the root and the body sees the document grow or shrink,
 // the window's resize sees reflows).
@@ -49,8 +58,10 @@ std::string worldScript() {
   return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
          ";document.addEventListener('" + kEvent +
          "',function(e){var d=e.detail;if(typeof d!=='string')return;var c=d.indexOf(':');if(c<0)return;"
+         "var top=window===window.top;if(d.length<=" + std::to_string(kShortMessage) + "){"
+         "post.postMessage((top?'1':'0')+location.origin+'\\n'+location.href+'\\n'+d);return;}"
          "var b;try{b=JSON.parse(d.slice(c+1));}catch(x){return;}"
-         "post.postMessage({n:d.slice(0,c),b:b,origin:location.origin,top:window===window.top,url:location.href});"
+         "post.postMessage({n:d.slice(0,c),b:b,origin:location.origin,top:top,url:location.href});"
          "},true);"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
          "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
@@ -216,6 +227,34 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
     out = Value();  // null
   }
   return true;
+}
+
+// A message's JSON text (as the page's JSON.stringify wrote it, or as a page
+// dispatched it itself) into `out`. Read natively; text that this reader
+// refuses but the engine's JSON.parse takes (an escaped lone surrogate, which
+// JSON.stringify writes) is decoded by the engine and read from its values,
+// so each lone surrogate becomes U+FFFD. False, and the message is dropped,
+// when the text is no JSON or nests deeper than a JSON text may (logged).
+bool bridgeBody(JSCValue* message, const std::string& name, std::string_view json, Value& out) {
+  constexpr std::string_view kTooDeep = "JSON nested too deeply";
+  std::string error;
+  if (auto v = Value::fromJson(json, &error)) {
+    out = std::move(*v);
+    return true;
+  }
+  bool ok = false, deep = error == kTooDeep;
+  if (!deep && json.find('\0') == std::string_view::npos) {
+    JSCContext* context = jsc_value_get_context(message);
+    JSCValue* decoded = jsc_value_new_from_json(context, std::string(json).c_str());
+    if (decoded && !jsc_context_get_exception(context)) {
+      ok = valueFrom(decoded, out);
+      deep = !ok;
+    }
+    jsc_context_clear_exception(context);
+    if (decoded) g_object_unref(decoded);
+  }
+  if (deep) logf("script message to %s dropped: nested too deeply", name.c_str());
+  return ok;
 }
 
 template <typename F>
@@ -467,34 +506,48 @@ void GtkWebView::onBridgeMessage(WebKitUserContentManager*, JSCValue* value, gpo
 }
 
 void GtkWebView::receiveBridgeMessage(JSCValue* value) {
-  if (!jsc_value_is_object(value)) return;
-  // {n: NAME, b: body, origin, top, url}, {scroll: [x, y]} or {height: h},
-  // all from the private world.
-  Property n(value, "n");
-  if (!n.isText()) {
-    Property scroll(value, "scroll");
-    if (scroll.isArray()) {
-      JSCValue* x = jsc_value_object_get_property_at_index(scroll.value, 0);
-      JSCValue* y = jsc_value_object_get_property_at_index(scroll.value, 1);
-      scrolled({jsc_value_to_double(x), jsc_value_to_double(y)});
-      g_object_unref(x);
-      g_object_unref(y);
+  ScriptMessage message;
+  if (jsc_value_is_string(value)) {
+    // A short script message: "T" ORIGIN "\n" URL "\n" NAME ":" JSON.
+    const std::string text = utf8Of(value);
+    const std::size_t originEnd = text.find('\n', 1);
+    const std::size_t urlEnd = originEnd == std::string::npos ? originEnd : text.find('\n', originEnd + 1);
+    const std::size_t nameEnd = urlEnd == std::string::npos ? urlEnd : text.find(':', urlEnd + 1);
+    if (text.empty() || nameEnd == std::string::npos) return;
+    const std::string_view all(text);
+    message.name = all.substr(urlEnd + 1, nameEnd - urlEnd - 1);
+    if (!bridgeBody(value, message.name, all.substr(nameEnd + 1), message.body)) return;
+    message.frame.mainFrame = text[0] == '1';
+    message.frame.origin = all.substr(1, originEnd - 1);
+    message.frame.request = URLRequest(std::string(all.substr(originEnd + 1, urlEnd - originEnd - 1)));
+  } else {
+    // {n: NAME, b: body, origin, top, url}, {scroll: [x, y]} or {height: h}.
+    if (!jsc_value_is_object(value)) return;
+    Property n(value, "n");
+    if (!n.isText()) {
+      Property scroll(value, "scroll");
+      if (scroll.isArray()) {
+        JSCValue* x = jsc_value_object_get_property_at_index(scroll.value, 0);
+        JSCValue* y = jsc_value_object_get_property_at_index(scroll.value, 1);
+        scrolled({jsc_value_to_double(x), jsc_value_to_double(y)});
+        g_object_unref(x);
+        g_object_unref(y);
+        return;
+      }
+      Property height(value, "height");
+      if (height.value && jsc_value_is_number(height.value)) measured(height.number());
       return;
     }
-    Property height(value, "height");
-    if (height.value && jsc_value_is_number(height.value)) measured(height.number());
-    return;
+    message.name = Text(n).view();
+    Property body(value, "b");
+    if (!body.value || !valueFrom(body.value, message.body)) {
+      logf("script message to %s dropped: nested too deeply", message.name.c_str());
+      return;
+    }
+    message.frame.mainFrame = Property(value, "top").boolean();
+    message.frame.origin = Text(Property(value, "origin")).view();
+    message.frame.request = URLRequest(std::string(Text(Property(value, "url")).view()));
   }
-  ScriptMessage message;
-  message.name = Text(n).view();
-  Property body(value, "b");
-  if (!body.value || !valueFrom(body.value, message.body)) {
-    logf("script message to %s dropped: nested too deeply", message.name.c_str());
-    return;
-  }
-  message.frame.mainFrame = Property(value, "top").boolean();
-  message.frame.origin = Text(Property(value, "origin")).view();
-  message.frame.request = URLRequest(std::string(Text(Property(value, "url")).view()));
   auto keep = shared_from_this();  // a handler may drop this view
   deliverScriptMessage(std::move(message));
 }

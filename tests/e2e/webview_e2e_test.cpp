@@ -136,18 +136,31 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   WebViewConfiguration config;
   std::vector<ScriptMessage> got;
   collectMessages(config, got);
+  // A short message and a long one (they cross to the UI process differently),
+  // each also once with a text that nests too deeply, which is dropped.
   config.userContentController->addUserScript(
-      {"window.webkit.messageHandlers.local_Dorvex_obj.postMessage("
-       "{nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q']});",
+      {"var h=window.webkit.messageHandlers.local_Dorvex_obj,deep=[];for(var i=0;i<600;++i)deep=[deep];"
+       "['', 'x'.repeat(5000)].forEach(function(pad){h.postMessage({deep:deep,pad:pad});"
+       "h.postMessage({nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q'],"
+       "text:" + jsString(kTricky) + ", pad:pad});});",
        UserScriptInjectionTime::AtDocumentEnd, true});
   auto web = makeWebView(config);
   ASSERT_TRUE(loadAndWait(*web, top.url("/")));
-  ASSERT_TRUE(waitFor([&] { return !got.empty(); }, 5));
-  // A value's text holds no NUL: it becomes U+FFFD, as a lone surrogate does.
-  EXPECT_EQ(got[0].body["nul"].asString(), "x\xEF\xBF\xBD" "y");
-  EXPECT_EQ(got[0].body["lone"].asString(), "a\xEF\xBF\xBD" "b");
-  EXPECT_EQ(got[0].body["list"].at(0).asString(), "\xEF\xBF\xBD\xC3\xA9");
-  EXPECT_EQ(got[0].body["list"].at(1).asString(), "p\xF0\x9F\x98\x80q");
+  ASSERT_TRUE(waitFor([&] { return got.size() >= 2; }, 5));
+  waitFor([] { return false; }, 0.3);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].body["pad"].asString().size(), 5000u);
+  for (const auto& m : got) {
+    SCOPED_TRACE(m.body["pad"].asString().size());
+    // A value's text holds no NUL: it becomes U+FFFD, as a lone surrogate does.
+    EXPECT_EQ(m.body["nul"].asString(), "x\xEF\xBF\xBD" "y");
+    EXPECT_EQ(m.body["lone"].asString(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(m.body["list"].at(0).asString(), "\xEF\xBF\xBD\xC3\xA9");
+    EXPECT_EQ(m.body["list"].at(1).asString(), "p\xF0\x9F\x98\x80q");
+    EXPECT_EQ(m.body["text"].asString(), kTricky);
+    EXPECT_EQ(m.frame.origin, top.origin());
+    EXPECT_TRUE(m.frame.mainFrame);
+  }
 }
 
 TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
