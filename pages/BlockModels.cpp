@@ -31,16 +31,8 @@ using blocks::number;
 using blocks::text;
 
 using blocks::listOf;
+using blocks::readFields;
 using blocks::real32;
-
-// Reads each listed field of `m` from the key of its own name: texts, then
-// numbers (as float).
-template <typename M>
-void readFields(M& m, const Value& j, std::initializer_list<std::pair<const char*, std::string M::*>> texts,
-                std::initializer_list<std::pair<const char*, float M::*>> reals = {}) {
-  for (const auto& [key, field] : texts) m.*field = text(j[key]);
-  for (const auto& [key, field] : reals) m.*field = real32(j[key]);
-}
 
 int int32(const Value& v) { return static_cast<int>(ConfigValue::integer(v)); }
 

@@ -6,8 +6,10 @@
 // elements that are no objects are skipped.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,6 +19,15 @@ namespace blocks {
 std::string text(const plat::Value& v);
 double number(const plat::Value& v);
 inline float real32(const plat::Value& v) { return static_cast<float>(number(v)); }
+
+// Reads each listed field of `m` from the key of its own name: texts, then
+// numbers (as float).
+template <typename M>
+void readFields(M& m, const plat::Value& j, std::initializer_list<std::pair<const char*, std::string M::*>> texts,
+                std::initializer_list<std::pair<const char*, float M::*>> reals = {}) {
+  for (const auto& [key, field] : texts) m.*field = text(j[key]);
+  for (const auto& [key, field] : reals) m.*field = real32(j[key]);
+}
 
 // One model per object of a JSON list (T::from); other elements are skipped.
 template <typename T>

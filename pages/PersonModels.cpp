@@ -4,6 +4,7 @@
 
 using blocks::listOf;
 using blocks::number;
+using blocks::readFields;
 using blocks::real32;
 using blocks::text;
 using plat::Value;
@@ -18,32 +19,23 @@ PersonTopUsignModel PersonTopUsignModel::from(const Value& j) {
 }
 
 PersonBtnsModel PersonBtnsModel::from(const Value& j) {
-  PersonBtnsModel m;
-  m.img = text(j["img"]);
-  m.txt = text(j["txt"]);
-  m.color = text(j["color"]);
-  m.txt1 = text(j["txt1"]);
-  m.color1 = text(j["color1"]);
-  m.url = text(j["url"]);
-  m.width = real32(j["width"]);
-  m.height = real32(j["height"]);
-  m.size = real32(j["size"]);
-  m.size1 = real32(j["size1"]);
+  using M = PersonBtnsModel;
+  M m;
+  readFields(m, j,
+             {{"img", &M::img}, {"txt", &M::txt}, {"color", &M::color}, {"txt1", &M::txt1}, {"color1", &M::color1},
+              {"url", &M::url}},
+             {{"width", &M::width}, {"height", &M::height}, {"size", &M::size}, {"size1", &M::size1}});
   const Value& badge = j["badge"];
   if (badge.isString() || badge.isNumber()) m.badge = text(badge);
   return m;
 }
 
 PersonTopModel PersonTopModel::from(const Value& j) {
-  PersonTopModel m;
-  m.bg_color = text(j["bg_color"]);
-  m.img = text(j["img"]);
-  m.name = text(j["name"]);
-  m.text_color = text(j["text_color"]);
-  m.type = text(j["type"]);
-  m.bg_img = text(j["bg_img"]);
-  m.show_qd = text(j["show_qd"]);
-  m.show_jf = text(j["show_jf"]);
+  using M = PersonTopModel;
+  M m;
+  readFields(m, j,
+             {{"bg_color", &M::bg_color}, {"img", &M::img}, {"name", &M::name}, {"text_color", &M::text_color},
+              {"type", &M::type}, {"bg_img", &M::bg_img}, {"show_qd", &M::show_qd}, {"show_jf", &M::show_jf}});
   m.btnsModelArray = listOf<PersonBtnsModel>(j["btns"]);
   m.topUsignModelArray = listOf<PersonTopUsignModel>(j["usign"]);
   m.topbtnsModelArray = listOf<PersonTopbtnsModel>(j["topbtns"]);
@@ -51,12 +43,11 @@ PersonTopModel PersonTopModel::from(const Value& j) {
 }
 
 PersonViewModel PersonViewModel::from(const Value& j) {
-  PersonViewModel m;
-  m.title = text(j["title"]);
-  m.link = text(j["link"]);
-  m.imgurl = text(j["imgurl"]);
-  m.imgleft = text(j["imgleft"]);
-  m.imgright = text(j["imgright"]);
+  using M = PersonViewModel;
+  M m;
+  readFields(m, j,
+             {{"title", &M::title}, {"link", &M::link}, {"imgurl", &M::imgurl}, {"imgleft", &M::imgleft},
+              {"imgright", &M::imgright}});
   m.num = 0;
   m.imgleftheight = number(j["imgleftheight"]);
   m.imgleftwidth = number(j["imgleftwidth"]);
