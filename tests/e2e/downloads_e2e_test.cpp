@@ -108,7 +108,8 @@ TEST(DownloadsEndToEnd, AFileIsDownloadedAndShownAndPicturesAndVideosFillThePict
   EXPECT_EQ(st.st_mode & 0111, 0u);
   const std::vector<std::string> fractions = site.reportsOf("file");
   ASSERT_FALSE(fractions.empty());
-  EXPECT_EQ(fractions.back(), "1.000000");
+  // Each fraction is reported by its own request, so the last to arrive need not be the last one heard.
+  EXPECT_EQ(*std::max_element(fractions.begin(), fractions.end()), "1.000000");
   EXPECT_EQ(e2e::readFile(viewed), file + "\n") << "the default application was handed the whole file";
 
   std::set<std::string> kinds;
