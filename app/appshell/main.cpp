@@ -37,6 +37,7 @@
 #include "platform/gtk/GtkImagePicker.h"
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkLifecycle.h"
+#include "platform/gtk/GtkRenderer.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/net/GioNetworkMonitor.h"
 #include "platform/ui/Screen.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
   // A screenshot is taken at the profile's pixel size: render at its scale.
   if (!o.screenshot.empty() && !std::getenv("GDK_SCALE"))
     setenv("GDK_SCALE", std::to_string(static_cast<int>(device.scale)).c_str(), 1);
+  plat::gtk::chooseRenderers();
   if (!gtk_init_check()) {
     std::fprintf(stderr, "appshell: cannot open a display\n");
     return 1;

@@ -353,12 +353,24 @@ Value fromJsonNode(const nlohmann::json& j) {
 
 }  // namespace
 
+std::size_t asciiPrefix(std::string_view s) {
+  // Eight bytes at a time: long texts are mostly ASCII.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (std::uint64_t word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & kHighBits) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 bool isUtf8(std::string_view s) {
   std::size_t i = 0, n = s.size();
   while (i < n) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      ++i;
+      i += asciiPrefix(s.substr(i));
       continue;
     }
     std::size_t len;

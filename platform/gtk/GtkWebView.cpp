@@ -146,7 +146,13 @@ struct Property {
 // Number of UTF-16 units that the UTF-8 text `s` stands for.
 std::size_t utf16Units(std::string_view s) {
   std::size_t n = 0;
-  for (unsigned char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (const std::size_t ascii = asciiPrefix(s.substr(i))) {
+      n += ascii;
+      i += ascii;
+      if (i == s.size()) break;
+    }
+    const auto c = static_cast<unsigned char>(s[i]);
     if ((c & 0xC0) != 0x80) ++n;  // a lead byte starts a code point
     if (c >= 0xF0) ++n;           // four-byte code points take a surrogate pair
   }

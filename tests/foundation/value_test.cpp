@@ -156,6 +156,22 @@ TEST(Value, EveryTextIsWrittenSoThatItReadsBackEqual) {
   }
 }
 
+// Long texts are checked eight bytes at a time: a sequence anywhere after an
+// ASCII run, at every offset within and across the eight-byte steps, is seen.
+TEST(Value, TextChecksSeeEveryByteAfterLongAsciiRuns) {
+  for (std::size_t at : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 63u, 64u}) {
+    for (std::size_t tail : {0u, 1u, 8u, 13u}) {
+      const std::string before(at, 'x'), after(tail, 'y');
+      EXPECT_EQ(plat::asciiPrefix(before + "\xC3\xA9" + after), at);
+      EXPECT_EQ(plat::asciiPrefix(before + after), at + tail);
+      EXPECT_TRUE(plat::isUtf8(before + "\xC3\xA9" + after + "\xF0\x9F\x98\x80" + before)) << at << "/" << tail;
+      for (const char* bad : {"\xFF", "\xC3", "\xED\xA0\x80", "\xC0\xAF", "\x80"})
+        EXPECT_FALSE(plat::isUtf8(before + bad + after)) << at << "/" << tail;
+      EXPECT_FALSE(plat::isValidText(before + std::string(1, '\0') + after));
+    }
+  }
+}
+
 TEST(Value, KeysThatDifferOnlyInBrokenBytesDoNotMakeDuplicateJsonKeys) {
   Value::Dictionary d;
   d["a\xFF"] = Value(1);
