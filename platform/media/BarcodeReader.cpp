@@ -1,67 +1,42 @@
 #include "platform/media/BarcodeReader.h"
 
-#include <ZXing/ReadBarcode.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/media/VisionModule.h"
+
 namespace plat {
 
-namespace {
+static_assert(static_cast<unsigned>(BarcodeType::QR) == APPSHELL_VISION_QR &&
+              static_cast<unsigned>(BarcodeType::EAN13) == APPSHELL_VISION_EAN13 &&
+              static_cast<unsigned>(BarcodeType::EAN8) == APPSHELL_VISION_EAN8 &&
+              static_cast<unsigned>(BarcodeType::Code128) == APPSHELL_VISION_CODE128 &&
+              static_cast<unsigned>(BarcodeType::Other) == APPSHELL_VISION_OTHER);
 
-ZXing::BarcodeFormats formatsOf(BarcodeTypes types) {
-  if (types & static_cast<unsigned>(BarcodeType::Other)) return ZXing::BarcodeFormat::Any;
-  ZXing::BarcodeFormats f;
-  if (types & static_cast<unsigned>(BarcodeType::QR)) f |= ZXing::BarcodeFormat::QRCode;
-  if (types & static_cast<unsigned>(BarcodeType::EAN13)) f |= ZXing::BarcodeFormat::EAN13;
-  if (types & static_cast<unsigned>(BarcodeType::EAN8)) f |= ZXing::BarcodeFormat::EAN8;
-  if (types & static_cast<unsigned>(BarcodeType::Code128)) f |= ZXing::BarcodeFormat::Code128;
-  return f;
-}
-
-BarcodeType typeOf(ZXing::BarcodeFormat f) {
-  switch (f) {
-    case ZXing::BarcodeFormat::QRCode:
-      return BarcodeType::QR;
-    case ZXing::BarcodeFormat::EAN13:
-      return BarcodeType::EAN13;
-    case ZXing::BarcodeFormat::EAN8:
-      return BarcodeType::EAN8;
-    case ZXing::BarcodeFormat::Code128:
-      return BarcodeType::Code128;
-    default:
-      return BarcodeType::Other;
-  }
-}
-
-}  // namespace
-
+// The reading itself is done by the vision module (loaded on the first read).
 std::vector<Barcode> BarcodeReader::read(const Image& image, BarcodeTypes types, std::optional<Rect> crop) {
   std::vector<Barcode> found;
   if (image.frameCount() == 0 || types == 0) return found;
   const Image::Frame& frame = image.frame(0);
   if (frame.width <= 0 || frame.height <= 0) return found;
-  // Native 32-bit ARGB words are B, G, R, A bytes in memory on this platform.
-  ZXing::ImageView view(reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width, frame.height,
-                        ZXing::ImageFormat::BGRX);
+  AppshellVisionPicture picture{frame.width, frame.height, frame.pixels.data(), 0, 0, frame.width, frame.height};
   if (crop) {
     const int left = std::clamp(static_cast<int>(std::floor(crop->x())), 0, frame.width);
     const int top = std::clamp(static_cast<int>(std::floor(crop->y())), 0, frame.height);
     const int right = std::clamp(static_cast<int>(std::ceil(crop->x() + crop->width())), left, frame.width);
     const int bottom = std::clamp(static_cast<int>(std::ceil(crop->y() + crop->height())), top, frame.height);
     if (right - left < 2 || bottom - top < 2) return found;
-    view = view.cropped(left, top, right - left, bottom - top);
+    picture.left = left;
+    picture.top = top;
+    picture.areaWidth = right - left;
+    picture.areaHeight = bottom - top;
   }
-  ZXing::DecodeHints hints;
-  hints.setFormats(formatsOf(types));
-  hints.setBinarizer(ZXing::Binarizer::LocalAverage);
-  // One pass at full size: this zxing-cpp release asserts when it merges a linear
-  // code found again in a downscaled pass.
-  hints.setTryDownscale(false);
-  for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints)) {
-    if (!r.isValid()) continue;
-    found.push_back({typeOf(r.format()), r.text()});
-  }
+  const AppshellVisionFunctions* module = visionModule();
+  if (!module) return found;
+  auto add = [](void* context, unsigned type, const char* text, std::size_t length) {
+    static_cast<std::vector<Barcode>*>(context)->push_back({static_cast<BarcodeType>(type), std::string(text, length)});
+  };
+  if (module->readBarcodes(&picture, types, add, &found) != 0) return {};
   return found;
 }
 

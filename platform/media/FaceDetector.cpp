@@ -1,24 +1,17 @@
 #include "platform/media/FaceDetector.h"
 
-#include <dlib/image_processing/frontal_face_detector.h>
-#include <dlib/image_transforms/interpolation.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "platform/media/VisionModule.h"
 
 namespace plat {
 
 namespace {
 
-std::uint8_t grey(std::uint32_t argb) {
-  // Premultiplied ARGB: over black, which is what a camera frame without alpha is.
-  const unsigned r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
-  return static_cast<std::uint8_t>((r * 299 + g * 587 + b * 114) / 1000);
-}
-
 // The detector's sub-detectors, in the order the frontal detector holds them.
-FaceView viewOf(unsigned long weightIndex) {
-  switch (weightIndex) {
+FaceView viewOf(unsigned long subDetector) {
+  switch (subDetector) {
     case 1: return FaceView::TurnedLeft;
     case 2: return FaceView::TurnedRight;
     case 3:
@@ -29,8 +22,16 @@ FaceView viewOf(unsigned long weightIndex) {
 
 }  // namespace
 
+// The detector lives in the vision module, made on the first detection so that
+// neither the module nor the detector's model is loaded before faces are wanted.
 struct FaceDetector::Impl {
-  dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+  bool made = false;
+  const AppshellVisionFunctions* module = nullptr;
+  void* detector = nullptr;
+
+  ~Impl() {
+    if (detector) module->freeFaceDetector(detector);
+  }
 };
 
 FaceDetector::FaceDetector() : impl_(std::make_unique<Impl>()) {}
@@ -41,23 +42,20 @@ std::vector<DetectedFace> FaceDetector::detect(const Image& image, bool upsample
   if (image.frameCount() == 0) return faces;
   const Image::Frame& f = image.frame(0);
   if (f.width <= 0 || f.height <= 0) return faces;
-  dlib::array2d<unsigned char> pixels(f.height, f.width);
-  for (int y = 0; y < f.height; ++y)
-    for (int x = 0; x < f.width; ++x) pixels[y][x] = grey(f.pixels[static_cast<std::size_t>(y) * f.width + x]);
-  double factor = 1;
-  if (upsample) {
-    dlib::pyramid_up(pixels);
-    factor = 0.5;
+  if (!impl_->made) {
+    impl_->made = true;
+    impl_->module = visionModule();
+    if (impl_->module) impl_->detector = impl_->module->newFaceDetector();
   }
-  std::vector<dlib::rect_detection> found;
-  impl_->detector(pixels, found, minConfidence);
-  std::sort(found.begin(), found.end(),
-            [](const dlib::rect_detection& a, const dlib::rect_detection& b) { return a.detection_confidence > b.detection_confidence; });
-  for (const dlib::rect_detection& d : found) {
-    const dlib::rectangle& r = d.rect;
-    faces.push_back({Rect(r.left() * factor, r.top() * factor, r.width() * factor, r.height() * factor),
-                     d.detection_confidence, viewOf(d.weight_index)});
-  }
+  if (!impl_->detector) return faces;
+  const AppshellVisionPicture picture{f.width, f.height, f.pixels.data(), 0, 0, f.width, f.height};
+  auto found = [](void* context, const AppshellVisionFace* face) {
+    static_cast<std::vector<DetectedFace>*>(context)->push_back(
+        {Rect(face->left, face->top, face->width, face->height), face->confidence, viewOf(face->subDetector)});
+  };
+  if (impl_->module->detectFaces(impl_->detector, &picture, upsample, minConfidence, found, &faces) != 0) return {};
+  std::sort(faces.begin(), faces.end(),
+            [](const DetectedFace& a, const DetectedFace& b) { return a.confidence > b.confidence; });
   return faces;
 }
 
@@ -71,7 +69,7 @@ double FaceDetector::brightness(const Image& image, const Rect& area) {
   if (right <= left || bottom <= top) return 0;
   double sum = 0;
   for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) sum += grey(f.pixels[static_cast<std::size_t>(y) * f.width + x]);
+    for (int x = left; x < right; ++x) sum += appshellVisionGrey(f.pixels[static_cast<std::size_t>(y) * f.width + x]);
   return sum / (static_cast<double>(right - left) * (bottom - top));
 }
 
