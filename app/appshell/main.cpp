@@ -39,6 +39,7 @@
 #include "platform/gtk/GtkLifecycle.h"
 #include "platform/gtk/GtkRenderer.h"
 #include "platform/gtk/GtkWebBackend.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/GioNetworkMonitor.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenCapture.h"
@@ -140,6 +141,8 @@ std::string installedBundle() {
 int main(int argc, char** argv) {
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
+  // Addresses and requests need the HTTP library soon after the toolkit starts.
+  std::jthread httpLibrary = plat::preloadCurlLibrary();
   if (o.bundle == APPSHELL_DEFAULT_BUNDLE && !std::filesystem::exists(o.bundle)) {
     if (std::string installed = installedBundle(); !installed.empty() && std::filesystem::exists(installed))
       o.bundle = installed;

@@ -22,27 +22,33 @@ constexpr const char* kEvent = "appshell-message";
 // Messages up to this many UTF-16 units of "NAME:JSON" cross as one text.
 constexpr int kShortMessage = 2048;
 
-// Page world, every frame, document start: window.webkit.messageHandlers.NAME
-// .postMessage(m) hands "NAME:" and m as JSON text to the private world through
-// an event on the frame's own document: the message is encoded once, with the
-// page's JSON rules, and only text crosses between the worlds. The objects are
-// frozen so a page cannot replace them.
-std::string pageShim(const std::vector<std::string>& names) {
+// The handler names as a script's array literal.
+std::string namesJson(const std::vector<std::string>& names) {
   Value list = Value::array();
   for (const auto& n : names) list.push_back(n);
-  return std::string("(function(){var names=") + list.toJson() +
+  return list.toJson();
+}
+
+// Page world, every frame, document start: window.webkit.messageHandlers.NAME
+// .postMessage(m) hands m as JSON text to the private world through an event
+// of its own type per name ("appshell-message:NAME") on the frame's own
+// document: the message is encoded once, with the page's JSON rules, only text
+// crosses between the worlds, and the text stays as JSON.stringify made it (a
+// name joined to it would make the private world copy all of it once more).
+// The objects are frozen so a page cannot replace them.
+std::string pageShim(const std::vector<std::string>& names) {
+  return std::string("(function(){var names=") + namesJson(names) +
          ";var doc=document,dispatch=EventTarget.prototype.dispatchEvent,CE=CustomEvent,str=JSON.stringify;"
-         "var handlers=Object.create(null);names.forEach(function(n){var h={};"
-         "Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);"
-         "dispatch.call(doc,new CE('" +
+         "var handlers=Object.create(null);names.forEach(function(n){var h={},type='" +
          kEvent +
-         "',{detail:n+':'+(b===undefined?'null':b)}));}});handlers[n]=Object.freeze(h);});"
+         ":'+n;Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);"
+         "dispatch.call(doc,new CE(type,{detail:b===undefined?'null':b}));}});handlers[n]=Object.freeze(h);});"
          "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:Object.freeze(handlers)}),"
          "writable:false,configurable:false});}catch(e){}})();";
 }
 
-// Private world, every frame, document start: forwards each message with the
-// frame's true top flag, origin and address. A short message goes as one text
+// Private world, every frame, document start: forwards each message (an event
+// of a handler's name) with the frame's true top flag, origin and address. A short message goes as one text
 // "T" ORIGIN "\n" URL "\n" NAME ":" JSON (T is "1" in the top frame, else "0";
 // neither a serialized origin nor an address holds a line break): the engine
 // carries one string to the UI process far more cheaply than an object with
@@ -54,15 +60,15 @@ std::string pageShim(const std::vector<std::string>& names) {
 // coalesced to one message per frame; the height goes out only when it changed
 // (a resize observer on the root and the body sees the document grow or shrink,
 // the window's resize sees reflows).
-std::string worldScript() {
-  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
-         ";document.addEventListener('" + kEvent +
-         "',function(e){var d=e.detail;if(typeof d!=='string')return;var c=d.indexOf(':');if(c<0)return;"
-         "var top=window===window.top;if(d.length<=" + std::to_string(kShortMessage) + "){"
-         "post.postMessage((top?'1':'0')+location.origin+'\\n'+location.href+'\\n'+d);return;}"
-         "var b;try{b=JSON.parse(d.slice(c+1));}catch(x){return;}"
-         "post.postMessage({n:d.slice(0,c),b:b,origin:location.origin,top:top,url:location.href});"
-         "},true);"
+std::string worldScript(const std::vector<std::string>& names) {
+  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel + ";" + "var names=" +
+         namesJson(names) + ";names.forEach(function(n){document.addEventListener('" + kEvent +
+         ":'+n,function(e){var d=e.detail;if(typeof d!=='string')return;"
+         "var top=window===window.top;if(n.length+1+d.length<=" + std::to_string(kShortMessage) + "){"
+         "post.postMessage((top?'1':'0')+location.origin+'\\n'+location.href+'\\n'+n+':'+d);return;}"
+         "var b;try{b=JSON.parse(d);}catch(x){return;}"
+         "post.postMessage({n:n,b:b,origin:location.origin,top:top,url:location.href});"
+         "},true);});"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
          "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
          "});},{passive:true});"
@@ -360,8 +366,9 @@ void GtkWebView::installUserContent() {
     webkit_user_script_unref(s);
   };
   // The bridge first, so that the app's own document-start scripts can post.
-  add(worldScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld);
-  add(pageShim(configuration().userContentController->handlerNames()), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+  const std::vector<std::string> names = configuration().userContentController->handlerNames();
+  add(worldScript(names), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld);
+  add(pageShim(names), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
   for (const auto& s : configuration().userContentController->userScripts())
     add(s.source, s.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,

@@ -1,6 +1,5 @@
 #include "platform/net/HttpClient.h"
 
-#include <curl/curl.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -9,10 +8,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/Url.h"
 
 namespace plat {
@@ -26,11 +25,6 @@ std::string trim(std::string_view s) {
   while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
   while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
   return std::string(s.substr(b, e - b));
-}
-
-void ensureCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Adds the certificates of the build setting `extra_ca_file` to the trust store
@@ -261,9 +255,9 @@ double HttpClient::defaultTimeout() {
 const char* HttpClient::defaultUserAgent() { return "appshell/1.0"; }
 
 HttpResult HttpClient::perform(const HttpRequest& request) {
-  ensureCurl();
   HttpResult result;
-  CURL* h = curl_easy_init();
+  const CurlLibrary* lib = curlLibrary();
+  CURL* h = lib ? lib->easy_init() : nullptr;
   if (!h) {
     result.error = HttpError{kUrlErrorDomain, urlerror::Unknown, "The request could not be started."};
     return result;
@@ -274,70 +268,70 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
   double timeout = request.timeout > 0 ? request.timeout : defaultTimeout();
   double connectTimeout = request.connectTimeout > 0 ? request.connectTimeout : std::min(15.0, timeout);
 
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  lib->easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(h, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+  lib->easy_setopt(h, CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+  lib->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   const std::string extraAuthority = BuildSettings::get("extra_ca_file");
   if (!extraAuthority.empty()) {
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addExtraAuthority);
-    curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extraAuthority);
+    lib->easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addExtraAuthority);
+    lib->easy_setopt(h, CURLOPT_SSL_CTX_DATA, &extraAuthority);
   }
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(timeout));
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for time-outs
-  curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_USERAGENT, defaultUserAgent());
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+  lib->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, millis(connectTimeout));
+  lib->easy_setopt(h, CURLOPT_TIMEOUT_MS, millis(timeout));
+  lib->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);  // worker threads: no SIGALRM for time-outs
+  lib->easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
+  lib->easy_setopt(h, CURLOPT_USERAGENT, defaultUserAgent());
+  lib->easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  lib->easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  lib->easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  lib->easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  lib->easy_setopt(h, CURLOPT_HEADERDATA, &sink);
   if (request.progress || request.cancelled) {
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+    lib->easy_setopt(h, CURLOPT_XFERINFODATA, &sink);
+    lib->easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   }
 
   std::string method = request.method.empty() ? "GET" : request.method;
   for (auto& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (method == "GET") {
-    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    lib->easy_setopt(h, CURLOPT_HTTPGET, 1L);
   } else if (method == "HEAD") {
-    curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    lib->easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else {
     if (method == "POST") {
-      curl_easy_setopt(h, CURLOPT_POST, 1L);
+      lib->easy_setopt(h, CURLOPT_POST, 1L);
     } else {
-      curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
+      lib->easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    lib->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib->easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
   }
 
   curl_slist* headers = nullptr;
   for (const auto& [name, value] : request.headers) {
     if (lower(name) == "user-agent") {
-      curl_easy_setopt(h, CURLOPT_USERAGENT, value.c_str());
+      lib->easy_setopt(h, CURLOPT_USERAGENT, value.c_str());
       continue;
     }
     std::string line = value.empty() ? name + ";" : name + ": " + value;
-    headers = curl_slist_append(headers, line.c_str());
+    headers = lib->slist_append(headers, line.c_str());
   }
-  headers = curl_slist_append(headers, "Expect:");  // no 100-continue round trip for bodies
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  headers = lib->slist_append(headers, "Expect:");  // no 100-continue round trip for bodies
+  lib->easy_setopt(h, CURLOPT_HTTPHEADER, headers);
 
-  CURLcode rc = curl_easy_perform(h);
+  CURLcode rc = lib->easy_perform(h);
 
   long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  lib->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   char* effective = nullptr;
-  curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
+  lib->easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
   char* contentType = nullptr;
-  curl_easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
+  lib->easy_getinfo(h, CURLINFO_CONTENT_TYPE, &contentType);
 
   if (rc == CURLE_OK) {
     result.response.status = static_cast<int>(status);
@@ -355,8 +349,8 @@ HttpResult HttpClient::perform(const HttpRequest& request) {
   } else {
     result.error = transportError(rc, errbuf);
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(h);
+  lib->slist_free_all(headers);
+  lib->easy_cleanup(h);
   return result;
 }
 

@@ -1,42 +1,42 @@
 #include "platform/net/Url.h"
 
-#include <curl/curl.h>
-
+#include "platform/net/CurlLibrary.h"
 
 namespace plat {
 
 namespace {
-std::string part(CURLU* u, CURLUPart which, unsigned flags = 0) {
+std::string part(const CurlLibrary& lib, CURLU* u, CURLUPart which, unsigned flags = 0) {
   char* out = nullptr;
-  if (curl_url_get(u, which, &out, flags) != CURLUE_OK || !out) return {};
+  if (lib.url_get(u, which, &out, flags) != CURLUE_OK || !out) return {};
   std::string s(out);
-  curl_free(out);
+  lib.free(out);
   return s;
 }
 }  // namespace
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
-  CURLU* u = curl_url();
+  const CurlLibrary* lib = curlLibrary();
+  CURLU* u = lib ? lib->url() : nullptr;
   if (!u) return std::nullopt;
   std::string text(url);
   // Only absolute addresses: no default scheme is guessed.
-  if (curl_url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    curl_url_cleanup(u);
+  if (lib->url_set(u, CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    lib->url_cleanup(u);
     return std::nullopt;
   }
   UrlParts p;
-  p.scheme = asciiLower(part(u, CURLUPART_SCHEME));
-  p.host = asciiLower(part(u, CURLUPART_HOST));
+  p.scheme = asciiLower(part(*lib, u, CURLUPART_SCHEME));
+  p.host = asciiLower(part(*lib, u, CURLUPART_HOST));
   if (p.host.size() > 2 && p.host.front() == '[' && p.host.back() == ']') {
     p.host.pop_back();
     p.host.erase(p.host.begin());
   }
-  std::string port = part(u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  std::string port = part(*lib, u, CURLUPART_PORT, CURLU_DEFAULT_PORT);
   p.port = port.empty() ? 0 : std::atoi(port.c_str());
-  p.path = part(u, CURLUPART_PATH);
+  p.path = part(*lib, u, CURLUPART_PATH);
   if (p.path.empty()) p.path.push_back('/');
-  p.query = part(u, CURLUPART_QUERY);
-  curl_url_cleanup(u);
+  p.query = part(*lib, u, CURLUPART_QUERY);
+  lib->url_cleanup(u);
   if (p.host.empty()) return std::nullopt;
   return p;
 }

@@ -107,8 +107,8 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
   got.clear();
   EXPECT_TRUE(evaluate(*web,
                        "window.webkit = null; window.webkit.messageHandlers.local_Dorvex_obj.postMessage = null;"
-                       "document.dispatchEvent(new CustomEvent('appshell-message',"
-                       "{detail:'local_Dorvex_obj:{\"forged\":1}'}));"
+                       "document.dispatchEvent(new CustomEvent('appshell-message:local_Dorvex_obj',"
+                       "{detail:'{\"forged\":1}'}));"
                        "typeof window.webkit.messageHandlers.local_Dorvex_obj.postMessage")
                   .asString() == "function");
   ASSERT_TRUE(waitFor([&] { return !got.empty(); }, 5));
