@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <system_error>
 #include <type_traits>
 
 #include "platform/foundation/Log.h"
@@ -44,7 +45,11 @@ const CurlLibrary* curlLibrary() {
 }
 
 std::jthread preloadCurlLibrary() {
-  return std::jthread([] { curlLibrary(); });
+  try {
+    return std::jthread([] { curlLibrary(); });
+  } catch (const std::system_error&) {
+    return {};  // no thread to spare: the first caller loads it
+  }
 }
 
 }  // namespace plat
