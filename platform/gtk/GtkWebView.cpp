@@ -48,20 +48,20 @@ std::string pageShim(const std::vector<std::string>& names) {
 }
 
 // Private world, every frame, document start: forwards each message (an event
-// of a handler's name) with the frame's true top flag, origin and address. A short message goes as one text
-// "T" ORIGIN "\n" URL "\n" NAME ":" JSON (T is "1" in the top frame, else "0";
-// neither a serialized origin nor an address holds a line break): the engine
-// carries one string to the UI process far more cheaply than an object with
-// nested properties, and the UI process reads the short JSON faster than the
-// engine hands over decoded values. A long one is decoded here (plain data:
-// what JSON holds) and goes as {n, b, origin, top, url}, since for long texts
-// the engine's decoder outruns ours. The script also reports the top frame's
-// scrolling and its document's height. Both are
+// of a handler's name) with the frame's true top flag, origin and address. A
+// short message goes as one text "T" ORIGIN "\n" URL "\n" NAME ":" JSON (T is
+// "1" in the top frame, else "0"; neither a serialized origin nor an address
+// holds a line break): the engine carries one string to the UI process far
+// more cheaply than an object with nested properties, and the UI process reads
+// the short JSON faster than the engine hands over decoded values. A long one
+// is decoded here (plain data: what JSON holds) and goes as {n, b, origin, top,
+// url}, since for long texts the engine's decoder outruns ours. The script
+// also reports the top frame's scrolling and its document's height. Both are
 // coalesced to one message per frame; the height goes out only when it changed
 // (a resize observer on the root and the body sees the document grow or shrink,
 // the window's resize sees reflows).
 std::string worldScript(const std::vector<std::string>& names) {
-  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel + ";" + "var names=" +
+  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel + ";var names=" +
          namesJson(names) + ";names.forEach(function(n){document.addEventListener('" + kEvent +
          ":'+n,function(e){var d=e.detail;if(typeof d!=='string')return;"
          "var top=window===window.top;if(n.length+1+d.length<=" + std::to_string(kShortMessage) + "){"
