@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/foundation/Log.h"
+#include "platform/net/Url.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/web/WebTypes.h"
 #include "services/AboutRm.h"
@@ -14,13 +15,6 @@
 #include "shell/ReadUrlScheme.h"
 
 namespace {
-
-// Addresses from other apps and pushes open in a page that carries the bridge:
-// only web addresses do.
-bool isWebAddress(const std::string& address) {
-  const std::string scheme = plat::urlScheme(address);
-  return (scheme == "http" || scheme == "https") && address.size() > scheme.size() + 3;
-}
 
 // The part of the open-URL chain that the outside clients take, in its order.
 bool offerToOutsideClients(const std::string& url) {
@@ -65,7 +59,7 @@ bool Appenter::zrqOpenUrl(const std::string& text) {
   // The rest as it is: no percent-decoding.
   const std::string address = text.substr(prefix.size());
   if (address.empty()) return true;
-  if (!isWebAddress(address)) {
+  if (!plat::isWebAddress(address)) {
     plat::log("Appenter: an address from another app that is no web address is not opened");
     return true;
   }
@@ -82,7 +76,7 @@ bool Appenter::MYheCallbackULR(const std::string& url) {
   if (!web) return true;
   std::string address = url;
   for (std::size_t at; (at = address.find(marker)) != std::string::npos;) address.erase(at, marker.size());
-  if (isWebAddress(address))
+  if (plat::isWebAddress(address))
     web->load(plat::URLRequest(address));
   else
     plat::log("Appenter: a payment return without a web address is not loaded");
@@ -143,7 +137,7 @@ void Appenter::coustormAlertViewWithUserInfo(const plat::Value& payload) {
   // A page push without a page address, or with one that is no web address,
   // opens nothing rather than an empty page.
   const std::string url = ConfigValue::enumText(payload["url"]);
-  if (!isWebAddress(url)) {
+  if (!plat::isWebAddress(url)) {
     plat::log("Appenter: a page push without a web address opens nothing");
     return;
   }
