@@ -179,8 +179,7 @@ void PWKWebView::jumpTabNum(int index) {
   plat::ViewController* host = viewController();
   if (!host) return;
   if (plat::TabBarController* tabs = host->tabBarController(); tabs && index >= 0) {
-    auto& select = hooks().selectTab;
-    if (!select || !select(*this, static_cast<std::size_t>(index))) tabs->setSelectedIndex(static_cast<std::size_t>(index));
+    if (!root().selectTab(*this, static_cast<std::size_t>(index))) tabs->setSelectedIndex(static_cast<std::size_t>(index));
   }
   if (!isTabItemVC()) {
     if (plat::NavigationController* nav = host->navigationController()) nav->popToRootViewController(true);

@@ -36,7 +36,8 @@ class SliderTest : public ConfigTest {
     PrimitiveTool::shareInstance().reset();
     Appenter::hooks() = {};
     SliderViewController::hooks() = {};
-    PWKWebView::hooks() = {};  // the frames' start-up installs the container's hooks
+    PWKWebView::hooks() = {};  // the frames' start-up installs the container's hooks and root
+    PWKWebView::setRoot(nullptr);
     app_.reset();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();
