@@ -3,8 +3,8 @@
 // page, and the frames' answers to the container's page-preset questions.
 #include "frames/ContainerRoot.h"
 #include "frames/GXViewController.h"
+#include "base/NotchScreen.h"
 #include "frames/NativePageRouting.h"
-#include "frames/NotchScreen.h"
 #include "frames/PagePreset.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -14,10 +14,10 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/KeyChainStore.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/KeyChainStore.h"
 #include "web/ScriptText.h"
 
 namespace {

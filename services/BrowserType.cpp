@@ -7,7 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/Url.h"
 #include "platform/ui/ExternalUrl.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 std::string BrowserType::launchAddress(const std::string& url, int type, bool wholeAddress) {
   switch (type) {

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/HttpClient.h"
+#include "base/GetPlist.h"
 #include "platform/net/Url.h"
-#include "shell/GetPlist.h"
 
 namespace sharesupport {
 

@@ -5,7 +5,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void PWKWebView::whenWindowsSettled(std::function<void()> request) {
