@@ -63,7 +63,7 @@ bool Appenter::zrqOpenUrl(const std::string& text) {
     plat::log("Appenter: an address from another app that is no web address is not opened");
     return true;
   }
-  if (hooks().presentSecondaryPage) hooks().presentSecondaryPage(address, std::nullopt);
+  if (AppenterFrames* f = frames()) f->presentSecondaryPage(address, std::nullopt);
   return true;
 }
 
@@ -122,7 +122,7 @@ void Appenter::willPresentNotification(const plat::Value& payload) {
   alert->addAction({"查看", plat::AlertActionStyle::Default, [this, copy](const plat::AlertAction&) {
                       coustormAlertViewWithUserInfo(copy);
                     }});
-  if (hooks().presentAlert) hooks().presentAlert(alert);
+  if (AppenterFrames* f = frames()) f->presentAlert(alert);
 }
 
 void Appenter::didReceiveNotificationResponse(const plat::Value& payload, const std::function<void()>& completion) {
@@ -142,8 +142,8 @@ void Appenter::coustormAlertViewWithUserInfo(const plat::Value& payload) {
     return;
   }
   const plat::Value& title = alertField(payload, "title");
-  if (hooks().presentSecondaryPage)
-    hooks().presentSecondaryPage(url, title.isNull() ? std::nullopt : std::optional(ConfigValue::enumText(title)));
+  if (AppenterFrames* f = frames())
+    f->presentSecondaryPage(url, title.isNull() ? std::nullopt : std::optional(ConfigValue::enumText(title)));
 }
 
 void Appenter::StartIflyMSCwithLanguage(const std::string& text) {
