@@ -5,8 +5,10 @@
 // links). Every request gets an id; the answer that comes back names it, so a
 // caller can tell a late answer to an older request from the one it waits for.
 //
-// These apps do not exist on this platform: the simulated clients stand in for
-// them. They record every request (what each share carried can be read), and
+// These apps do not exist on this platform: by default the clients are the
+// absent ones of AbsentClients.h (not installed). The simulated clients are
+// their test doubles (build setting `simulated_platform_apps`). They record
+// every request (what each share carried can be read), and
 // the simulated user answers later, on the main queue, as the real app does:
 // by handing an address of the app's own scheme to the app's URL hand-off,
 // which offers it to the clients (handleOpenURL), which then tell their
