@@ -56,7 +56,7 @@ std::optional<std::string> simulatedAppsError(std::string_view list);
 // Whether the build setting names `app`.
 bool isSimulated(std::string_view app);
 
-// The clients of this run (simulated until something else is installed).
+// The clients of this run (those of forBuild until something else is installed).
 SdkClients& clients();
 void installClients(SdkClients set);
 
