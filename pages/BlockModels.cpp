@@ -263,5 +263,6 @@ TwoTextModel BlockBuilders::twoTextRow(const Value& item) {
 
 void BlockBuilders::dealDataWithArray(const Value& blocks, std::vector<BlockEntry>& out) {
   if (!blocks.isArray()) return;
+  out.reserve(out.size() + blocks.size());  // at least one entry a block, mostly
   for (const Value& block : blocks.asArray()) dealBlock(block, out);
 }
