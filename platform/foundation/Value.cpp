@@ -516,9 +516,9 @@ const Value& Value::operator[](std::string_view key) const {
     if (it != p->end()) return it->second;
     // Keys were made valid text when they went in: a key that is none can only
     // be found the same way. (Most keys are short ASCII names.)
-    bool ascii = true;
-    for (const char c : key) ascii = ascii && c > 0 && static_cast<unsigned char>(c) < 0x80;
-    if (!ascii && !isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
+    bool plain = true;  // ASCII without NUL
+    for (const char c : key) plain &= static_cast<signed char>(c) > 0;
+    if (!plain && !isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
   }
   return null();
 }
