@@ -26,12 +26,12 @@ void collectMessages(WebViewConfiguration& config, std::vector<ScriptMessage>& g
 // Serves at top's "/" a page holding a frame of other's "/frame" (another
 // origin), and starts both.
 void serveFramedPage(LocalServer& top, LocalServer& other) {
-  other.http().Get("/frame", [](const httplib::Request&, httplib::Response& res) {
+  other.server().Get("/frame", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><body>frame</body>", "text/html");
   });
   other.start();
   const std::string frame = other.url("/frame");
-  top.http().Get("/", [frame](const httplib::Request&, httplib::Response& res) {
+  top.server().Get("/", [frame](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><body><iframe src='" + frame + "'></iframe></body>", "text/html");
   });
   top.start();
@@ -41,7 +41,7 @@ void serveFramedPage(LocalServer& top, LocalServer& other) {
 // title rule does), so the title is known by then.
 TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><meta charset=\"utf-8\"><title>Shop \u2014 home</title><body>x</body>", "text/html");
   });
   site.start();
@@ -52,7 +52,7 @@ TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
 
 TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><title>Local page</title><body>hello from the site</body>", "text/html");
   });
   site.start();
@@ -71,7 +71,7 @@ TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
   LocalServer closed;
   closed.start();
   std::string gone = closed.url("/");
-  closed.http().stop();
+  closed.server().stop();
   EXPECT_FALSE(loadAndWait(*web, gone));
   ASSERT_TRUE(recorder_->lastError);
   EXPECT_EQ(recorder_->lastError->domain, WebError::kURLDomain);
@@ -137,7 +137,7 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
 
 TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   LocalServer top;
-  top.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  top.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><body>page</body>", "text/html");
   });
   top.start();
@@ -205,11 +205,11 @@ TEST_F(GtkWebTest, MessagesOfEverySizeArriveInTheirOrderAndNoPageReachesTheNativ
 
 TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><a id=go href='/blocked'>go</a><a id=ok href='/fine'>ok</a>", "text/html");
   });
-  site.http().Get("/blocked", [](const httplib::Request&, httplib::Response& res) { res.set_content("no", "text/plain"); });
-  site.http().Get("/fine", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/blocked", [](const httplib::Request&, httplib::Response& res) { res.set_content("no", "text/plain"); });
+  site.server().Get("/fine", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><title>fine</title>", "text/html");
   });
   site.start();
@@ -227,7 +227,7 @@ TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
   EXPECT_TRUE(recorder_->actions.back().targetIsMainFrame());
   waitFor([] { return false; }, 0.3);
   EXPECT_EQ(web->url(), site.url("/"));
-  auto paths = site.requested();
+  auto paths = site.paths();
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/blocked"), 0);
 
   int finished = recorder_->finished;
@@ -279,7 +279,7 @@ TEST_F(GtkWebTest, AnAppSchemeServesABundleFile) {
 
 TEST_F(GtkWebTest, ACookieSetNativelyIsSeenByThePageAndThePagesCookiesByTheApp) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request& req, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request& req, httplib::Response& res) {
     res.set_header("Set-Cookie", "fromserver=1; Path=/");
     res.set_content("<!DOCTYPE html><pre id=c>" + req.get_header_value("Cookie") + "</pre>", "text/html");
   });
