@@ -359,7 +359,8 @@ int main(int argc, char** argv) {
   }
   // The bare windows last: GTK's defaults, then appshell's renderer choice.
   const std::size_t shells = subjects.size();
-  subjects.push_back({"bare, defaults", {BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"}, tmp.path() + "/bare.log", {}});
+  subjects.push_back(
+      {"bare, defaults", {BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"}, tmp.path() + "/bare.log", {}});
   subjects.push_back({"bare, app's rdr",
                       {BARE_WEBVIEW_EXE, "--app-renderers", server.url("bare"), "375", "667"},
                       tmp.path() + "/bare-app-renderers.log",

@@ -10,6 +10,7 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/gtk/extension/BridgeEntry.h"
 
@@ -571,15 +572,14 @@ void GtkWebView::receiveEntryMessage(GVariant* parameters) {
   if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kBridgeType))) return;
   gboolean top = FALSE;
   const char *origin = nullptr, *url = nullptr, *name = nullptr;
-  GVariant* json = nullptr;
-  g_variant_get(parameters, "(b&s&s&s@ay)", &top, &origin, &url, &name, &json);
+  GVariant* bytes = nullptr;
+  g_variant_get(parameters, "(b&s&s&s@ay)", &top, &origin, &url, &name, &bytes);
+  const GOwned<GVariant> json = adopt(bytes);
   gsize size = 0;
-  const auto* text = static_cast<const char*>(g_variant_get_fixed_array(json, &size, 1));
+  const auto* text = static_cast<const char*>(g_variant_get_fixed_array(json.get(), &size, 1));
   ScriptMessage message;
   message.name = name;
-  const bool ok = bridgeBody(message.name, std::string_view(text ? text : "", text ? size : 0), message.body);
-  g_variant_unref(json);
-  if (!ok) return;
+  if (!bridgeBody(message.name, std::string_view(text ? text : "", text ? size : 0), message.body)) return;
   message.frame.mainFrame = top;
   message.frame.origin = origin;
   message.frame.request = URLRequest(std::string(url));

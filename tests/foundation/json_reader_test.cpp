@@ -35,7 +35,8 @@ std::optional<Value> reference(std::string_view text) {
         }
         case nlohmann::json::value_t::object: {
           Value::Dictionary d;
-          for (auto it = j.begin(); it != j.end(); ++it) d.insert_or_assign(plat::toValidText(it.key()), of(it.value()));
+          for (auto it = j.begin(); it != j.end(); ++it)
+            d.insert_or_assign(plat::toValidText(it.key()), of(it.value()));
           return Value(std::move(d));
         }
         default: return Value();
@@ -63,9 +64,12 @@ TEST(JsonReader, ReadsAndRefusesAsTheReferenceParser) {
       // numbers JSON refuses
       "01", "1.", ".5", "-", "+1", "1e", "1e+", "0x10", "NaN", "Infinity", "--1", "1.5.2",
       // strings: escapes, pairs, NUL, every kind of UTF-8 and what is none
-      R"("\"\\\/\b\f\n\r\t")", R"("\u0041\u00e9\u4e2d\uD83D\uDE00")", R"("a\u0000b")", "\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"",
-      "\"\x7F\"", "\"\x01\"", "\"a\nb\"", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"",
-      "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"", "\"\xE4\xB8\"", R"("\x")", R"("\u12")", R"("\u12G4")", R"("\ud800")",
+      R"("\"\\\/\b\f\n\r\t")", R"("\u0041\u00e9\u4e2d\uD83D\uDE00")", R"("a\u0000b")",
+      "\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"",
+      "\"\x7F\"", "\"\x01\"", "\"a\nb\"", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
+      "\"\xF4\x90\x80\x80\"",
+      "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"", "\"\xE4\xB8\"", R"("\x")", R"("\u12")", R"("\u12G4")",
+      R"("\ud800")",
       R"("\udc00")", R"("\ud800\u0041")", R"("\ud800\ud800\udc00")", "\"abc", "\"abcdefghijklmnopqrstuvwxyz",
       // structure
       "[1,]", "[,1]", "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "{\"a\":1 \"b\":2}", "[1 2]", "", " ", "[", "]", "{} x",
