@@ -10,8 +10,8 @@
 #include <functional>
 #include <mutex>
 
+#include "base/SettingCipher.h"
 #include "platform/foundation/BuildSettings.h"
-#include "shell/SettingCipher.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
 #include "tests/support/TestClip.h"

@@ -4,9 +4,9 @@
 // the next launch). Any reply is handled or refused, never a crash.
 #include <memory>
 
+#include "base/DataRequest.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Window.h"
-#include "shell/DataRequest.h"
 #include "shell/LaunchSequence.h"
 #include "shell/SplashAdvertising.h"
 #include "shell/VersionCheck.h"

@@ -4,14 +4,14 @@
 // Any reply builds some page, never a crash.
 #include <memory>
 
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
 #include "pages/ClassificationListViewController.h"
 #include "pages/ListViewController.h"
 #include "pages/MainViewController.h"
 #include "pages/PersonViewController.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Window.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
 #include "tests/fuzz/FuzzApp.h"
 
 namespace {
