@@ -65,7 +65,7 @@ YCenterView::YCenterView(plat::Rect frame) : plat::ScrollView(frame) {
   setShowsHorizontalScrollIndicator(false);
   setShowsVerticalScrollIndicator(false);
   setScrollEnabled(false);
-  setContentSize(plat::Size(frame.width() * 2, frame.height()));
+  setContentSize(plat::Size{frame.width() * 2, frame.height()});
 }
 
 YCenterView::~YCenterView() { plat::log("YCenterView"); }
@@ -157,7 +157,7 @@ void YCenterView::pick(YCustomBtn& button, const YItem& item) {
     currentGroup_ = item;
     layoutBtnsWith(item.items, true);
     visableBtnArray_ = moreBtns_;
-    setContentOffset(plat::Point(frame().width(), 0), true);
+    setContentOffset(plat::Point{frame().width(), 0}, true);
     if (delegate) delegate->didSelectMoreWithCenterView(*this, item);
     return;
   }
@@ -212,7 +212,7 @@ YPopView::YPopView(plat::Rect frame, std::size_t itemCount) : plat::View(frame) 
   auto bottom = std::make_shared<YBottomBar>(plat::Rect(0, frame.height() - bar, frame.width(), bar));
   std::weak_ptr<YCenterView> grid = centerView_;
   bottom->backClick = [grid] {
-    if (auto g = grid.lock()) g->setContentOffset(plat::Point(0, 0), true);
+    if (auto g = grid.lock()) g->setContentOffset(plat::Point{0, 0}, true);
   };
   bottom->closeClick = [this] { close(); };
   bottomBar_ = bottom;

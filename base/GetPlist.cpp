@@ -33,43 +33,53 @@ const plat::Value& emptyDictionary() {
   return empty;
 }
 
+// A property list with a dictionary at its root, or none with the reason in `why`.
+std::optional<plat::Value> configurationOf(const std::string& text, std::string& why) {
+  auto dict = plat::Value::fromPlist(text, &why);
+  if (dict && dict->isDictionary()) return dict;
+  if (dict) why = "has no dictionary at its root";
+  return std::nullopt;
+}
+
 // Steps 2 to 5 of the load: nothing when no dictionary results. Messages name
-// what failed, never a value; they go to `notes`.
+// what failed, never a value; they go to `notes`. The copy in Documents is only
+// ever replaced by a configuration that parsed, so a broken Setting.txt leaves
+// the last good one in use.
 std::optional<plat::Value> load(std::vector<std::string>& notes) {
   auto note = [&notes](std::string text) { notes.push_back(std::move(text)); };
   const std::string copyPath = plat::AppFolders::documents() + "/setting.plist";
   // A killed write leaves a temporary file holding decrypted configuration.
   plat::removeStaleTemporaries(copyPath);
-  std::optional<std::string> plain;
+  std::optional<plat::Value> dict;
   if (auto text = plat::Bundle::main().contentsOfResource("Setting", "txt")) {
     std::string why;
+    std::optional<std::string> plain;
     if (!SettingCipher::isUtf8(*text)) {
       note("GetPlist: Setting.txt is not UTF-8 text; using the copy of an earlier run");
-    } else if ((plain = SettingCipher::decrypt(*text, plat::BuildSettings::get("setting_key"),
-                                               plat::BuildSettings::get("setting_iv"), &why))) {
+    } else if (!(plain = SettingCipher::decrypt(*text, plat::BuildSettings::get("setting_key"),
+                                                plat::BuildSettings::get("setting_iv"), &why))) {
+      note("GetPlist: Setting.txt " + why + "; using the copy of an earlier run");
+    } else if (!(dict = configurationOf(*plain, why))) {
+      note("GetPlist: Setting.txt decrypts but its property list " + why + "; using the copy of an earlier run");
+    } else if (plat::readFile(copyPath) != plain) {
       // The copy is rewritten (a synced write) only when its bytes differ.
       std::string err;
-      if (plat::readFile(copyPath) != plain && !plat::writeFileAtomically(copyPath, *plain, 0600, &err))
-        note("GetPlist: cannot write setting.plist: " + err);
-    } else {
-      note("GetPlist: Setting.txt " + why + "; using the copy of an earlier run");
+      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err)) note("GetPlist: cannot write setting.plist: " + err);
     }
   } else {
     note("GetPlist: no Setting.txt in the bundle; using the copy of an earlier run");
   }
-  // Parse what was just decrypted (the same text as the copy, even when the copy
-  // could not be written), else the copy an earlier run left.
-  std::optional<std::string> source = plain ? plain : plat::readFile(copyPath);
-  if (!source) {
-    note("GetPlist: no configuration; every key reads as absent");
-    return std::nullopt;
-  }
-  std::string why;
-  auto dict = plat::Value::fromPlist(*source, &why);
-  if (!dict || !dict->isDictionary()) {
-    note("GetPlist: setting.plist " + (dict ? std::string("has no dictionary at its root") : why) +
-         "; every key reads as absent");
-    return std::nullopt;
+  if (!dict) {
+    std::optional<std::string> copy = plat::readFile(copyPath);
+    if (!copy) {
+      note("GetPlist: no configuration; every key reads as absent");
+      return std::nullopt;
+    }
+    std::string why;
+    if (!(dict = configurationOf(*copy, why))) {
+      note("GetPlist: setting.plist " + why + "; every key reads as absent");
+      return std::nullopt;
+    }
   }
   // Without tab items there is no tab bar, whatever is_bottom_menu says. A
   // list that is no array of item dictionaries has no items either: the app
@@ -116,6 +126,17 @@ std::int64_t GetPlist::integerValue(std::string_view key) { return ConfigValue::
 double GetPlist::floatValue(std::string_view key) { return ConfigValue::real(getObjectFormKey(key)); }
 bool GetPlist::isEqual(std::string_view key, std::string_view text) { return ConfigValue::isEqual(getObjectFormKey(key), text); }
 std::string GetPlist::enumText(std::string_view key) { return ConfigValue::enumText(getObjectFormKey(key)); }
+
+std::optional<std::string> GetPlist::loadFailure() {
+  std::lock_guard lock(gMutex);
+  if (gDictionary || gLastFailure.empty()) return std::nullopt;
+  std::string text;
+  for (const std::string& line : gLastFailure) {
+    if (!text.empty()) text += "\n";
+    text += line.starts_with("GetPlist: ") ? line.substr(10) : line;
+  }
+  return text;
+}
 
 bool GetPlist::isLoaded() {
   std::lock_guard lock(gMutex);

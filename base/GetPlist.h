@@ -1,7 +1,8 @@
 // The configuration store. The bundle's Setting.txt (Base64 of AES-128-CBC over a
 // UTF-8 XML property list) is decrypted at the first read of a run, written to
-// Documents/setting.plist (0600) and read back; that copy is what a file that no
-// longer decrypts falls back to. Every reader of configuration goes through here.
+// Documents/setting.plist (0600) once it parsed; that copy is what a file that no
+// longer decrypts or parses falls back to. Every reader of configuration goes
+// through here.
 //
 // Reads are look-ups on the dictionary of the run. Values keep their stored kind;
 // read them with the shared rules of ConfigValue (or the shorthands below).
@@ -37,6 +38,9 @@ class GetPlist {
   static std::string enumText(std::string_view key);
 
   static bool isLoaded();
+  // Why the last load found no configuration (its log lines, one a line); none
+  // once a configuration is read, or before the first read.
+  static std::optional<std::string> loadFailure();
   // Forgets the dictionary of this run (tests that start the app again in one process).
   static void reset();
 };

@@ -10,6 +10,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
@@ -164,8 +165,23 @@ void SliderViewController::addFunction() {
     }
     launch_ = LaunchSequence::make(std::move(launch));
     launch_->addFunction(*view());
+    showConfigurationFailure();
   }
   if (hooks().checkVersion) hooks().checkVersion(*this);
+}
+
+void SliderViewController::showConfigurationFailure() {
+  // Without a configuration the page has no address and stays white: the
+  // window says why, as the log does.
+  std::optional<std::string> why = GetPlist::loadFailure();
+  if (!why) return;
+  auto alert = plat::AlertController::make("无法读取应用配置", "Setting.txt 无法使用，页面无法显示。\n" + *why);
+  alert->addAction({"确定", plat::AlertActionStyle::Cancel, {}});
+  // After this turn: the container's view is in its window by then.
+  std::weak_ptr<plat::ViewController> weak = weak_from_this();
+  plat::dispatchMain([weak, alert] {
+    if (auto self = weak.lock()) self->presentViewController(alert, false);
+  });
 }
 
 void SliderViewController::hiddenLunchImageWithResult(std::function<void(bool)> result) {

@@ -119,6 +119,8 @@ class SliderViewController : public plat::ViewController {
 
   // The launch sequence, then the version and style check.
   void addFunction();
+  // An alert naming why no configuration could be read, when none could.
+  void showConfigurationFailure();
   // A page reports that its first content is ready; `result` gets YES once the
   // start image (or splash ad) has gone.
   void hiddenLunchImageWithResult(std::function<void(bool)> result);

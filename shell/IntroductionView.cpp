@@ -50,7 +50,7 @@ void IntroductionView::setUp() {
 }
 
 plat::Size IntroductionView::contentSizeOfScrollView() const {
-  return plat::Size(bounds().width() * pages(), bounds().height());
+  return plat::Size{bounds().width() * pages(), bounds().height()};
 }
 
 void IntroductionView::reloadPages() {
@@ -81,7 +81,7 @@ plat::Rect IntroductionView::frameOfPageControl() const {
 
 plat::Rect IntroductionView::frameOfEnterButton() const {
   plat::Size size = button_->frame().size;
-  if (size.width == 0 && size.height == 0) size = plat::Size(bounds().width() * 0.6, 40);
+  if (size.width == 0 && size.height == 0) size = plat::Size{bounds().width() * 0.6, 40};
   return plat::Rect(bounds().width() / 2 - size.width / 2, frameOfPageControl().y() - size.height, size.width,
                     size.height);
 }

@@ -67,7 +67,7 @@ void PrivacyView::creatView(plat::Rect frame) {
   text_->setTextColor(plat::Color{142 / 255.0, 142 / 255.0, 142 / 255.0, 1});
   const std::string text = statementText(configuredText("privacy_statement_content").value_or(""));
   text_->setText(text);
-  const double textHeight = text_->sizeThatFits(plat::Size(w, 100000)).height;
+  const double textHeight = text_->sizeThatFits(plat::Size{w, 100000}).height;
   text_->setFrame(plat::Rect(0, 0, w, textHeight));
   content_->addSubview(text_);
 
@@ -83,8 +83,8 @@ void PrivacyView::creatView(plat::Rect frame) {
   if (!rightText.empty()) right_ = clauseButton(rightText, &PrivacyView::tapRightClause);
   if (left_ || right_) {
     linksHeight = 28;
-    const double lw = left_ ? left_->sizeThatFits(plat::Size(w, 28)).width + 8 : 0;
-    const double rw = right_ ? right_->sizeThatFits(plat::Size(w, 28)).width + 8 : 0;
+    const double lw = left_ ? left_->sizeThatFits(plat::Size{w, 28}).width + 8 : 0;
+    const double rw = right_ ? right_->sizeThatFits(plat::Size{w, 28}).width + 8 : 0;
     double x = std::max(0.0, (w - lw - rw) / 2);
     if (left_) {
       left_->setFrame(plat::Rect(x, textHeight, lw, 28));
@@ -93,7 +93,7 @@ void PrivacyView::creatView(plat::Rect frame) {
     if (right_) right_->setFrame(plat::Rect(x, textHeight, rw, 28));
   }
   const double fitting = textHeight + linksHeight;
-  content_->setContentSize(plat::Size(w, fitting));
+  content_->setContentSize(plat::Size{w, fitting});
   const double limit = screen.height() - 400;
   const bool scrolls = fitting >= limit;
   content_->setScrollEnabled(scrolls);

@@ -65,39 +65,7 @@ void SplashAdvertising::getAD(LaunchSequence& launch) {
       [w](const RequestOperation*, const plat::Value& reply) {
         auto s = w.lock();
         auto l = s ? s->launch() : nullptr;
-        if (!l) return;
-        const bool guides = l->showIntroductionView();
-        if (!AppCountRequest::isSuccess(reply)) {
-          if (GetPlist::isOn("isGifADV")) {
-            s->showLocalAdvGif();
-          } else {
-            defaults().removeObjectForKey("advdata");
-            l->setStartPageTime(0);
-            l->removeStartView();
-            if (guides) l->removeAD();
-          }
-          return;
-        }
-        const plat::Value& d = reply["datas"];
-        if (!hasEntries(d)) {
-          // A success without an ad: the start image leaves after its time.
-          s->endAfterStartTime();
-          return;
-        }
-        const std::string type = ConfigValue::enumText(d["ad_type"]);
-        if (type == "2") {
-          if (!guides) s->postADAPI();
-        } else if (type == "1") {
-          if (!guides) s->showADView();
-          s->prefetch(d);
-        } else {
-          defaults().removeObjectForKey("advdata");
-          l->setStartPageTime(0);
-          l->removeStartView();
-        }
-        // Over the guide pages no server ad shows: nothing holds the phase.
-        if (guides) l->removeAD();
-        defaults().setObject("advdata", d);
+        if (l) s->splashReply(*l, reply);
       },
       [w](const RequestOperation*, const plat::HttpError& error) {
         auto s = w.lock();
@@ -112,6 +80,43 @@ void SplashAdvertising::getAD(LaunchSequence& launch) {
         l->removeStartView();
         if (l->showIntroductionView()) l->removeAD();
       });
+}
+
+void SplashAdvertising::splashReply(LaunchSequence& launch, const plat::Value& reply) {
+  launch_ = launch.weak_from_this();
+  LaunchSequence* l = &launch;
+  const bool guides = l->showIntroductionView();
+  if (!AppCountRequest::isSuccess(reply)) {
+    if (GetPlist::isOn("isGifADV")) {
+      showLocalAdvGif();
+    } else {
+      defaults().removeObjectForKey("advdata");
+      l->setStartPageTime(0);
+      l->removeStartView();
+      if (guides) l->removeAD();
+    }
+    return;
+  }
+  const plat::Value& d = reply["datas"];
+  if (!hasEntries(d)) {
+    // A success without an ad: the start image leaves after its time.
+    endAfterStartTime();
+    return;
+  }
+  const std::string type = ConfigValue::enumText(d["ad_type"]);
+  if (type == "2") {
+    if (!guides) postADAPI();
+  } else if (type == "1") {
+    if (!guides) showADView();
+    prefetch(d);
+  } else {
+    defaults().removeObjectForKey("advdata");
+    l->setStartPageTime(0);
+    l->removeStartView();
+  }
+  // Over the guide pages no server ad shows: nothing holds the phase.
+  if (guides) l->removeAD();
+  defaults().setObject("advdata", d);
 }
 
 void SplashAdvertising::prefetch(const plat::Value& d) {
@@ -327,7 +332,7 @@ void SplashAdvertising::videoTick() {
     std::snprintf(title, sizeof title, "%d", videoSecondsLeft_);
     videoSkip_->setTitle("  " + GetPlist::enumText("jumpCanRedeploy") + " " + title + "  ");
     // Pinned 40 from the top and 20 from the right, 28 high, at least 40 wide.
-    const double width = std::max(40.0, videoSkip_->sizeThatFits(plat::Size(1000, 28)).width);
+    const double width = std::max(40.0, videoSkip_->sizeThatFits(plat::Size{1000, 28}).width);
     const double right = videoADVView_ ? videoADVView_->bounds().width() : plat::Screen::main().bounds().width();
     videoSkip_->setFrame(plat::Rect(right - 20 - width, 40, width, 28));
   }

@@ -37,8 +37,9 @@ class SplashAdvertising : public std::enable_shared_from_this<SplashAdvertising>
   static std::string imageFile();
   static std::string videoFile();
 
-  // The splash request, for this launch.
+  // The splash request, for this launch, and what its reply does.
   void getAD(LaunchSequence& launch);
+  void splashReply(LaunchSequence& launch, const plat::Value& reply);
   void showADView();
   void showAdvImage(const plat::Value& dic);
   void showVideoAdv(const plat::Value& dic);

@@ -2,8 +2,10 @@
 // container's web views.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "accounts/UserManager.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -60,20 +62,32 @@ std::string componentText(std::string_view text) {
   return plat::percentEncode(decoded ? *decoded : std::string(text));
 }
 
-// The path of a "file:" address inside the app bundle, or none.
-std::optional<std::string> bundlePathOf(const std::string& url) {
+// Whether `path` is `folder` or lies below it; both canonical.
+bool isInside(const std::filesystem::path& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::canonical(folder, ec);
+  if (ec) return false;
+  const std::string inside = base.string() == "/" ? "/" : base.string() + "/";
+  return path == base || path.string().starts_with(inside);
+}
+
+// The file a "file:" address names, when it lies inside the app bundle or the
+// app's data root once every link on its way is resolved; else none.
+std::optional<std::string> appFilePathOf(const std::string& url) {
   // Only "file://" with an empty host: "file:/x" and "file://localhost/x" are
   // other spellings that no page of the app uses.
   if (!isFileAddress(url) || url.size() < 8 || url.compare(4, 4, ":///") != 0) return std::nullopt;
   std::string path = url.substr(std::string_view("file://").size());
   if (auto q = path.find_first_of("?#"); q != std::string::npos) path.resize(q);
   std::optional<std::string> decoded = StringExtras::URLDecodedString(path);
-  if (!decoded || decoded->find("/../") != std::string::npos || decoded->ends_with("/..")) return std::nullopt;
-  std::string dir = plat::Bundle::main().directory();
-  if (dir.empty()) return std::nullopt;
-  if (dir.back() != '/') dir += '/';
-  if (!decoded->starts_with(dir)) return std::nullopt;
-  return decoded;
+  if (!decoded || decoded->find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::canonical(*decoded, ec);
+  if (ec) return std::nullopt;
+  if (!isInside(file, plat::Bundle::main().directory()) && !isInside(file, plat::AppFolders::root()))
+    return std::nullopt;
+  return file.string();
 }
 
 plat::ScriptCompletion logged(std::string what) {
@@ -114,15 +128,15 @@ void PWKWebView::loadBundleFile(const plat::URLRequest& request) {
 }
 
 bool PWKWebView::fileLoadAllowed(plat::WebView& webView, const std::string& address) {
-  if (!trustedFileUrl_.empty() && address == trustedFileUrl_) {
-    trustedFileUrl_.clear();
-    return bundlePathOf(address).has_value();
-  }
-  // A page may only open local files when it is itself a page of the bundle;
-  // a web view that shows nothing yet is loading the app's own first page.
+  const bool trusted = !trustedFileUrl_.empty() && address == trustedFileUrl_;
+  if (trusted) trustedFileUrl_.clear();
+  // Whatever page asks, only the app's own files load.
+  if (!appFilePathOf(address)) return false;
+  if (trusted) return true;
+  // And only a page that is itself one of them may ask; a web view that shows
+  // nothing yet is loading the app's own first page.
   const std::string current = webView.url();
-  if (current.empty() || current == "about:blank") return bundlePathOf(address).has_value();
-  return bundlePathOf(current).has_value();
+  return current.empty() || current == "about:blank" || appFilePathOf(current).has_value();
 }
 
 void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const plat::NavigationAction& action,
@@ -266,6 +280,11 @@ bool PWKWebView::decideOutsideApp(const std::string& address) {
 }
 
 void PWKWebView::openOutside(const std::string& url) {
+  // A page never reaches this machine's files, shares or help through another application.
+  if (!isOtherAppAddress(url)) {
+    plat::logf("PWKWebView: %s not handed out: it names no other application", url.substr(0, 200).c_str());
+    return;
+  }
   std::weak_ptr<PWKWebView> weak = self();
   plat::openExternalUrl(url, [weak, url](bool opened) {
     if (opened) return;

@@ -22,12 +22,8 @@ std::string appCheckResult(bool ok, const std::string& scheme) {
 }  // namespace
 
 bool PWKWebView::isOtherAppAddress(const std::string& url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  // Local files, inline data and scripts are no other app.
-  return scheme != "file" && scheme != "data" && scheme != "javascript";
+  // Local files and places, shares, help pages, inline data and scripts are no other app.
+  return plat::namesOtherApplication(url);
 }
 
 void PWKWebView::getCacheSize(const std::string& callback) {

@@ -34,10 +34,14 @@ KeychainStore::KeychainStore(std::string path) : path_(std::move(path)) {
   removeStaleTemporaries(path_);
   if (auto text = readFile(path_)) {
     auto v = Value::fromPlist(*text);
-    if (v && v->isDictionary())
+    if (v && v->isDictionary()) {
       items_ = std::move(*v);
-    else
+      // A value no property list holds (a NaN date) would stop every later save.
+      for (const std::string& key : items_.removeUnstorable())
+        log("keychain item \"" + key + "\" dropped: its value cannot be stored");
+    } else {
       setAsideUnreadable(path_, "keychain store");
+    }
   }
 }
 

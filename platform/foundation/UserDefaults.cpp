@@ -38,10 +38,14 @@ UserDefaults::UserDefaults(std::string path) : store_(std::make_shared<Store>())
   if (auto text = readFile(file)) {
     std::string error;
     auto v = Value::fromPlist(*text, &error);
-    if (v && v->isDictionary())
+    if (v && v->isDictionary()) {
       store_->values = std::move(*v);
-    else
+      // A value no property list holds (a NaN date) would stop every later save.
+      for (const std::string& key : store_->values.removeUnstorable())
+        log("user default \"" + key + "\" dropped: its value cannot be stored");
+    } else {
       setAsideUnreadable(file, "user defaults");
+    }
   }
 }
 
@@ -92,8 +96,8 @@ bool UserDefaults::hasKey(std::string_view key) const {
 }
 
 void UserDefaults::setObject(std::string_view key, Value value) {
-  if (!value.isNull() && value.toBinaryPlist().empty()) {
-    log("user default not kept: its value cannot be stored");
+  if (!value.isStorable()) {
+    log("user default \"" + std::string(key) + "\" not kept: its value cannot be stored");
     return;
   }
   bool first;
@@ -140,6 +144,13 @@ void UserDefaults::write(Store& store) {
     if (!store.dirty) return;
     store.dirty = false;
     xml = store.values.toXmlPlist();
+    if (xml.empty()) {
+      // One value that cannot be stored keeps none of the others from the file.
+      Value storable = store.values;
+      for (const std::string& key : storable.removeUnstorable())
+        log("user default \"" + key + "\" not saved: its value cannot be stored");
+      xml = storable.toXmlPlist();
+    }
   }
   std::string error;
   if (xml.empty())

@@ -2,9 +2,11 @@
 
 #include <plist/plist.h>
 
+#include <cctype>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -33,6 +35,51 @@ struct PlistDeleter {
   void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
+
+// libplist keeps a date as a double of seconds since 2001 but hands it out, and
+// takes it in, only as 32-bit seconds: everything before 1932-12-13 or after
+// 2069-01-19 comes out as 1932-12-13. Its binary form carries the double
+// unchanged (marker 0x33, eight big-endian bytes), so a date is read and made
+// through a one-object binary property list of its own.
+constexpr std::size_t kDateObjectAt = 8;  // after "bplist00"
+
+bool exactDate(plist_t node, double& since2001) {
+  PlistPtr copy(plist_copy(node));
+  char* bin = nullptr;
+  uint32_t len = 0;
+  plist_to_bin(static_cast<plist_t>(copy.get()), &bin, &len);
+  const bool ok = bin && len >= kDateObjectAt + 9 && static_cast<unsigned char>(bin[kDateObjectAt]) == 0x33;
+  if (ok) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<unsigned char>(bin[kDateObjectAt + 1 + i]);
+    std::memcpy(&since2001, &bits, sizeof since2001);
+  }
+  plist_to_bin_free(bin);
+  return ok;
+}
+
+plist_t dateNode(double since2001) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &since2001, sizeof bits);
+  std::string bin = "bplist00";
+  bin += static_cast<char>(0x33);
+  for (int shift = 56; shift >= 0; shift -= 8) bin += static_cast<char>((bits >> shift) & 0xFF);
+  bin += static_cast<char>(kDateObjectAt);  // the offset table: one object
+  // The trailer: six unused bytes, offset and reference sizes of one byte, one
+  // object, the top object 0, the offset table after the object.
+  bin.append(6, '\0');
+  bin += static_cast<char>(1);
+  bin += static_cast<char>(1);
+  const auto big64 = [&bin](std::uint64_t v) {
+    for (int shift = 56; shift >= 0; shift -= 8) bin += static_cast<char>((v >> shift) & 0xFF);
+  };
+  big64(1);
+  big64(0);
+  big64(kDateObjectAt + 9);
+  plist_t node = nullptr;
+  plist_from_bin(bin.data(), static_cast<uint32_t>(bin.size()), &node);
+  return node;
+}
 
 bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
   if (depth > kMaxDepth) {
@@ -72,9 +119,12 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
       return true;
     }
     case PLIST_DATE: {
-      int32_t sec = 0, usec = 0;
-      plist_get_date_val(node, &sec, &usec);
-      out = Value(Date{kPlistEpochOffset + static_cast<double>(sec) + usec / 1e6});
+      double since2001 = 0;
+      if (!exactDate(node, since2001)) {
+        error = "unreadable date in property list";
+        return false;
+      }
+      out = Value(Date{kPlistEpochOffset + since2001});
       return true;
     }
     case PLIST_UID: {
@@ -138,26 +188,19 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
   }
 }
 
-// Property-list dates are whole seconds since 2001 in a signed 32-bit field.
-bool plistDateSeconds(double secondsSince1970, std::int32_t& sec, std::int32_t& usec) {
-  double rel = secondsSince1970 - kPlistEpochOffset;
-  if (!std::isfinite(rel)) return false;
-  double whole = std::floor(rel);
-  if (whole < static_cast<double>(INT32_MIN) || whole > static_cast<double>(INT32_MAX)) return false;
-  std::int64_t s = static_cast<std::int64_t>(whole);
-  std::int64_t us = std::llround((rel - whole) * 1e6);
-  if (us >= 1000000) {
-    if (s == INT32_MAX) return false;
-    ++s;
-    us -= 1000000;
-  }
-  sec = static_cast<std::int32_t>(s);
-  usec = static_cast<std::int32_t>(us);
-  return true;
+// The dates a property list holds: the years 0001 to 9999 of the XML form's
+// text, the same in the binary form; no NaN or infinity.
+constexpr double kFirstDate = -62135596800.0;  // 0001-01-01T00:00:00Z
+constexpr double kEndOfDates = 253402300800.0;  // 10000-01-01T00:00:00Z
+
+bool storableDate(double secondsSince1970) {
+  return std::isfinite(secondsSince1970) && secondsSince1970 >= kFirstDate && secondsSince1970 < kEndOfDates;
 }
 
 // Nothing when the value holds what a property list cannot (a date out of range).
-plist_t toNode(const Value& v) {
+// The XML form holds whole seconds: a date is written as its second (rounded
+// down, as the text of any earlier or later moment would not be its own).
+plist_t toNode(const Value& v, bool xml) {
   switch (v.type()) {
     case Value::Type::Null:
       // Property lists have no null in XML; an empty string keeps the key visible.
@@ -171,9 +214,9 @@ plist_t toNode(const Value& v) {
     case Value::Type::Boolean:
       return plist_new_bool(v.asBool() ? 1 : 0);
     case Value::Type::Date: {
-      std::int32_t sec = 0, usec = 0;
-      if (!plistDateSeconds(v.asDate().secondsSince1970, sec, usec)) return nullptr;
-      return plist_new_date(sec, usec);
+      const double seconds = v.asDate().secondsSince1970;
+      if (!storableDate(seconds)) return nullptr;
+      return dateNode((xml ? std::floor(seconds) : seconds) - kPlistEpochOffset);
     }
     case Value::Type::Data: {
       const Bytes& b = v.asData();
@@ -182,7 +225,7 @@ plist_t toNode(const Value& v) {
     case Value::Type::Array: {
       PlistPtr a(plist_new_array());
       for (const Value& item : v.asArray()) {
-        plist_t n = toNode(item);
+        plist_t n = toNode(item, xml);
         if (!n) return nullptr;
         plist_array_append_item(static_cast<plist_t>(a.get()), n);
       }
@@ -191,7 +234,7 @@ plist_t toNode(const Value& v) {
     case Value::Type::Dictionary: {
       PlistPtr d(plist_new_dict());
       for (const auto& [key, item] : v.asDictionary()) {
-        plist_t n = toNode(item);
+        plist_t n = toNode(item, xml);
         if (!n) return nullptr;
         plist_dict_set_item(static_cast<plist_t>(d.get()), toValidText(key).c_str(), n);
       }
@@ -279,12 +322,74 @@ bool xmlDepthWithinLimit(std::string_view xml) {
   return true;
 }
 
+// The text of a date in the XML form: "YYYY-MM-DDTHH:MM:SSZ", a real day and time
+// of the years 0001 to 9999.
+bool isXmlDateText(std::string_view t) {
+  if (t.size() != 20 || t[4] != '-' || t[7] != '-' || t[10] != 'T' || t[13] != ':' || t[16] != ':' || t[19] != 'Z')
+    return false;
+  const auto number = [&t](std::size_t at, std::size_t n, int& out) {
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + (t[i] - '0');
+    }
+    return true;
+  };
+  int year, month, day, hour, minute, second;
+  if (!number(0, 4, year) || !number(5, 2, month) || !number(8, 2, day) || !number(11, 2, hour) ||
+      !number(14, 2, minute) || !number(17, 2, second))
+    return false;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// libplist 2.2 takes any text in a <date> element (a word reads as 1970-01-01, a
+// 13th month as a day of the next year), so each one is checked before it parses
+// the file. Comments and character data hold no elements.
+bool xmlDatesWellFormed(std::string_view xml) {
+  constexpr auto npos = std::string_view::npos;
+  for (std::size_t at = 0; (at = xml.find('<', at)) != npos;) {
+    const std::string_view rest = xml.substr(at);
+    if (rest.starts_with("<!--") || rest.starts_with("<![CDATA[")) {
+      const std::size_t end = xml.find(rest[1] == '!' && rest[2] == '-' ? "-->" : "]]>", at + 4);
+      if (end == npos) return true;  // unterminated: the parser refuses the file
+      at = end + 3;
+      continue;
+    }
+    if (!rest.starts_with("<date") || rest.size() < 6 || (rest[5] != '>' && rest[5] != '/' && !std::isspace(static_cast<unsigned char>(rest[5])))) {
+      ++at;
+      continue;
+    }
+    const std::size_t open = xml.find('>', at);
+    if (open == npos || xml[open - 1] == '/') return false;  // no text at all
+    const std::size_t close = xml.find("</date>", open);
+    if (close == npos || !isXmlDateText(xml.substr(open + 1, close - open - 1))) return false;
+    at = close + 7;
+  }
+  return true;
+}
+
+// libplist writes a year below 1000 with fewer than four digits ("1-01-01T..."),
+// which is no date text of the format: the digits are filled up.
+std::string paddedXmlDates(std::string xml) {
+  for (std::size_t at = 0; (at = xml.find("<date>", at)) != std::string::npos;) {
+    at += 6;
+    std::size_t digits = 0;
+    while (at + digits < xml.size() && std::isdigit(static_cast<unsigned char>(xml[at + digits]))) ++digits;
+    if (digits < 4) xml.insert(at, 4 - digits, '0');
+  }
+  return xml;
+}
+
 std::string isoDate(double secondsSince1970) {
   std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02d:%02d:%02dZ", static_cast<long long>(tm.tm_year) + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
@@ -301,6 +406,7 @@ nlohmann::json toJsonNode(const Value& v) {
     case Value::Type::Boolean:
       return v.asBool();
     case Value::Type::Date:
+      if (!storableDate(v.asDate().secondsSince1970)) return nullptr;
       return isoDate(v.asDate().secondsSince1970);
     case Value::Type::Data:
       return base64::encode(v.asData());
@@ -571,6 +677,7 @@ std::optional<Value> Value::fromPlist(std::string_view bytes, std::string* error
     std::size_t first = bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
     if (first == std::string_view::npos || bytes[first] != '<') return fail("not a property list");
     if (!xmlDepthWithinLimit(bytes)) return fail("property list nested too deeply");
+    if (!xmlDatesWellFormed(bytes)) return fail("a date in the property list is no date of the format");
   }
   if (binary && !binaryStringsDecodable(bytes)) return fail("broken binary property list");
   plist_t root = nullptr;
@@ -585,19 +692,65 @@ std::optional<Value> Value::fromPlist(std::string_view bytes, std::string* error
   return out;
 }
 
+bool Value::isStorable() const {
+  switch (type()) {
+    case Type::Date:
+      return storableDate(asDate().secondsSince1970);
+    case Type::Array:
+      for (const Value& item : asArray())
+        if (!item.isStorable()) return false;
+      return true;
+    case Type::Dictionary:
+      for (const auto& [key, item] : asDictionary())
+        if (!item.isStorable()) return false;
+      return true;
+    default:
+      return true;
+  }
+}
+
+std::vector<std::string> Value::removeUnstorable(const std::string& path) {
+  std::vector<std::string> removed;
+  if (auto* array = std::get_if<Array>(&v_)) {
+    std::size_t index = 0;
+    for (auto it = array->begin(); it != array->end(); ++index) {
+      const std::string at = path + "[" + std::to_string(index) + "]";
+      if (it->isDate() && !it->isStorable()) {
+        removed.push_back(at);
+        it = array->erase(it);
+        continue;
+      }
+      for (std::string& inner : it->removeUnstorable(at)) removed.push_back(std::move(inner));
+      ++it;
+    }
+  } else if (auto* dict = std::get_if<Dictionary>(&v_)) {
+    for (auto it = dict->begin(); it != dict->end();) {
+      const std::string at = path.empty() ? it->first : path + "." + it->first;
+      if (it->second.isDate() && !it->second.isStorable()) {
+        removed.push_back(at);
+        it = dict->erase(it);
+        continue;
+      }
+      for (std::string& inner : it->second.removeUnstorable(at)) removed.push_back(std::move(inner));
+      ++it;
+    }
+  }
+  return removed;
+}
+
 std::string Value::toXmlPlist() const {
-  PlistPtr node(toNode(*this));
+  PlistPtr node(toNode(*this, true));
   if (!node) return {};
   char* xml = nullptr;
   uint32_t len = 0;
   plist_to_xml(static_cast<plist_t>(node.get()), &xml, &len);
   std::string out(xml ? xml : "", xml ? len : 0);
   plist_to_xml_free(xml);
-  return out;
+  return paddedXmlDates(std::move(out));
 }
 
 std::string Value::toBinaryPlist() const {
-  PlistPtr node(toNode(*this));
+  PlistPtr node(toNode(*this, false));
   if (!node) return {};
   char* bin = nullptr;
   uint32_t len = 0;

@@ -115,9 +115,15 @@ class Value {
   // Property lists: XML or binary, detected from the bytes. Nothing on any error,
   // with the reason in *error.
   static std::optional<Value> fromPlist(std::string_view bytes, std::string* error = nullptr);
-  // The empty text when the value cannot be written: a date the format cannot hold
-  // (property-list dates are whole seconds since 2001 in 32 bits: 1932-12-13 to
-  // 2069-01-19). A property list is never empty, so callers test for that.
+  // Whether a property list holds the value: every date in it lies in the years
+  // 0001 to 9999 (NaN and infinity are no dates of either form).
+  bool isStorable() const;
+  // Removes every date a property list cannot hold, at any depth, and answers
+  // where each was ("key", "key.inner", "list[2]"), below `path`.
+  std::vector<std::string> removeUnstorable(const std::string& path = {});
+  // The empty text when the value cannot be written (see isStorable). A property
+  // list is never empty, so callers test for that. The XML form holds whole
+  // seconds: a date's fraction is left out there, and kept in the binary form.
   std::string toXmlPlist() const;
   std::string toBinaryPlist() const;
 

@@ -29,6 +29,25 @@ void onInitializeExtensions(WebKitWebContext* context, gpointer) {
   webkit_web_context_set_web_process_extensions_initialization_user_data(context, routingVariant(currentState()));
 }
 
+// Gives the web process sandbox read access to `path`. The engine resolves the
+// home folder each time a path is added and dies when it cannot (HOME naming a
+// folder that does not exist), and refuses a path that does not exist: either
+// way the path is left out, with a line saying why.
+void addToSandbox(WebKitWebContext* context, const std::string& path) {
+  std::error_code ec;
+  const char* home = g_get_home_dir();
+  if (!home || !std::filesystem::is_directory(home, ec)) {
+    logf("web process sandbox: the home folder %s does not exist; %s is not shared with the web processes",
+         home ? home : "(none)", path.c_str());
+    return;
+  }
+  if (!std::filesystem::exists(path, ec)) {
+    logf("web process sandbox: %s does not exist and is not shared with the web processes", path.c_str());
+    return;
+  }
+  webkit_web_context_add_path_to_sandbox(context, path.c_str(), TRUE);
+}
+
 }  // namespace
 
 std::string webExtensionsDirectory() {
@@ -48,7 +67,7 @@ void installResourceRouting(WebKitWebContext* context) {
     logf("web extension missing in %s: pages' requests go to the network unchanged", dir.c_str());
   webkit_web_context_set_web_process_extensions_directory(context, dir.c_str());
   // The web process sandbox sees only what it is given.
-  webkit_web_context_add_path_to_sandbox(context, dir.c_str(), TRUE);
+  addToSandbox(context, dir);
   g_signal_connect(context, "initialize-web-process-extensions", G_CALLBACK(onInitializeExtensions), nullptr);
 }
 

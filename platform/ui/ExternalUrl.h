@@ -20,6 +20,14 @@ void openExternalUrl(const std::string& url, ExternalUrlCompletion completion = 
 // Installed by the backend (the headless one leaves it to tests); empty removes it.
 void setExternalUrlOpener(ExternalUrlOpener opener);
 
+// Whether an address names another application (tel:, mailto:, sms:, geo:, an
+// app's own scheme) rather than something of this machine that the desktop's
+// handler would show: files, folders, network shares, help pages, source views,
+// the desktop's own places (trash:, recent:, computer:), or the web engine's own
+// addresses (about:, data:, javascript:). An address without a scheme names
+// nothing. Only addresses of the first kind are handed out for a page.
+bool namesOtherApplication(const std::string& url);
+
 // Whether the desktop has an application that takes the address (its scheme's
 // default handler); false without an installed checker.
 using ExternalUrlChecker = std::function<bool(const std::string& url)>;

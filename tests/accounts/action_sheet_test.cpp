@@ -90,10 +90,10 @@ TEST_F(ActionSheetTest, ATapPicksItsIndexOrClosesWithoutOne) {
 
   list = show(3, 0, "", 1);
   // The grey gap above "取消" belongs to the panel: nothing happens.
-  input_->tap(plat::Point(100, 667 - 50 - 3));
+  input_->tap(plat::Point{100, 667 - 50 - 3});
   loop_->advance(1);
   EXPECT_TRUE(list->superview());
-  input_->tap(plat::Point(187, 100));  // the dimmed area
+  input_->tap(plat::Point{187, 100});  // the dimmed area
   EXPECT_TRUE(closed(list));
   EXPECT_EQ(picks, std::vector<int>{1});
 

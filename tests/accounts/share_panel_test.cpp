@@ -37,7 +37,7 @@ class SharePanelTest : public UiTest {
     plat::Screen::main().setProfile("iphone8");
     UiTest::TearDown();
   }
-  plat::Point centreOf(const plat::View& v) { return v.convertPointToView(plat::Point(v.bounds().width() / 2, v.bounds().height() / 2), nullptr); }
+  plat::Point centreOf(const plat::View& v) { return v.convertPointToView(plat::Point{v.bounds().width() / 2, v.bounds().height() / 2}, nullptr); }
   void touch(plat::TouchPhase phase, plat::Point p) { plat::TouchRouter::shared().touch(phase, p, t += 0.05); }
   void tap(plat::Point p) {
     touch(plat::TouchPhase::Began, p);
@@ -111,8 +111,8 @@ TEST_F(SharePanelTest, ATapPicksOnceBeforeTheFadeADragInsidePicksNothingTheStrip
   const plat::Point p = centreOf(*buttons[1]);
   touch(plat::TouchPhase::Began, p);
   EXPECT_DOUBLE_EQ(buttons[1]->transform().scaleX, 1.2);
-  touch(plat::TouchPhase::Moved, plat::Point(p.x + 3, p.y + 2));
-  touch(plat::TouchPhase::Ended, plat::Point(p.x + 3, p.y + 2));
+  touch(plat::TouchPhase::Moved, plat::Point{p.x + 3, p.y + 2});
+  touch(plat::TouchPhase::Ended, plat::Point{p.x + 3, p.y + 2});
   EXPECT_TRUE(picks.empty());
   EXPECT_DOUBLE_EQ(buttons[1]->transform().scaleX, 1.0);
   EXPECT_FALSE(panel->centerView()->btnCanceled());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "tests/base/ConfigFixture.h"
@@ -125,6 +127,8 @@ TEST_F(GetPlistTest, FallsBackToTheCopyOfAnEarlierRun) {
       {"wrong key", wrongKey},
       {"non-UTF-8 file", std::string("\xff\xfe") + good},
       {"decrypts to non-UTF-8", latin1},
+      {"decrypts to a broken property list", encrypted("<plist><dict><key>MainUrl</key><string>http://cut/")},
+      {"decrypts to a list", encrypted(Value::array().toXmlPlist())},
       {"missing", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -134,6 +138,38 @@ TEST_F(GetPlistTest, FallsBackToTheCopyOfAnEarlierRun) {
     EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/") << c.what;
     EXPECT_TRUE(GetPlist::isOn("is_share")) << c.what;
     EXPECT_EQ(*plat::readFile(copyPath()), goodCopy) << c.what << ": the copy is unchanged";
+  }
+}
+
+TEST_F(GetPlistTest, ABrokenConfigurationIsNamedInOneLogLineAndInTheLoadFailure) {
+  writeSetting(sample());
+  ASSERT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  EXPECT_FALSE(GetPlist::loadFailure());
+  // After a good run: the last good copy, and one line saying why.
+  newRun();
+  writeSettingText(encrypted("<plist><dict><key>MainUrl</key>"));
+  plat::setLogVerbose(true);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://127.0.0.1:8080/");
+  std::string err = testing::internal::GetCapturedStderr();
+  plat::setLogVerbose(false);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("GetPlist: Setting.txt decrypts but its property list"), std::string::npos) << err;
+  EXPECT_FALSE(GetPlist::loadFailure()) << "the copy is in use";
+
+  // A fresh install with a broken file or another build's key: the reason is kept for the window.
+  for (const std::string& file : {encrypted("<plist><dict>"),
+                                  *SettingCipher::encrypt(sample().toXmlPlist(), "AAAAAAAAAAAAAAAA",
+                                                          plat::BuildSettings::get("setting_iv"))}) {
+    newRun();
+    std::remove(copyPath().c_str());
+    writeSettingText(file);
+    EXPECT_TRUE(GetPlist::getObjectFormKey("MainUrl").isNull());
+    std::optional<std::string> why = GetPlist::loadFailure();
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("Setting.txt"), std::string::npos) << *why;
+    EXPECT_NE(why->find("no configuration"), std::string::npos) << *why;
+    EXPECT_FALSE(plat::fileExists(copyPath()));
   }
 }
 

@@ -33,6 +33,17 @@ std::string makeBundle(const std::string& dir, const std::function<void(plat::Va
   return bundle;
 }
 
+std::string usePrivateDesktop(const std::string& dir) {
+  const std::string home = dir + "/home";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(dir + "/xdg-data/applications");
+  std::filesystem::create_directories(dir + "/xdg-config");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (dir + "/xdg-data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dir + "/xdg-config").c_str(), 1);
+  return home;
+}
+
 plat::Value tabItem(const std::string& title, const std::string& url) {
   plat::Value t = plat::Value::dictionary();
   t["btn_txt"] = title;

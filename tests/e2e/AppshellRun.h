@@ -22,6 +22,11 @@ void replaceAll(std::string& s, const std::string& from, const std::string& to);
 // A copy of the built bundle in `dir` whose Setting.txt is the bundled
 // configuration changed by `edit`, encrypted with the build's key. Its path.
 std::string makeBundle(const std::string& dir, const std::function<void(plat::Value& config)>& edit);
+// A desktop of the test's own for this process and the apps it starts: HOME is
+// `dir`/home, XDG_DATA_HOME `dir`/xdg-data (with an applications folder for the
+// test's handlers), XDG_CONFIG_HOME `dir`/xdg-config. The home folder's path.
+std::string usePrivateDesktop(const std::string& dir);
+
 // A white bottom tab bar of plain tabs with these addresses, the first of
 // which is also the start address.
 void setBottomTabs(plat::Value& config, const std::vector<std::string>& urls);

@@ -42,12 +42,7 @@ window.addEventListener('load', function () {
 
 TEST(DownloadsEndToEnd, AFileIsDownloadedAndShownAndPicturesAndVideosFillThePicturesFolder) {
   testsupport::TempDir tmp;
-  const std::string home = tmp.file("home");
-  fs::create_directories(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", tmp.file("xdg-data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", tmp.file("xdg-config").c_str(), 1);
-  fs::create_directories(tmp.file("xdg-data/applications"));
+  const std::string home = e2e::usePrivateDesktop(tmp.path());
   // The pictures folder is the one the user's XDG folders name.
   testsupport::writeText(tmp.file("xdg-config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
   // A viewer for PDF files that records what it is given, and an app for "e2eapp:".

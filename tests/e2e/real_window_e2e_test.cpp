@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
+#include "base/SettingCipher.h"
+#include "platform/foundation/BuildSettings.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
 #include "tests/support/TestClip.h"
@@ -105,6 +108,7 @@ class RealWindow : public ::testing::Test {
       for (const auto& [key, value] : overrides) config[key] = value;
     });
     ASSERT_FALSE(bundle.empty());
+    if (alterBundle_) alterBundle_(bundle);
     std::vector<std::string> args{"--bundle", bundle, "--data-dir", tmp_.file("data"),
                                   "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -154,6 +158,8 @@ class RealWindow : public ::testing::Test {
   std::unique_ptr<AppshellProcess> app_;
   std::optional<Box> window_;
   std::string linkTarget_ = "/second";
+  // Changes the bundle of the next start after it is made.
+  std::function<void(const std::string& bundle)> alterBundle_;
   std::string clip_;
   bool started_ = false;
   int runs_ = 0;
@@ -296,6 +302,28 @@ TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
       if ((alert.at(x, y) & 0xff) < 0x60 && ((alert.at(x, y) >> 8) & 0xff) < 0x60) ++ink;
   EXPECT_GT(ink, 200) << "no title drawn";
   EXPECT_TRUE(findColour(alert, 0x007aff, 60, 20)) << "no button title drawn";
+}
+
+TEST_F(RealWindow, AFreshInstallWhoseConfigurationCannotBeReadSaysSoInTheWindow) {
+  // Another build's key: the file decrypts to nothing, and no earlier copy exists.
+  alterBundle_ = [](const std::string& bundle) {
+    const std::optional<std::string> text = SettingCipher::encrypt(
+        "<plist><dict><key>MainUrl</key><string>x</string></dict></plist>", "AAAAAAAAAAAAAAAA",
+        plat::BuildSettings::get("setting_iv"));
+    ASSERT_TRUE(text);
+    testsupport::writeText(bundle + "/Setting.txt", *text);
+  };
+  start({}, {"--verbose"});
+  std::optional<Box> box = waitForColour(0xf7f7f7, 1, 5000);
+  ASSERT_TRUE(box) << "the window shows no alert" << app_->errors();
+  Picture alert = window().crop(box->x, box->y, box->width, box->height);
+  int ink = 0;
+  for (int y = 0; y < alert.height; ++y)
+    for (int x = 0; x < alert.width; ++x)
+      if ((alert.at(x, y) & 0xff) < 0x60 && ((alert.at(x, y) >> 8) & 0xff) < 0x60) ++ink;
+  EXPECT_GT(ink, 200) << "no text drawn";
+  EXPECT_NE(app_->errors().find("GetPlist: Setting.txt"), std::string::npos) << app_->errors();
+  EXPECT_FALSE(std::filesystem::exists(tmp_.file("data/Documents/setting.plist")));
 }
 
 TEST_F(RealWindow, AVideoStartsWithSoundAndNoGestureOnlyWhenAutoplayIsOn) {

@@ -3,11 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/KeychainStore.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -211,9 +214,71 @@ TEST_F(Storage, AValueNoPropertyListCanHoldIsNotKeptAndLosesNothing) {
   {
     UserDefaults d(path);
     d.setString("kept", "yes");
-    d.setObject("ancient", Value(Date{-2000000000.0}));
-    EXPECT_FALSE(d.hasKey("ancient"));
+    d.setObject("ancient", Value(Date{-2000000000.0}));  // 1906: a date like any other
+    d.setObject("never", Value(Date{std::nan("")}));
+    EXPECT_FALSE(d.hasKey("never"));
   }
   UserDefaults again(path);
   EXPECT_EQ(again.stringForKey("kept"), "yes");
+  EXPECT_EQ(again.objectForKey("ancient"), Value(Date{-2000000000.0}));
+}
+
+// A binary property list of `items` in which the date 1970-01-01 of the key
+// "broken" is made NaN, as a damaged or foreign file may hold it.
+std::string withNaNDate(Value items) {
+  items["broken"] = Date{0};
+  std::string bytes = items.toBinaryPlist();
+  const double placeholder = -978307200.0, nan = std::nan("");
+  std::uint64_t from = 0, to = 0;
+  std::memcpy(&from, &placeholder, 8);
+  std::memcpy(&to, &nan, 8);
+  std::string pattern = "\x33", replacement = "\x33";
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    pattern += static_cast<char>((from >> shift) & 0xFF);
+    replacement += static_cast<char>((to >> shift) & 0xFF);
+  }
+  const std::size_t at = bytes.find(pattern);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) bytes.replace(at, pattern.size(), replacement);
+  return bytes;
+}
+
+TEST_F(Storage, AStoredValueThatCannotBeStoredAgainIsDroppedAndTheRestIsSaved) {
+  // User defaults: the bad value is dropped on reading, named in the log, and
+  // what is set afterwards survives the next start.
+  const std::string path = AppFolders::preferences() + "/nan.plist";
+  Value defaults = Value::dictionary();
+  defaults["kept"] = "yes";
+  ASSERT_TRUE(writeFileAtomically(path, withNaNDate(defaults), 0600));
+  setLogVerbose(true);
+  testing::internal::CaptureStderr();
+  {
+    UserDefaults d(path);
+    EXPECT_EQ(d.stringForKey("kept"), "yes");
+    EXPECT_FALSE(d.hasKey("broken"));
+    d.setString("later", "set after the start");
+  }
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("\"broken\" dropped"), std::string::npos) << log;
+  EXPECT_EQ(log.find("not saved"), std::string::npos) << log;
+  UserDefaults again(path);
+  EXPECT_EQ(again.stringForKey("later"), "set after the start");
+  EXPECT_EQ(again.stringForKey("kept"), "yes");
+
+  // The keychain store alike.
+  Value services = Value::dictionary();
+  services["com.example.Quillon"]["uuid"] = Bytes{'i', 'd'};
+  const std::string keychain = AppFolders::root() + "/nan-keychain.plist";
+  ASSERT_TRUE(writeFileAtomically(keychain, withNaNDate(services), 0600));
+  testing::internal::CaptureStderr();
+  {
+    KeychainStore store(keychain);
+    EXPECT_TRUE(store.set("com.example.Quillon", "token", Bytes{'t'}));
+  }
+  log = testing::internal::GetCapturedStderr();
+  setLogVerbose(false);
+  EXPECT_NE(log.find("\"broken\" dropped"), std::string::npos) << log;
+  KeychainStore reopened(keychain);
+  EXPECT_EQ(reopened.get("com.example.Quillon", "token"), (Bytes{'t'}));
+  EXPECT_EQ(reopened.get("com.example.Quillon", "uuid"), (Bytes{'i', 'd'}));
 }

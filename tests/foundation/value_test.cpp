@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/foundation/Base64.h"
@@ -200,29 +201,104 @@ TEST(Value, HostileBinaryStringsAreRefusedNotFatal) {
   EXPECT_EQ((*ok)["k"].asString(), "v");
 }
 
-TEST(Value, DatesOutsideWhatAPropertyListHoldsAreRefused) {
+// A one-date binary property list: marker 0x33 and the big-endian double of
+// seconds since 2001, as any writer of the format makes it.
+std::string binaryDate(double since2001) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &since2001, sizeof bits);
+  std::string b = "bplist00";
+  b += '\x33';
+  for (int shift = 56; shift >= 0; shift -= 8) b += static_cast<char>((bits >> shift) & 0xFF);
+  b += '\x08';
+  b.append(6, '\0');
+  b += "\x01\x01";
+  for (std::uint64_t v : {std::uint64_t{1}, std::uint64_t{0}, std::uint64_t{17}})
+    for (int shift = 56; shift >= 0; shift -= 8) b += static_cast<char>((v >> shift) & 0xFF);
+  return b;
+}
+
+std::string xmlDate(const std::string& text) {
+  return "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>when</key><date>" + text + "</date></dict></plist>";
+}
+
+TEST(Value, DatesReadAndWriteUnchangedOverTheYearsTheFormatsHold) {
+  const double since2001 = 978307200.0;
   struct Case {
+    const char* text;
     double seconds;
-    bool writable;
   };
   const Case cases[] = {
-      {-1167609600.0, true},          // 1933-01-01
-      {-1200000000.0, false},         // 1931: before the format's first second
-      {978307200.0 + 2147483647.0, true},
-      {978307200.0 + 2147483648.0, false},  // 2069-01-19 and later
-      {1700000000.0, true},
-      {std::numeric_limits<double>::infinity(), false},
-      {std::nan(""), false},
+      {"0001-01-01T00:00:00Z", -62135596800.0}, {"1900-01-01T00:00:00Z", -2208988800.0},
+      {"1932-12-13T20:45:51Z", -1169176449.0},  {"1970-01-01T00:00:00Z", 0.0},
+      {"2038-01-19T03:14:08Z", 2147483648.0},   {"2069-01-19T03:14:08Z", since2001 + 2147483648.0},
+      {"2100-01-01T00:00:00Z", 4102444800.0},   {"9999-12-31T23:59:59Z", 253402300799.0},
   };
   for (const Case& c : cases) {
-    Value v = Value::dictionary();
-    v["when"] = plat::Date{c.seconds};
-    std::string xml = v.toXmlPlist();
-    EXPECT_EQ(!xml.empty(), c.writable) << c.seconds;
-    EXPECT_EQ(!v.toBinaryPlist().empty(), c.writable) << c.seconds;
-    if (!c.writable) continue;
-    auto back = Value::fromPlist(xml);
-    ASSERT_TRUE(back);
-    EXPECT_DOUBLE_EQ((*back)["when"].asDate().secondsSince1970, c.seconds);
+    SCOPED_TRACE(c.text);
+    // Read from either form, written again in either form.
+    auto fromXml = Value::fromPlist(xmlDate(c.text));
+    ASSERT_TRUE(fromXml);
+    EXPECT_EQ((*fromXml)["when"].asDate().secondsSince1970, c.seconds);
+    auto fromBinary = Value::fromPlist(binaryDate(c.seconds - since2001));
+    ASSERT_TRUE(fromBinary);
+    EXPECT_EQ(fromBinary->asDate().secondsSince1970, c.seconds);
+    const std::string xml = fromXml->toXmlPlist();
+    EXPECT_NE(xml.find(std::string("<date>") + c.text + "</date>"), std::string::npos) << xml;
+    for (const std::string& written : {xml, fromXml->toBinaryPlist()}) {
+      auto back = Value::fromPlist(written);
+      ASSERT_TRUE(back);
+      EXPECT_EQ((*back)["when"].asDate().secondsSince1970, c.seconds);
+    }
   }
+  // The binary form keeps a fraction of a second; the XML form holds the second it falls in.
+  Value v = Value::dictionary();
+  v["when"] = plat::Date{-2208988800.25};
+  EXPECT_EQ((*Value::fromPlist(v.toBinaryPlist()))["when"].asDate().secondsSince1970, -2208988800.25);
+  EXPECT_NE(v.toXmlPlist().find("<date>1899-12-31T23:59:59Z</date>"), std::string::npos);
+}
+
+TEST(Value, DatesNoFormHoldsAreRefusedNeverChanged) {
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  // Not written in either form, so a store can leave them out.
+  for (double seconds : {nan, inf, -inf, -62135596801.0, 253402300800.0, 1e300}) {
+    Value v = Value::dictionary();
+    v["when"] = plat::Date{seconds};
+    EXPECT_FALSE(v.isStorable()) << seconds;
+    EXPECT_TRUE(v.toXmlPlist().empty()) << seconds;
+    EXPECT_TRUE(v.toBinaryPlist().empty()) << seconds;
+    EXPECT_EQ(Value::fromJson(v.toJson())->operator[]("when"), Value()) << seconds;
+  }
+  // A date text that names no moment of the format is refused with the file.
+  for (const char* text : {"garbage", "", "2020-13-01T00:00:00Z", "2021-02-29T00:00:00Z", "2020-01-01T24:00:00Z",
+                           "2020-01-01T00:00:00.5Z", "2020-01-01 00:00:00Z", "0000-01-01T00:00:00Z", "1-01-01T00:00:00Z"}) {
+    std::string error;
+    EXPECT_FALSE(Value::fromPlist(xmlDate(text), &error)) << text;
+    EXPECT_NE(error.find("date"), std::string::npos) << text << ": " << error;
+  }
+  EXPECT_FALSE(Value::fromPlist("<plist><date/></plist>"));
+  // The same text in a comment or a string is no date.
+  auto commented = Value::fromPlist("<plist><!-- <date>x</date> --><string>&lt;date>x</string></plist>");
+  ASSERT_TRUE(commented);
+  EXPECT_EQ(commented->asString(), "<date>x");
+  // A binary date beyond the format's years reads as itself, and is not written again.
+  auto far = Value::fromPlist(binaryDate(1e12));
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far->asDate().secondsSince1970, 978307200.0 + 1e12);
+  EXPECT_FALSE(far->isStorable());
+}
+
+TEST(Value, UnstorableDatesAreRemovedWhereverTheyAre) {
+  Value v = Value::dictionary();
+  v["good"] = plat::Date{0};
+  v["bad"] = plat::Date{std::nan("")};
+  v["list"] = Value::array();
+  v["list"].push_back(plat::Date{std::numeric_limits<double>::infinity()});
+  v["list"].push_back("kept");
+  v["inner"] = Value::dictionary();
+  v["inner"]["bad"] = plat::Date{-1e20};
+  EXPECT_EQ(v.removeUnstorable(), (std::vector<std::string>{"bad", "inner.bad", "list[0]"}));
+  EXPECT_TRUE(v.isStorable());
+  EXPECT_EQ(v["list"].size(), 1u);
+  EXPECT_EQ(v["good"].asDate().secondsSince1970, 0.0);
+  EXPECT_FALSE(v.toXmlPlist().empty());
 }

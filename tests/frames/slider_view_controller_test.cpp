@@ -452,6 +452,37 @@ TEST_F(SliderTest, StartedRootChecksTheVersionOnceAndOffersTheUpdateOnItsWindow)
   VersionCheck::resetRun();
 }
 
+TEST_F(SliderTest, ARootWithoutAnyConfigurationSaysWhyOnItsWindowAndOneWithItSaysNothing) {
+  for (bool readable : {false, true}) {
+    SCOPED_TRACE(readable ? "a configuration" : "none");
+    plat::headless::AlertRecorder alerts;
+    if (readable) {
+      start(leftMenuSettings("0"));
+    } else {
+      // A fresh install whose file decrypts to no property list.
+      writeSettingText(encrypted("<plist><dict>"));
+      app_ = std::make_unique<Appenter>();
+      FramesStartup::install();
+      app_->setLeftView();
+      loop_->runUntilIdle();
+    }
+    auto slider = SliderViewController::sharedSliderController();
+    if (!readable) {
+      ASSERT_EQ(alerts.presented().size(), 1u);
+      EXPECT_EQ(alerts.presented()[0].title, "无法读取应用配置");
+      EXPECT_NE(alerts.presented()[0].message.find("Setting.txt"), std::string::npos) << alerts.presented()[0].message;
+      EXPECT_EQ(slider->presentedViewController(), alerts.visibleAlert());
+    } else {
+      EXPECT_TRUE(alerts.presented().empty());
+    }
+    loop_->advance(1);
+    FramesStartup::reset();
+    SliderViewController::resetShared();
+    PrimitiveTool::shareInstance().reset();
+    newRun();
+  }
+}
+
 namespace {
 
 TEST_F(SliderTest, APageUnderTheRootLaysOutForTheTurnedWindow) {

@@ -49,6 +49,8 @@ void setUpApp() {
   const std::string bundle = gRoot + "/bundle";
   plat::Value info = plat::Value::dictionary();
   info["CFBundleIdentifier"] = "com.appshell.fuzz";
+  info["CFBundleVersion"] = "1";
+  info["CFBundleShortVersionString"] = "1.0";
   writeText(bundle + "/Info.plist", info.toXmlPlist());
   for (const char* script : {"plz.js", "video_play_messenger.js", "add_js_css.js"}) {
     std::ifstream in(std::string(APPSHELL_SOURCE_DIR) + "/resources/" + script, std::ios::binary);
@@ -75,8 +77,14 @@ void setUpApp() {
   gOpener = plat::headless::ExternalUrlRecorder::install();
   // The app's bridge rows, as appshell registers them on every container.
   BridgeActions::install();
-  // Nothing a page asks for may leave the machine while fuzzing.
+  // Nothing a page asks for may leave the machine while fuzzing: the requests
+  // that ask whether the network is there hear no, and every other one goes to
+  // a closed local port.
   plat::headless::HeadlessNetworkMonitor::install()->setStatus(plat::NetworkStatus::NotReachable);
+  for (const char* proxy : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    ::setenv(proxy, "http://127.0.0.1:9", 1);
+  ::unsetenv("no_proxy");
+  ::unsetenv("NO_PROXY");
 }
 
 const std::vector<std::string>& openedOutside() { return gOpener->opened(); }

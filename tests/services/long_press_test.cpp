@@ -25,7 +25,7 @@ class LongPressTest : public ScanTest {
     const std::string ean = picture("ean.png", 260, 140, barcode(ZXing::BarcodeFormat::EAN13, "4006381333931", 240, 120), 10, 10);
     const std::string plain = picture("plain.png", 120, 80);
     for (auto [path, file] : {std::pair{"/qr.png", qr}, {"/ean.png", ean}, {"/plain.png", plain}})
-      server.server().Get(path, [file](const httplib::Request&, httplib::Response& res) {
+      server.server().Get(path, [file = file](const httplib::Request&, httplib::Response& res) {
         res.set_content(*plat::readFile(file), "image/png");
       });
     server.start();

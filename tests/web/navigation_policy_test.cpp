@@ -5,11 +5,13 @@
 // script panels; native-page links.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 #include "accounts/UserManager.h"
 #include "frames/NativePageRouting.h"
 #include "pages/ListViewController.h"
+#include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/headless/AlertRecorder.h"
@@ -38,6 +40,7 @@ class NavigationPolicyTest : public PWKWebViewTest {
     testsupport::writeText(bundle_ + "/LocalResource/replace.txt",
                            R"({"/shop/index.html":"shop.html","/gone/index.html":"missing.html"})");
     testsupport::writeText(bundle_ + "/LocalResource/shop.html", "<p>shop</p>");
+    std::filesystem::create_symlink("/etc/passwd", bundle_ + "/LocalResource/out.html");
     ASSERT_TRUE(plat::Bundle::setMain(bundle_));
     opener = plat::headless::ExternalUrlRecorder::install();
   }
@@ -165,19 +168,30 @@ TEST_F(NavigationPolicyTest, EachNavigationIsDecidedOnceWithItsEffect) {
        NavigationType::LinkActivated, "GET", true, PolicyDecision::Cancel, {}, {}, 1},
       {"bundle page opens bundle files", {}, true, "@shop.html", "@shop.html?x=1", NavigationType::LinkActivated,
        "GET", true, PolicyDecision::Allow, {}, {}, 1},
-      // A bundle page is shown, so local files pass the bundle rule: whatever the
-      // spelling, a file address loads in place and never goes to another app.
+      // Whatever the spelling and whichever page asks, a file outside the app's
+      // folders is refused; none goes to another app.
       {"upper-case file scheme", {}, true, "@shop.html", "FILE:///etc/passwd", NavigationType::LinkActivated, "GET",
-       true, PolicyDecision::Allow, {}, {}, 1},
+       true, PolicyDecision::Cancel, {}, {}, 1},
       {"mixed-case file scheme", {}, true, "@shop.html", "File:///etc/passwd", NavigationType::LinkActivated, "GET",
-       true, PolicyDecision::Allow, {}, {}, 1},
+       true, PolicyDecision::Cancel, {}, {}, 1},
       {"file address with a host", {}, true, "@shop.html", "file://localhost/etc/passwd",
-       NavigationType::LinkActivated, "GET", true, PolicyDecision::Allow, {}, {}, 1},
+       NavigationType::LinkActivated, "GET", true, PolicyDecision::Cancel, {}, {}, 1},
       {"file address without slashes", {}, true, "@shop.html", "file:/etc/passwd", NavigationType::LinkActivated,
+       "GET", true, PolicyDecision::Cancel, {}, {}, 1},
+      {"climbing out of the bundle", {}, true, "@shop.html", "~../../../../../../../../etc/passwd",
+       NavigationType::LinkActivated, "GET", true, PolicyDecision::Cancel, {}, {}, 1},
+      {"a link in the bundle that leads out", {}, true, "@shop.html", "@out.html", NavigationType::LinkActivated,
+       "GET", true, PolicyDecision::Cancel, {}, {}, 1},
+      {"upper-case scheme of a bundle file", {}, true, "@shop.html", "^shop.html", NavigationType::LinkActivated,
        "GET", true, PolicyDecision::Allow, {}, {}, 1},
+      {"a file of the app's data root", {}, true, "@shop.html", "%Documents/saved.html",
+       NavigationType::LinkActivated, "GET", true, PolicyDecision::Allow, {}, {}, 1},
+      {"a bundle file asked for by a web page", {}, true, "https://site.example/", "@shop.html",
+       NavigationType::LinkActivated, "GET", true, PolicyDecision::Cancel, {}, {}, 1},
       {"upper-case web scheme is a web page", {}, true, "https://site.example/", "HTTPS://site.example/a",
        NavigationType::LinkActivated, "GET", true, PolicyDecision::Allow, {}, {}, 1},
   };
+  testsupport::writeText(plat::AppFolders::documents() + "/saved.html", "<p>saved</p>");
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     configure(settingsOf(k.settings));
@@ -187,7 +201,15 @@ TEST_F(NavigationPolicyTest, EachNavigationIsDecidedOnceWithItsEffect) {
     PWKWebView::hooks().setWebview = [&](const std::shared_ptr<plat::WebView>&) { ++setWebviews; };
     auto c = makeContainer();
     auto& page = headless(c->myWebView());
-    const auto resolve = [&](const std::string& u) { return u.starts_with("@") ? bundleFile(u.substr(1)) : u; };
+    // "@name": a bundle file's address, "^name" the same with the scheme in capitals,
+    // "~path" a path below LocalResource as written, "%path" a file under the data root.
+    const auto resolve = [&](const std::string& u) {
+      if (u.starts_with("@")) return bundleFile(u.substr(1));
+      if (u.starts_with("~")) return "file://" + bundle_ + "/LocalResource/" + u.substr(1);
+      if (u.starts_with("^")) return "FILE" + bundleFile(u.substr(1)).substr(4);
+      if (u.starts_with("%")) return "file://" + plat::AppFolders::root() + "/" + u.substr(1);
+      return u;
+    };
     const std::string current = resolve(k.current);
     // The page shown first is the app's own load, decided with the host's yes.
     host->shouldStart = true;
@@ -250,6 +272,44 @@ TEST_F(NavigationPolicyTest, PaymentAppAddressCarriesThePageObjectAndTheAppSchem
       EXPECT_EQ((*object)["a"].asString(), "it's");
     }
   }
+}
+
+TEST_F(NavigationPolicyTest, OnlyAddressesOfOtherApplicationsReachTheDesktop) {
+  // Plain links of a web page, with and without a listed prefix for each.
+  const char* const otherApps[] = {"tel:10086", "mailto:a@site.example", "sms:10086", "geo:39.9,116.4",
+                                   "weixin://dl/business", "shellapp://open?x=1", "Custom+App.1://x"};
+  const char* const local[] = {
+      "ghelp:///etc/passwd", "help:gnome-help", "HELP:gnome-help", "view-source:file:///etc/passwd",
+      "smb://server/share", "sftp://host/etc", "ftp://host/x", "nfs://host/x", "dav://host/x", "davs://host/x",
+      "afp://host/x", "trash:///", "recent:///", "computer:///", "network:///", "burn:///", "admin:///etc/shadow",
+      "resource:///org/gtk", "man:passwd", "about:blank", "data:text/html,x", "javascript:alert(1)"};
+  for (const char* prefixes : {"", "ghelp|help|view-source|smb|trash|tel:|weixin|shellapp|mailto|sms|geo|Custom"}) {
+    configure(settingsOf({{"target_prefix_url_jump_to_Schemes", prefixes}}));
+    host->shouldStart = true;
+    auto c = makeContainer();
+    auto& page = headless(c->myWebView());
+    page.load(plat::URLRequest("http://site.example/"));
+    loop_->runUntilIdle();
+    page.finishLoad();
+    for (const char* address : local) {
+      opener->clear();
+      page.navigate(actionOf(address, NavigationType::LinkActivated, "GET", true, "http://site.example/"));
+      loop_->runUntilIdle();
+      EXPECT_TRUE(opener->opened().empty()) << address << " with prefixes \"" << prefixes << "\"";
+      EXPECT_EQ(page.decisions().back().decision, PolicyDecision::Cancel) << address;
+    }
+    for (const char* address : otherApps) {
+      opener->clear();
+      page.navigate(actionOf(address, NavigationType::LinkActivated, "GET", true, "http://site.example/"));
+      loop_->runUntilIdle();
+      EXPECT_EQ(opener->opened().size(), 1u) << address << " with prefixes \"" << prefixes << "\"";
+    }
+  }
+  // The page's own "open another app" rows keep to the same rule.
+  for (const char* address : local) EXPECT_FALSE(PWKWebView::isOtherAppAddress(address)) << address;
+  for (const char* address : otherApps) EXPECT_TRUE(PWKWebView::isOtherAppAddress(address)) << address;
+  for (const char* address : {"", ":x", "no scheme", "1tel:1", "te l:1"})
+    EXPECT_FALSE(PWKWebView::isOtherAppAddress(address)) << address;
 }
 
 TEST_F(NavigationPolicyTest, BadAddressesAreDecidedOnceWithoutLoadingTwice) {
