@@ -152,7 +152,14 @@ void VersionCheck::presentUpdateAlert(const Presenter& presenter, const std::str
   if (withCancel)
     alert->addAction({configuredText("update_version_cancel_ios", "取消"), plat::AlertActionStyle::Cancel, {}});
   alert->addAction({configuredText("update_version_sure_ios", "确定"), plat::AlertActionStyle::Default,
-                    [address](const plat::AlertAction&) { plat::openExternalUrl(address); }});
+                    [address](const plat::AlertAction&) {
+                      // The address comes from a server reply: only a web page or another
+                      // application (the store's scheme) goes to the desktop, never a file.
+                      if (plat::isWebAddress(address) || plat::namesOtherApplication(address))
+                        plat::openExternalUrl(address);
+                      else
+                        plat::log("VersionCheck: the update address names no web page or application; not opened");
+                    }});
   gAlertShown = true;
   present(presenter, alert);
 }

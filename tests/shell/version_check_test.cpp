@@ -222,6 +222,21 @@ TEST_F(VersionCheckTest, NewerBuildOfferedOncePerRun) {
   EXPECT_EQ(urls->opened(), (std::vector<std::string>{"https://store.example/app"}));
 }
 
+TEST_F(VersionCheckTest, AnUpdateAddressOfALocalFileIsNotHandedToTheDesktop) {
+  for (const char* path : {"file:///etc/passwd", "ghelp:///etc/passwd", "/etc/passwd"}) {
+    VersionCheck::resetRun();
+    reply = std::string(R"({"code":"200","msg":"m","datas":{"v_no":"12","force":"1","path":")") + path + R"("}})";
+    plat::headless::AlertRecorder alerts;
+    VersionCheck::checkVersion(presenter());
+    ASSERT_TRUE(loop_->runUntil([&] { return alerts.visibleAlert() != nullptr; }, 10)) << path;
+    loop_->advance(plat::ViewController::kTransitionDuration);
+    ASSERT_TRUE(alerts.tapAction("确定", *input)) << path;
+    loop_->advance(plat::ViewController::kTransitionDuration);
+    loop_->runUntilIdle();
+    EXPECT_TRUE(urls->opened().empty()) << path;
+  }
+}
+
 TEST_F(VersionCheckTest, NoOfferWithoutNewerBuildPathOrWindow) {
   struct Case {
     const char* bundleVersion;
