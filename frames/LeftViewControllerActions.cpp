@@ -17,18 +17,19 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/Url.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "services/BarCodeViewController.h"
 #include "services/CacheManager.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
-#include "shell/ReadUrlScheme.h"
-#include "shell/ServerReply.h"
-#include "shell/UUID.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
+#include "base/ServerReply.h"
+#include "base/UUID.h"
 #include "web/FeatureOffAlert.h"
 
 namespace {
@@ -94,7 +95,7 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
   SharePanelOptions options;
   options.weChat = hasId(ReadUrlScheme::getWXID()) && hooks().isWeChatInstalled && hooks().isWeChatInstalled();
   options.qq = hasId(ReadUrlScheme::getQQID()) && hooks().isQQInstalled && hooks().isQQInstalled();
-  options.weibo = hasId(ReadUrlScheme::getWBID());
+  options.weibo = hasId(ReadUrlScheme::getWBID()) && hooks().isWeiboInstalled && hooks().isWeiboInstalled();
   options.browser = GetPlist::isOn("JSControlOpenUrl");
   const std::vector<YItem> items = sharePanelItems(options);
 
@@ -258,7 +259,7 @@ void LeftViewController::getHongBao() {
 void LeftViewController::pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title) {
   // The offer's address comes from a server: only a web address opens in a page
   // that carries the bridge.
-  if (!RemoteImage::isWebAddress(url)) {
+  if (!plat::isWebAddressWithHost(url)) {
     plat::log("LeftViewController: the red packet's address is no web address; not opened");
     return;
   }

@@ -10,11 +10,10 @@
 #include "pages/MainViewController.h"
 #include "pages/PersonViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void NativePageRouting::install() {
-  PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage;
   NativePage::Hooks& h = NativePage::hooks();
   h.tabBarHidden = [](NativePage& page, bool hidden) {
     if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);

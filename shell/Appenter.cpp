@@ -12,12 +12,14 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
+#include "pages/NativeLayout.h"
 #include "services/NetAccessModel.h"
-#include "shell/DataRequest.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/KeyChainStore.h"
-#include "shell/ReadUrlScheme.h"
+#include "accounts/UserManager.h"
+#include "base/DataRequest.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/KeyChainStore.h"
+#include "base/ReadUrlScheme.h"
 
 namespace {
 
@@ -58,11 +60,24 @@ Appenter::Hooks& Appenter::hooks() {
   return h;
 }
 
+namespace {
+std::shared_ptr<AppenterFrames>& framesSlot() {
+  static std::shared_ptr<AppenterFrames> frames;
+  return frames;
+}
+}  // namespace
+
+AppenterFrames* Appenter::frames() { return framesSlot().get(); }
+
+void Appenter::setFrames(std::shared_ptr<AppenterFrames> frames) { framesSlot() = std::move(frames); }
+
 Appenter* Appenter::shared() { return gShared; }
 
 Appenter::Appenter(std::shared_ptr<AppenterPlatform> platform)
     : platform_(platform ? std::move(platform) : std::make_shared<AppenterPlatform>()) {
   gShared = this;
+  // Requests carry the login state's cookies.
+  DataRequest::setLoginCookieSource(&UserManager::shareInstance());
   // The outside apps answer by handing the app an address of its own scheme.
   plat::sdk::setAppUrlHandoff([](const std::string& url, const std::string& source) {
     Appenter* app = Appenter::shared();
@@ -71,7 +86,10 @@ Appenter::Appenter(std::shared_ptr<AppenterPlatform> platform)
 }
 
 Appenter::~Appenter() {
-  if (gShared == this) gShared = nullptr;
+  if (gShared == this) {
+    gShared = nullptr;
+    NativeLayout::setAutoSizeScale(1, 1);
+  }
 }
 
 const plat::Value& Appenter::plistDic() const { return GetPlist::getDicWithPlist(); }
@@ -225,7 +243,7 @@ void Appenter::readPrimitive() {
     // An absent value becomes the text "(null)", which still counts as a pattern.
     std::string text = ConfigValue::formatted(GetPlist::getObjectFormKey(key));
     if (text.empty()) continue;
-    if (hooks().registerNativePattern) hooks().registerNativePattern(text);
+    if (AppenterFrames* f = frames()) f->registerNativePattern(text);
   }
 }
 
@@ -283,8 +301,8 @@ void Appenter::setLeftView() {
                                    GetPlist::integerValue("is_left_menu") != 0);
   plan.main = mainControllerPlan();
   rootPlan_ = plan;
-  if (hooks().buildWindowAndRoot)
-    hooks().buildWindowAndRoot(*this, *rootPlan_);
+  if (AppenterFrames* f = frames())
+    f->buildWindowAndRoot(*this, *rootPlan_);
   else
     plat::log("Appenter: no window builder installed; the root stays unbuilt");
 }
@@ -299,6 +317,7 @@ void Appenter::initAutoScaleSize() {
   } else {
     autoSizeScaleW_ = autoSizeScaleH_ = 1;
   }
+  NativeLayout::setAutoSizeScale(autoSizeScaleW_, autoSizeScaleH_);
 }
 
 std::string Appenter::adBlockListUrl() {

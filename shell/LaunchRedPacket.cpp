@@ -3,24 +3,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Url.h"
 #include "shell/AppCountRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
-#include "shell/UUID.h"
-
-namespace {
-
-bool isWebAddress(const std::string& url) {
-  std::optional<plat::UrlParts> parts = plat::parseUrl(url);
-  return parts && (parts->scheme == "http" || parts->scheme == "https") && !parts->host.empty();
-}
-
-}  // namespace
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
+#include "base/UUID.h"
 
 plat::Value LaunchRedPacket::broadcastObject(const plat::Value& reply) {
   plat::Value object = plat::Value::dictionary();
   object["urlStr"] = DictionaryExtras::stringForKey_zrq(reply, "title");
   const std::string url = DictionaryExtras::stringForKey_zrq(reply, "url");
-  object["url"] = isWebAddress(url) ? url : std::string();
+  object["url"] = plat::isWebAddressWithHost(url) ? url : std::string();
   object["redpacketID"] = DictionaryExtras::stringForKey_zrq(reply, "redpacket_id");
   return object;
 }

@@ -19,22 +19,17 @@
 #include "services/ImageDownloader.h"
 #include "services/LCDownloadManager.h"
 #include "shell/AppCountRequest.h"
-#include "shell/ConfigValue.h"
-#include "shell/DataRequest.h"
-#include "shell/DeviceInfo2.h"
-#include "shell/GetPlist.h"
-#include "shell/NetWorkState.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/DeviceInfo2.h"
+#include "base/GetPlist.h"
+#include "base/NetWorkState.h"
 
 namespace {
 
 plat::UserDefaults& defaults() { return plat::UserDefaults::standard(); }
 
 bool hasEntries(const plat::Value& v) { return (v.isDictionary() || v.isArray()) && v.size() > 0; }
-
-bool isWebAddress(const std::string& url) {
-  std::optional<plat::UrlParts> parts = plat::parseUrl(url);
-  return parts && (parts->scheme == "http" || parts->scheme == "https") && !parts->host.empty();
-}
 
 bool isFile(const std::string& path) {
   std::error_code ec;
@@ -395,7 +390,7 @@ void SplashAdvertising::openAdLink(const std::string& url) {
     return;
   }
   // The link loads in a page that carries the bridge: web addresses only.
-  if (!isWebAddress(url)) {
+  if (!plat::isWebAddressWithHost(url)) {
     plat::logf("SplashAdvertising: the ad's link %s is no web address; it is not opened", url.c_str());
     return;
   }

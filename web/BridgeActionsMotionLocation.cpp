@@ -9,7 +9,7 @@
 #include "services/BaiduLocation.h"
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"

@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BlockAdv.h"
 #include "web/JSSDKManager.h"
@@ -40,6 +40,21 @@ PWKWebViewHooks& PWKWebView::hooks() {
   static PWKWebViewHooks h;
   return h;
 }
+
+namespace {
+std::shared_ptr<PWKWebViewRoot>& rootSlot() {
+  static std::shared_ptr<PWKWebViewRoot> root;
+  return root;
+}
+}  // namespace
+
+PWKWebViewRoot& PWKWebView::root() {
+  static PWKWebViewNoRoot none;
+  const std::shared_ptr<PWKWebViewRoot>& root = rootSlot();
+  return root ? *root : none;
+}
+
+void PWKWebView::setRoot(std::shared_ptr<PWKWebViewRoot> root) { rootSlot() = std::move(root); }
 
 std::shared_ptr<plat::WebProcessPool> PWKWebView::sharedProcessPool() {
   return WKCookieSyncManager::sharedWKCookieSyncManager().processPool();

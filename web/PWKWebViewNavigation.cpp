@@ -14,10 +14,10 @@
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebsiteDataStore.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
-#include "shell/ReadUrlScheme.h"
-#include "shell/StringExtras.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
+#include "base/StringExtras.h"
 #include "web/PWKWebView.h"
 #include "web/ScriptText.h"
 #include "web/WKCookieSyncManager.h"
@@ -142,7 +142,7 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
     return cancel();
   }
   const std::string link = trimmedLink(address);
-  if (auto& native = hooks().openNativePage; native && !link.empty() && native(*this, link)) return cancel();
+  if (!link.empty() && root().openNativePage(*this, link)) return cancel();
 
   openAndCloseWKRegisterSchemeWithSwitch(true);
   std::string method = action.request.method;
@@ -327,7 +327,7 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
         js->jsChangeNavbarAlpha(color.value_or(plat::Color::clear()), bridge_.navAlpha);
       }
     }
-    if (auto& restore = hooks().restoreStatusBar) restore(*this);
+    root().restoreStatusBar(*this);
   }
   loadFail_ = false;
   // A reload that the refresh header started shows the header, not the indicators.

@@ -1,16 +1,13 @@
 // Touch on the container's web views: the refresh header of each web view, the
 // full-screen history pans and the closing pan that drags a stacked window off.
 #include "platform/ui/Animation.h"
-#include "shell/GetPlist.h"
-#include "shell/MyDIYHeader.h"
+#include "base/GetPlist.h"
+#include "base/MyDIYHeader.h"
 #include "web/PWKWebView.h"
 #include "web/QWFullScreenPopGesture.h"
 
 namespace {
-int swipeMode() {
-  auto& mode = PWKWebView::hooks().swipeFun;
-  return mode ? mode() : 0;
-}
+int swipeMode() { return PWKWebView::root().swipeFun(); }
 }  // namespace
 
 void PWKWebView::installTouchHandling(plat::WebView& webView) {

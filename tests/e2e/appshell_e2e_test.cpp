@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/foundation/BuildSettings.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,10 +29,7 @@ ProcessResult runAppshell(const std::string& args, const testsupport::TempDir& t
   int status = std::system(cmd.c_str());
   ProcessResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
+  r.err = testsupport::readFile(errFile);
   return r;
 }
 
@@ -42,6 +39,7 @@ TEST(Appshell, BadOptionsSettingsAndBundlesExitWithTwoAndOneLine) {
       {"--bogus", "unknown option --bogus"},
       {"--build-setting no_such_setting=1", "unknown build setting no_such_setting"},
       {"--build-setting maker_base_url", "needs NAME=VALUE"},
+      {"--build-setting simulated_platform_apps=wechat,alipay", "simulated_platform_apps: unknown app \"alipay\""},
       {"--bundle " + tmp.file("missing"), "no bundle at"},
       {"--device nokia3310", "unknown device nokia3310"},
       {"--exit-after soon", "--exit-after needs a number"},

@@ -27,17 +27,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchRouter.h"
 #include "shell/ApplicationMain.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::readFile;
 
 std::uint32_t pixel(cairo_surface_t* png, double xPt, double yPt, int scale) {
   cairo_surface_flush(png);

@@ -15,17 +15,12 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::readFile;
 
 // The demo site, recording the paths asked for.
 class DemoSite {

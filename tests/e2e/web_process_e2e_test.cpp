@@ -56,7 +56,7 @@ class WebProcessTest : public e2e::GtkWebTest {
     GtkWebTest::SetUp();
     for (int i = 0; i < 2; ++i) {
       const std::string path = i ? "/b" : "/a";
-      server.http().Get(path, [this, i, path](const httplib::Request&, httplib::Response& res) {
+      server.server().Get(path, [this, i, path](const httplib::Request&, httplib::Response& res) {
         ++hits[i];
         res.set_content(std::string("<!DOCTYPE html><title>") + path + "</title><p>" + path, "text/html");
       });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "frames/ContainerRoot.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
@@ -13,7 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/frames/PageWindow.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 // A page preset of text entries.
 inline plat::Value preset(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -39,6 +40,7 @@ class ContainerHostTest : public ConfigTest {
     window.reset();
     loop_->advance(2);
     PWKWebView::hooks() = {};
+    PWKWebView::setRoot(nullptr);
     SliderViewController::resetShared();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();

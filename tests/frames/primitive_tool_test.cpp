@@ -4,7 +4,7 @@
 #include "frames/PrimitiveTool.h"
 #include "frames/ResourceName.h"
 #include "shell/Appenter.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 using plat::Value;
 
@@ -13,6 +13,7 @@ class PrimitiveToolTest : public ConfigTest {
   void TearDown() override {
     PrimitiveTool::shareInstance().reset();
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     ConfigTest::TearDown();
   }
   void patterns(const char* main, const char* list, const char* member, const char* linkage) {

@@ -2,6 +2,7 @@
 // configuration store, the root container, the start-up and version-check
 // runs, the hooks the fixtures install, the location and purchase singletons,
 // the address book's permission, the picture cache and the device stand-ins.
+#include "base/GetPlist.h"
 #include "frames/FramesStartup.h"
 #include "frames/LeftViewController.h"
 #include "frames/SliderViewController.h"
@@ -17,7 +18,6 @@
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
 #include "shell/Appenter.h"
-#include "shell/GetPlist.h"
 #include "shell/VersionCheck.h"
 #include "tests/support/isolation/Isolation.h"
 #include "web/PWKWebView.h"
