@@ -32,6 +32,7 @@ void resetSharedState() {
   SliderViewController::hooks() = {};
   LeftViewController::hooks() = {};
   Appenter::hooks() = {};
+  Appenter::setFrames(nullptr);
   VersionCheck::hooks() = {};
   NativePage::hooks() = {};
   FramesStartup::reset();
