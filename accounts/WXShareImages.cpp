@@ -21,22 +21,22 @@ const std::vector<std::string>& WXShareImages::timelineExcludedActivities() {
 
 void WXShareImages::shareImagesToWXSceneTimeline(plat::ViewController* controller,
                                                  const std::vector<std::string>& images, const std::string&) {
-  share(controller, images, timelineExcludedActivities());
+  share(controller, images, timelineExcludedActivities(), true);
 }
 
 void WXShareImages::shareImagesToSystem(plat::ViewController* controller, const std::vector<std::string>& images) {
-  share(controller, images, {});
+  share(controller, images, {}, false);
 }
 
 double WXShareImages::limitForCount(std::size_t n) { return 1280.0 / std::sqrt(static_cast<double>(n)); }
 
 void WXShareImages::share(plat::ViewController* controller, const std::vector<std::string>& images,
-                          std::vector<std::string> excluded) {
+                          std::vector<std::string> excluded, bool keepsAppTargets) {
   // No address: no limit to compute and nothing to offer.
   if (images.empty()) return;
   std::weak_ptr<plat::ViewController> from;
   if (controller) from = controller->weak_from_this();
-  plat::dispatchBackground([images, excluded = std::move(excluded), from]() mutable {
+  plat::dispatchBackground([images, excluded = std::move(excluded), keepsAppTargets, from]() mutable {
     plat::dispatchMain([] {
       if (plat::Window* w = plat::Window::keyWindow()) plat::ProgressHUD::showHUDAddedTo(*w, true);
     });
@@ -44,7 +44,7 @@ void WXShareImages::share(plat::ViewController* controller, const std::vector<st
     for (const std::string& address : images)
       if (plat::ImagePtr image = downloadImageWithURL(address)) decoded.push_back(std::move(image));
     const std::size_t n = images.size();
-    plat::dispatchMain([decoded = std::move(decoded), n, excluded = std::move(excluded), from] {
+    plat::dispatchMain([decoded = std::move(decoded), n, excluded = std::move(excluded), keepsAppTargets, from] {
       if (plat::Window* w = plat::Window::keyWindow()) plat::ProgressHUD::hideAllHUDsForView(*w, true);
       plat::ShareSheetRequest request;
       for (const plat::ImagePtr& limited : getJPEGImagerImgArr(decoded, limitForCount(n))) {
@@ -55,6 +55,7 @@ void WXShareImages::share(plat::ViewController* controller, const std::vector<st
           request.items.push_back(plat::ShareActivityItem::ofImage(std::move(again)));
       }
       request.excludedActivities = excluded;
+      request.keepsAppTargets = keepsAppTargets;
       std::shared_ptr<plat::ViewController> controller = from.lock();
       plat::ShareSheet::present(controller.get(), std::move(request));
     });

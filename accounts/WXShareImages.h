@@ -2,7 +2,8 @@
 // a page's addresses, read one after another on the worker pool, each limited
 // to a longer side of 1280 / sqrt(n) pixels for n addresses and offered in
 // their order. The moments form leaves out the sheet's own activities (what
-// is left is where the picture apps take them); the plain form offers all.
+// is left is where the picture apps take them: on the desktop, which has no
+// such apps, its own picture rows); the plain form offers all.
 #pragma once
 
 #include <string>
@@ -40,5 +41,5 @@ class WXShareImages {
 
  private:
   static void share(plat::ViewController* controller, const std::vector<std::string>& images,
-                    std::vector<std::string> excluded);
+                    std::vector<std::string> excluded, bool keepsAppTargets);
 };

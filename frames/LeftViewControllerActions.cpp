@@ -206,8 +206,10 @@ void LeftViewController::cleanCache() {
 }
 
 void LeftViewController::myMixedTask() {
-  cleanHud_.finish();
-  cleanHud_ = {};
+  std::weak_ptr<LeftViewController> weak = weakSelf();
+  cleanHud_.finish([weak] {
+    if (auto self = weak.lock()) self->cleanHud_ = {};
+  });
 }
 
 // Another browser.

@@ -160,6 +160,9 @@ void ViewController::viewDidLoad() {
   reloadTimes = 0;
   hostReach = plat::Reachability::reachabilityWithHostName(plat::BuildSettings::get("reachability_host"));
   hostReach->startNotifier();
+  // A page that starts without a network knows it: the network's first
+  // return then reloads a first load that failed.
+  isReachable_ = hostReach->currentReachabilityStatus() != plat::NetworkStatus::NotReachable;
   layoutScene();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
+#include "services/CleaningOverlay.h"
 #include "web/PWKJSDelegate.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewDelegate.h"
@@ -233,7 +234,7 @@ class ViewController : public plat::ViewController,
   // Index of the page's navigation wrapper among the tab bar's controllers (0 without one).
   std::size_t tabPosition() const;
   // The cache-cleaning overlay while it shows.
-  plat::View* cleaningOverlay() const { return cleaningOverlay_.get(); }
+  plat::View* cleaningOverlay() const { return cleaning_.view.get(); }
 
   // The failure page's script handler and script panels.
   void didReceiveScriptMessage(const plat::ScriptMessage& message) override;
@@ -377,8 +378,7 @@ class ViewController : public plat::ViewController,
   std::shared_ptr<plat::View> navBarFunCBGView_;
 
   // Function codes.
-  std::shared_ptr<plat::View> cleaningOverlay_;
-  std::weak_ptr<plat::Label> cleaningText_;
+  CleaningOverlay cleaning_;
   void runInCurrentWebView(const std::string& script);
   void showPlainAlert(const std::string& title, const std::string& message);
 

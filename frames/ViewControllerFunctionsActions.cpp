@@ -101,11 +101,9 @@ void ViewController::cleanCache() {
     showPlainAlert("提示", "没有开启清除缓存功能");
     return;
   }
-  if (cleaningOverlay_) return;  // one cleaning at a time
+  if (cleaning_.view) return;  // one cleaning at a time
   plat::View* host = view()->window() ? static_cast<plat::View*>(view()->window()) : view();
-  CleaningOverlay overlay = CleaningOverlay::show(*host, plat::ContentMode::AspectFit);
-  cleaningOverlay_ = overlay.view;
-  cleaningText_ = overlay.text;
+  cleaning_ = CleaningOverlay::show(*host, plat::ContentMode::AspectFit);
   std::weak_ptr<ViewController> weak = weakSelf();
   CacheManager::cleanAll([weak] {
     if (auto vc = weak.lock()) vc->myMixedTask();
@@ -114,8 +112,10 @@ void ViewController::cleanCache() {
 
 // The end of the cleaning, on the main queue: the overlay tells it, then goes.
 void ViewController::myMixedTask() {
-  CleaningOverlay{cleaningOverlay_, cleaningText_}.finish();
-  cleaningOverlay_.reset();
+  std::weak_ptr<ViewController> weak = weakSelf();
+  cleaning_.finish([weak] {
+    if (auto vc = weak.lock()) vc->cleaning_ = {};
+  });
 }
 
 void ViewController::cleanTrash() { CacheManager::cleanWebsiteDataButCookies(); }

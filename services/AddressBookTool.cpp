@@ -1,5 +1,6 @@
 #include "services/AddressBookTool.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -40,15 +41,23 @@ std::string joined(const std::vector<std::string>& parts, const char* sep) {
 
 }  // namespace
 
-APeople APeople::fromValue(const plat::Value& contact) {
+std::optional<APeople> APeople::fromValue(const plat::Value& contact) {
+  if (!contact.isDictionary()) return std::nullopt;
   APeople p;
-  if (!contact.isDictionary()) return p;
   p.lastName = textOf(contact["lastName"]).value_or("");
   p.firstName = textOf(contact["firstName"]).value_or("");
   p.telNums = textsOf(contact["telNums"]);
   p.homeEmails = textsOf(contact["homeEmails"]);
   p.workEmails = textsOf(contact["workEmails"]);
+  if (p.isBlank()) return std::nullopt;
   return p;
+}
+
+bool APeople::isBlank() const {
+  auto empty = [](const std::vector<std::string>& texts) {
+    return std::all_of(texts.begin(), texts.end(), [](const std::string& t) { return t.empty(); });
+  };
+  return lastName.empty() && firstName.empty() && empty(telNums) && empty(homeEmails) && empty(workEmails);
 }
 
 AddressBookTool& AddressBookTool::shareAddressBookTool() {

@@ -34,7 +34,10 @@ struct APeople {
 
   // Reads only the five keys: names as texts (numbers as their text), lists
   // as arrays of texts (other elements skipped); anything else is ignored.
-  static APeople fromValue(const plat::Value& contact);
+  // None when `contact` is no object or gives no name, number or address:
+  // there is nothing to save then.
+  static std::optional<APeople> fromValue(const plat::Value& contact);
+  bool isBlank() const;
 };
 
 class AddressBookTool {

@@ -1,5 +1,8 @@
 #include "services/CleaningOverlay.h"
 
+#include <algorithm>
+
+#include "platform/foundation/EventLoop.h"
 #include "platform/ui/ImageView.h"
 
 CleaningOverlay CleaningOverlay::show(plat::View& host, plat::ContentMode gifMode) {
@@ -25,11 +28,22 @@ CleaningOverlay CleaningOverlay::show(plat::View& host, plat::ContentMode gifMod
   o.text = label;
   o.view->addSubview(panel);
   host.addSubview(o.view);
+  o.shownAt = plat::mainLoop().now();
   return o;
 }
 
-void CleaningOverlay::finish() {
-  if (auto label = text.lock()) label->setText("缓存已清除");
-  if (view) view->removeFromSuperview();
-  view.reset();
+void CleaningOverlay::finish(std::function<void()> gone) {
+  plat::ViewPtr shown = view;
+  if (!shown) {
+    if (gone) gone();
+    return;
+  }
+  const double working = std::max(0.0, shownAt + kWorkingAtLeast - plat::mainLoop().now());
+  plat::dispatchAfter(working, [shown, label = text, gone = std::move(gone)]() mutable {
+    if (auto l = label.lock()) l->setText("缓存已清除");
+    plat::dispatchAfter(kDoneFor, [shown, gone = std::move(gone)] {
+      shown->removeFromSuperview();
+      if (gone) gone();
+    });
+  });
 }

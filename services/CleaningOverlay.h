@@ -1,9 +1,13 @@
 // The overlay shown while the caches are cleaned: a white panel in the middle
 // of its host with the animation "clean.gif" (48 x 48) above the text
-// "正在清缓存" in black. The cleaning itself runs on a background thread; the
-// text change and the removal happen on the main queue.
+// "正在清缓存" in black; without the picture the panel keeps its place. The
+// cleaning itself runs on a background thread; the text change and the
+// removal happen on the main queue. However quick the cleaning, the user sees
+// the overlay: "正在清缓存" for at least kWorkingAtLeast seconds, then
+// "缓存已清除" for kDoneFor seconds before it goes.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Geometry.h"
@@ -11,11 +15,17 @@
 #include "platform/ui/View.h"
 
 struct CleaningOverlay {
+  static constexpr double kWorkingAtLeast = 1.0;
+  static constexpr double kDoneFor = 1.0;
+
   plat::ViewPtr view;
   std::weak_ptr<plat::Label> text;
+  double shownAt = 0;  // on the main loop's clock
 
   // Adds the overlay over the whole of `host`.
   static CleaningOverlay show(plat::View& host, plat::ContentMode gifMode);
-  // The cleaning is done: the text says so, then the overlay goes.
-  void finish();
+  // The cleaning is done: the text says so once the overlay has shown its
+  // time, then the overlay goes and `gone` runs (main queue), where its owner
+  // lets go of this object.
+  void finish(std::function<void()> gone = {});
 };

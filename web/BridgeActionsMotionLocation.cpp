@@ -3,6 +3,7 @@
 // picks, the map hand-off and the address book.
 #include <cstdio>
 
+#include "platform/foundation/Log.h"
 #include "services/AccelerometerGyro.h"
 #include "services/AddressBookTool.h"
 #include "services/BaiduLocation.h"
@@ -10,6 +11,7 @@
 #include "services/getLocationModel.h"
 #include "base/GetPlist.h"
 #include "web/BridgeActions.h"
+#include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
 namespace {
@@ -106,6 +108,13 @@ void BridgeActions::registerMotionLocationRows(PWKWebView& container, BridgeDisp
   d.registerAction("getContact", [c](const BridgeRequest& r) { c->getContactCallBack(r.callbackMethod()); });
   d.registerAction("getAllContact", [c](const BridgeRequest& r) { c->getAllContact(r.callbackMethod()); });
   d.registerAction("addContact", [c](const BridgeRequest& r) {
-    c->addContact(APeople::fromValue(r.message["contact"]), r.callbackMethod());
+    std::optional<APeople> people = APeople::fromValue(r.message["contact"]);
+    if (!people) {
+      // No contact object, or one with nothing to save: saved is "0", nothing written.
+      plat::log("addContact: the message holds no contact to save");
+      JSSDKManager::callBackWebView(c->myWebView(), r.callbackMethod(), "0");
+      return;
+    }
+    c->addContact(*people, r.callbackMethod());
   });
 }

@@ -47,7 +47,8 @@ void PWKWebView::jsCleanCache() {
   // The overlay goes when the cleaning is done, even if the container went first.
   std::shared_ptr<CleaningOverlay> overlay = cleaning_;
   CacheManager::cleanAll([weak, overlay] {
-    overlay->finish();
-    if (auto container = weak.lock()) container->cleaning_.reset();
+    overlay->finish([weak] {
+      if (auto container = weak.lock()) container->cleaning_.reset();
+    });
   });
 }

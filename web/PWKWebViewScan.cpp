@@ -58,6 +58,18 @@ void PWKWebView::jsScanQRCodeWithCallback(const std::optional<std::string>& call
   if (!dispatch_.passesSwitch(BridgeMethodTable::find("qrcoder")->operationSwitch)) return;
   if (!checkAuthStatus()) return;
   plat::ViewController* host = delegateController();
+  // A request while a scanner is open takes it over: the newer request's
+  // container (and with it its mode) and function name win.
+  plat::ViewController* presenter = host;
+  while (presenter && presenter->parentViewController()) presenter = presenter->parentViewController();
+  for (plat::ViewController* shown = presenter ? presenter->presentedViewController() : nullptr; shown;
+       shown = shown->presentedViewController()) {
+    if (auto* open = dynamic_cast<BarCodeViewController*>(shown)) {
+      open->delegate = std::static_pointer_cast<PWKWebView>(shared_from_this());
+      open->callBackName = callbackName;
+      return;
+    }
+  }
   if (!host || !host->isViewLoaded() || !host->view()->window()) {
     plat::log("PWKWebView: no page controller in a window to show the scanner");
     return;

@@ -132,9 +132,8 @@ void PWKWebView::touchID(const std::string& callback) {
   std::shared_ptr<plat::BiometricContext> context = plat::BiometricContext::make();
   std::string why;
   if (!context->canEvaluatePolicy(&why)) {
+    // Without biometrics the page gets no answer: "0" would say a check failed.
     plat::log("TouchID设备不可用");
-    // A page that asked is told no rather than left waiting.
-    JSSDKManager::callBackWebView(myWebView(), callback, "0");
     return;
   }
   const std::string reason = context->biometryType() == plat::BiometryType::FaceID ? "验证Face ID" : "按指纹";

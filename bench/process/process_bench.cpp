@@ -15,10 +15,7 @@
 // (--appshell, repeatable: other builds' executables, launched in turn with the
 // bare window, one column each, to compare builds under the same load;
 // --idle-seconds 0 leaves out the idle and memory figures.)
-#include <fcntl.h>
 #include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,14 +33,16 @@
 #include <thread>
 #include <vector>
 
+#include "bench/process/Spawn.h"
 #include "platform/foundation/Value.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/support/TestSupport.h"
 
-extern char** environ;
-
 namespace {
 
+using bench::spawn;
+using bench::stop;
+using bench::tree;
 using Clock = std::chrono::steady_clock;
 
 // The page: it times the bridge once loaded and posts what it measured.
@@ -141,31 +140,6 @@ double epochMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::string& logFile) {
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  return pid;
-}
-
-void stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 // utime + stime of a process in clock ticks.
 long cpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -180,34 +154,6 @@ long cpuTicks(pid_t pid) {
     if (i == 15) stime = std::stol(field);
   }
   return utime + stime;
-}
-
-pid_t parentOf(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(text.substr(close + 2));
-  std::string state;
-  pid_t ppid = 0;
-  rest >> state >> ppid;
-  return ppid;
-}
-
-// The process and all its descendants.
-std::vector<pid_t> tree(pid_t root) {
-  std::map<pid_t, pid_t> parents;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = e.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t p = std::stoi(name);
-    parents[p] = parentOf(p);
-  }
-  std::vector<pid_t> out{root};
-  for (std::size_t i = 0; i < out.size(); ++i)
-    for (const auto& [p, pp] : parents)
-      if (pp == out[i]) out.push_back(p);
-  return out;
 }
 
 // A "Name:   N kB" line of a /proc file, in kB.

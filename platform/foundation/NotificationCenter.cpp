@@ -20,6 +20,15 @@ void NotificationCenter::removeObserver(const void* owner) {
   std::erase_if(entries_, [&](const Entry& e) { return e.owner == owner; });
 }
 
+void NotificationCenter::removeAllObservers() {
+  std::vector<Entry> gone;
+  {
+    std::lock_guard lock(m_);
+    gone.swap(entries_);
+  }
+  // The handlers go outside the lock: what they hold may remove observers as it goes.
+}
+
 void NotificationCenter::removeObserver(const void* owner, std::string_view name) {
   std::lock_guard lock(m_);
   std::erase_if(entries_, [&](const Entry& e) { return e.owner == owner && e.name == name; });

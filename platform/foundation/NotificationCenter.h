@@ -35,6 +35,8 @@ class NotificationCenter {
   void addObserver(const void* owner, std::string name, Handler handler);
   void removeObserver(const void* owner);
   void removeObserver(const void* owner, std::string_view name);
+  // Every observer of every owner (tests: one test's observers never hear the next's posts).
+  void removeAllObservers();
   void post(std::string name, Value object = {}, Value userInfo = {});
   // Observers of a name (tests check that closed controllers left none behind).
   std::size_t observerCount(std::string_view name) const;

@@ -312,6 +312,7 @@ std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfigurat
 GtkWebView::~GtkWebView() {
   configuration().userContentController->removeObserver(contentObserver_);
   if (scrollIdle_) g_source_remove(scrollIdle_);
+  if (startWatch_) g_source_remove(startWatch_);
   gestures_.reset();
   g_signal_handlers_disconnect_by_data(web_, this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_), this);
@@ -340,6 +341,7 @@ void GtkWebView::connectSignals() {
   g_signal_connect(web_, "script-dialog", G_CALLBACK(&GtkWebView::onScriptDialog), this);
   g_signal_connect(web_, "context-menu", G_CALLBACK(&GtkWebView::onContextMenu), this);
   g_signal_connect(web_, "user-message-received", G_CALLBACK(&GtkWebView::onUserMessage), this);
+  g_signal_connect(web_, "web-process-terminated", G_CALLBACK(&GtkWebView::onWebProcessTerminated), this);
   for (const char* p : {"notify::uri", "notify::title", "notify::estimated-load-progress", "notify::is-loading"})
     g_signal_connect(web_, p, G_CALLBACK(&GtkWebView::onNotify), this);
   g_signal_connect(webkit_web_view_get_back_forward_list(web_), "changed", G_CALLBACK(&GtkWebView::onHistoryChanged),
@@ -401,19 +403,114 @@ void GtkWebView::load(const URLRequest& request) {
                        ".forEach(function(p){var i=document.createElement('input');i.type='hidden';i.name=p[0];"
                        "i.value=p[1];f.appendChild(i);});f.submit();</script>";
     webkit_web_view_load_html(web_, html.c_str(), request.url.c_str());
-    g_object_unref(r);
-    return;
+  } else {
+    webkit_web_view_load_request(web_, r);
   }
-  webkit_web_view_load_request(web_, r);
   g_object_unref(r);
+  std::weak_ptr<GtkWebView> weak = weakSelf();
+  watchLoadStart([weak, request] {
+    if (auto self = weak.lock()) self->load(request);
+  });
 }
 
 void GtkWebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
   webkit_web_view_load_html(web_, html.c_str(), baseUrl.empty() ? nullptr : baseUrl.c_str());
+  std::weak_ptr<GtkWebView> weak = weakSelf();
+  watchLoadStart([weak, html, baseUrl] {
+    if (auto self = weak.lock()) self->loadHTMLString(html, baseUrl);
+  });
 }
 
-void GtkWebView::reload() { webkit_web_view_reload(web_); }
-void GtkWebView::stopLoading() { webkit_web_view_stop_loading(web_); }
+void GtkWebView::reload() {
+  // Nothing has come yet (the first load never started): that load again.
+  if (url().empty() && again_) {
+    auto again = again_;
+    again();
+    return;
+  }
+  webkit_web_view_reload(web_);
+  std::weak_ptr<GtkWebView> weak = weakSelf();
+  watchLoadStart([weak] {
+    if (auto self = weak.lock()) self->reload();
+  });
+}
+
+void GtkWebView::stopLoading() {
+  endLoadWatch();
+  webkit_web_view_stop_loading(web_);
+}
+
+// ---- the web process ----
+
+void GtkWebView::watchLoadStart(std::function<void()> again) {
+  again_ = std::move(again);
+  if (startWatch_) g_source_remove(startWatch_);
+  startWatch_ = g_timeout_add(
+      static_cast<guint>(kLoadStartSeconds * 1000),
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<GtkWebView*>(data);
+        self->startWatch_ = 0;
+        auto keep = self->shared_from_this();
+        self->loadDidNotStart();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkWebView::endLoadWatch() {
+  if (startWatch_) g_source_remove(startWatch_);
+  startWatch_ = 0;
+  terminating_ = false;
+}
+
+void GtkWebView::loadDidNotStart() {
+  if (restarts_ >= kRestarts) {
+    failWithoutProcess("a load did not start");
+    return;
+  }
+  ++restarts_;
+  logf("web: a load did not start within %g s: a new web process makes it again (%d of %d)", kLoadStartSeconds,
+       restarts_, kRestarts);
+  // The engine starts a new process for the next load.
+  terminating_ = true;
+  webkit_web_view_terminate_web_process(web_);
+  if (auto again = again_) again();
+}
+
+void GtkWebView::webProcessEnded(const char* why) {
+  if (terminating_) {
+    terminating_ = false;
+    return;
+  }
+  if (url().empty() && !again_) return;  // nothing was shown or asked for
+  if (restarts_ >= kRestarts) {
+    failWithoutProcess(why);
+    return;
+  }
+  ++restarts_;
+  logf("web: the web process ended (%s): the page loads again (%d of %d)", why, restarts_, kRestarts);
+  reload();
+}
+
+void GtkWebView::failWithoutProcess(const char* why) {
+  endLoadWatch();
+  logf("web: %s, and again with a new web process: the load fails", why);
+  restarts_ = 0;
+  failed_ = true;
+  auto keep = shared_from_this();
+  const std::string failing = again_ ? url() : std::string();
+  if (auto d = navigationDelegate())
+    d->didFailProvisionalNavigation(*this, WebError::make(WebError::kURLDomain, WebError::TimedOut,
+                                                          "the web process did not answer", failing));
+}
+
+void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto* self = static_cast<GtkWebView*>(data);
+  auto keep = self->shared_from_this();
+  self->webProcessEnded(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
+                        : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "ended"
+                                                                          : "crashed");
+}
 bool GtkWebView::canGoBack() const { return webkit_web_view_can_go_back(web_); }
 bool GtkWebView::canGoForward() const { return webkit_web_view_can_go_forward(web_); }
 void GtkWebView::goBack() { webkit_web_view_go_back(web_); }
@@ -741,11 +838,16 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   auto* self = static_cast<GtkWebView*>(data);
   auto keep = self->shared_from_this();
   g_object_ref(decision);
-  auto decide = onceDecision([decision](PolicyDecision d) {
-    if (d == PolicyDecision::Allow)
+  std::weak_ptr<GtkWebView> weak = self->weakSelf();
+  const bool mainNavigation = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+  auto decide = onceDecision([decision, weak, mainNavigation](PolicyDecision d) {
+    if (d == PolicyDecision::Allow) {
       webkit_policy_decision_use(decision);
-    else
+    } else {
       webkit_policy_decision_ignore(decision);
+      // A load the app cancelled never starts: nothing to watch for.
+      if (auto self = weak.lock(); self && mainNavigation) self->endLoadWatch();
+    }
     g_object_unref(decision);
   });
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
@@ -774,6 +876,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
   auto d = self->navigationDelegate();
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      self->endLoadWatch();
       ++self->load_;
       self->failed_ = false;
       self->offset_ = {};
@@ -788,6 +891,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       if (d) d->didCommitNavigation(*self);
       break;
     case WEBKIT_LOAD_FINISHED:
+      if (!self->failed_) self->restarts_ = 0;
       self->measureContentHeight();
       // The engine also ends a failed load with "finished": that one was reported.
       if (!self->failed_) self->finishWithTitle();
@@ -800,6 +904,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
 gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
   auto keep = self->shared_from_this();
+  self->endLoadWatch();
   self->failed_ = true;
   WebError e = webErrorFromGError(error, uri ? uri : "");
   if (auto d = self->navigationDelegate()) {

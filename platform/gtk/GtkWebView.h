@@ -53,6 +53,16 @@ class GtkWebView : public WebView {
   // The script world that carries messages; pages never see it.
   static constexpr const char* kWorld = "appshell-bridge";
 
+  // The web process is watched. A load that has not started after
+  // kLoadStartSeconds (its process never came up, or hangs) gets a new web
+  // process and is made again, at most kRestarts times; after that it fails
+  // before commit with a time-out (the host shows its failure page). A web
+  // process that ends under a page (a crash, the memory limit) is replaced:
+  // the page loads again, kRestarts times until a load finishes, then the
+  // load fails the same way.
+  static constexpr double kLoadStartSeconds = 6;
+  static constexpr int kRestarts = 2;
+
  protected:
   Point pageOffset() const override { return offset_; }
   void setPageOffset(Point offset) override;
@@ -80,6 +90,18 @@ class GtkWebView : public WebView {
   static void onHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
   static void onBridgeMessage(WebKitUserContentManager*, JSCValue*, gpointer);
   static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
+  static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
+
+  // The watch on the web process: `again` makes the last load once more.
+  void watchLoadStart(std::function<void()> again);
+  void endLoadWatch();
+  void loadDidNotStart();
+  void webProcessEnded(const char* why);
+  void failWithoutProcess(const char* why);
+  std::function<void()> again_;  // the last load, to make again
+  guint startWatch_ = 0;
+  int restarts_ = 0;                // new processes since the last finished load
+  bool terminating_ = false;        // this view ended its process itself
 
   GtkWebBackend& backend_;
   WebKitWebView* web_ = nullptr;

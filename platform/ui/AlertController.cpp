@@ -58,16 +58,16 @@ void AlertController::presentInOwnWindow(const std::shared_ptr<AlertController>&
   window->setRootViewController(root);
   window->setHidden(false);
   ownWindows().push_back(window);
-  std::weak_ptr<Window> weak = window;
-  for (AlertAction& action : alert->actions_)
-    action.handler = [weak, handler = std::move(action.handler)](const AlertAction& a) {
-      if (auto w = weak.lock()) {
-        w->setHidden(true);
-        std::erase(ownWindows(), w);
-      }
-      if (handler) handler(a);
-    };
+  alert->ownWindow_ = window;
   root->presentViewController(alert, true);
+}
+
+void AlertController::viewDidDisappear(bool) {
+  if (auto w = ownWindow_.lock()) {
+    ownWindow_.reset();
+    w->setHidden(true);
+    std::erase(ownWindows(), w);
+  }
 }
 
 void AlertController::runAction(std::size_t index) {

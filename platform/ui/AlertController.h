@@ -16,6 +16,8 @@
 
 namespace plat {
 
+class Window;
+
 enum class AlertActionStyle { Default, Cancel, Destructive };
 enum class AlertControllerStyle { Alert, ActionSheet };
 
@@ -68,8 +70,12 @@ class AlertController : public ViewController {
   bool isAlertStyle() const override { return true; }
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  // An alert shown in a window of its own takes the window away when it goes,
+  // however it was dismissed.
+  void viewDidDisappear(bool animated) override;
 
  private:
+  std::weak_ptr<Window> ownWindow_;
   void loadActionSheet();  // AlertControllerActionSheet.cpp
   // A button for the action at `index`, placed in `parent` at `frame`.
   std::shared_ptr<Button> addActionButton(View& parent, std::size_t index, Rect frame);

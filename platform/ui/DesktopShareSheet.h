@@ -2,7 +2,8 @@
 // rows are what the desktop can do with a request's items. Copying text, a
 // link or an image, opening a link in the browser, saving the images to the
 // photo album and mailing the links through the desktop's mailto handler; a
-// request's excluded activities take their rows away, and "取消" closes the
+// request's excluded activities take their rows away (but for the picture
+// rows of a request that keeps the apps' targets), and "取消" closes the
 // sheet. What the rows reach lies outside this layer: the caller passes it in.
 #pragma once
 
@@ -29,10 +30,12 @@ struct ShareSheetRow {
   std::string title;
   const char* activity;  // the ShareActivity name that leaves the row out
   std::function<void()> run;
+  bool takesPictures = false;  // saves or copies the request's pictures
 };
 
-// The rows for a request, in the sheet's order, without the excluded ones and
-// without those that have no item to act on (or no action to reach).
+// The rows for a request, in the sheet's order, without the excluded ones
+// (a request that keeps the apps' targets keeps the picture rows) and without
+// those that have no item to act on (or no action to reach).
 std::vector<ShareSheetRow> shareSheetRows(const ShareSheetRequest& request, const DesktopShareSheetActions& actions);
 
 // "mailto:" with the first text as the subject and the links, one a line, as

@@ -50,6 +50,11 @@ inline constexpr char OpenInBooks[] = "openInBooks";
 struct ShareSheetRequest {
   std::vector<ShareActivityItem> items;
   std::vector<std::string> excludedActivities;  // ShareActivity names
+  // The phone's sheet keeps other apps' share targets whatever it excludes (a
+  // share meant for one app leaves its target in place). The desktop has none:
+  // its own picture rows (save to the album, copy the picture) stand in for
+  // them, and the exclusions do not take those away.
+  bool keepsAppTargets = false;
 };
 
 class ShareSheet {

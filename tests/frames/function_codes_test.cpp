@@ -28,6 +28,13 @@ using Kind = plat::headless::HeadlessWebView::LoadRecord::Kind;
 plat::headless::HeadlessWebView& web(PWKWebView& c) {
   return static_cast<plat::headless::HeadlessWebView&>(*c.myWebView());
 }
+// The text of the first label in a view's tree ("" when there is none).
+std::string labelText(plat::View& v) {
+  if (auto* label = dynamic_cast<plat::Label*>(&v)) return label->text();
+  for (const auto& sub : v.subviews())
+    if (std::string t = labelText(*sub); !t.empty()) return t;
+  return {};
+}
 int count(plat::headless::HeadlessWebView& w, Kind k) {
   int n = 0;
   for (const auto& l : w.loads()) n += l.kind == k;
@@ -207,9 +214,20 @@ TEST_F(CodesTest, CleanCacheShowsItsOverlayAndKeepsTheDeviceIdentifier) {
   page->navBarFuntion("3");
   ASSERT_NE(page->cleaningOverlay(), nullptr);
   EXPECT_EQ(page->cleaningOverlay()->superview(), window.get()) << "on the page's window";
+  EXPECT_EQ(labelText(*page->cleaningOverlay()), "正在清缓存");
   EXPECT_TRUE(loop_->drain(10));
-  EXPECT_EQ(page->cleaningOverlay(), nullptr);
   EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page.bin"));
+  // However quick the cleaning, the overlay shows its time: the working text
+  // for a second, then the done text for another, then it goes.
+  ASSERT_NE(page->cleaningOverlay(), nullptr) << "gone as soon as the cleaning ended";
+  EXPECT_EQ(labelText(*page->cleaningOverlay()), "正在清缓存");
+  loop_->advance(CleaningOverlay::kWorkingAtLeast);
+  ASSERT_NE(page->cleaningOverlay(), nullptr);
+  EXPECT_EQ(labelText(*page->cleaningOverlay()), "缓存已清除");
+  const plat::View* overlay = page->cleaningOverlay();
+  loop_->advance(CleaningOverlay::kDoneFor);
+  EXPECT_EQ(page->cleaningOverlay(), nullptr);
+  for (const auto& v : window->subviews()) EXPECT_NE(v.get(), overlay) << "the overlay stayed on the window";
   plat::KeychainStore::resetShared();
   EXPECT_EQ(UUID::getUUID(), id);
 }

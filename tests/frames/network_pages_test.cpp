@@ -108,6 +108,22 @@ TEST_F(NetworkPagesTest, AfterCode999LosingTheNetworkWarnsAndItsReturnReloadsAFa
   EXPECT_EQ(web(*page).loads().size(), loads + 1);
 }
 
+TEST_F(NetworkPagesTest, APageStartedWithoutANetworkReloadsWhenItFirstReturns) {
+  configure(Value::dictionary());
+  setNetwork(NetworkStatus::NotReachable);
+  auto page = show("https://site.example/start");
+  settle();
+  EXPECT_FALSE(page->isReachable()) << "the page starts as the network is";
+  failTheLoad(*page);
+  plat::NotificationCenter::defaultCenter().post("functionPWKWebview", Value("999"));
+  settle();
+  const std::size_t loads = web(*page).loads().size();
+  setNetwork(NetworkStatus::ViaWiFi);
+  ASSERT_EQ(web(*page).loads().size(), loads + 1);
+  EXPECT_EQ(web(*page).loads().back().request.url, "https://site.example/start");
+  EXPECT_TRUE(page->isReachable());
+}
+
 TEST_F(NetworkPagesTest, RestrictedCellularDataWithoutWiFiWarnsOnlyWhenConfigured) {
   for (auto [state, warn, alerted] : {std::tuple{plat::CellularDataRestrictedState::NotRestricted, "1", false},
                                       std::tuple{plat::CellularDataRestrictedState::Restricted, "0", false},

@@ -84,7 +84,8 @@ TEST(AddressBookTool, PeopleFromAPageReadOnlyTheContactKeys) {
   emails.push_back(plat::Value::array());
   contact["homeEmails"] = emails;
   contact["organization"] = "ignored";
-  APeople p = APeople::fromValue(contact);
+  ASSERT_TRUE(APeople::fromValue(contact));
+  APeople p = *APeople::fromValue(contact);
   EXPECT_EQ(p.firstName, "42");
   EXPECT_EQ(p.lastName, "");
   EXPECT_TRUE(p.telNums.empty());

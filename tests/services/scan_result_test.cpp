@@ -185,6 +185,26 @@ TEST_F(ScanResultTest, TheFramesScanButtonUsesTheConfiguredModeAndTheQrResultFun
   EXPECT_EQ(scripts().back(), callScript("qrResult", "4006381333931"));
 }
 
+TEST_F(ScanResultTest, ASecondRequestWhileTheScannerIsOpenTakesItOver) {
+  configureScan();
+  show();
+  post(msg("qrcoder", {{"controlQRCodeResult", "1"}, {"callbackMethod", "first"}}));
+  settle();
+  BarCodeViewController* open = scanner();
+  ASSERT_NE(open, nullptr);
+  // The newer request's mode and function win, in the scanner already on screen.
+  post(msg("qrcoder", {{"controlQRCodeResult", "0"}, {"callbackMethod", "second"}}));
+  settle();
+  ASSERT_EQ(scanner(), open);
+  const std::size_t loads = web(*page).loads().size();
+  open->captureOutput({{plat::BarcodeType::QR, "https://scanned.example/"}});
+  settle();
+  EXPECT_EQ(scanner(), nullptr);
+  EXPECT_EQ(scripts().back(), callScript("second", "https://scanned.example/"));
+  EXPECT_EQ(web(*page).loads().size(), loads);
+  EXPECT_TRUE(alerts->presented().empty());
+}
+
 TEST_F(ScanResultTest, SwitchedOffOrDeniedTheScannerDoesNotOpen) {
   configure(plat::Value::dictionary());
   show();

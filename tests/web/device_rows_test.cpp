@@ -4,6 +4,7 @@
 
 #include "platform/device/Clipboard.h"
 #include "platform/device/SystemQueries.h"
+#include "platform/foundation/Log.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/net/NetworkMonitor.h"
 #include "platform/ui/Screen.h"
@@ -123,10 +124,10 @@ TEST_F(DeviceRowsTest, BiometricsAnswerWhatTheSensorCanDo) {
     const char* name;
     std::optional<plat::BiometryType> sensor;  // none: no sensor at all
     bool passes;
-    std::string type, check, reason;
+    std::string type, check, reason;  // no check answer: none at all
   };
   const Case cases[] = {
-      {"no sensor", std::nullopt, false, "0", "0", ""},
+      {"no sensor", std::nullopt, false, "0", "", ""},
       {"fingerprint passes", plat::BiometryType::TouchID, true, "1", "1", "按指纹"},
       {"face fails", plat::BiometryType::FaceID, false, "2", "0", "验证Face ID"},
   };
@@ -144,8 +145,15 @@ TEST_F(DeviceRowsTest, BiometricsAnswerWhatTheSensorCanDo) {
       plat::BiometricContext::setFactory({});
     }
     post("CheckBiometrics");
+    plat::setLogVerbose(true);
+    testing::internal::CaptureStderr();
     post("fingerprint");
-    EXPECT_EQ(answers(), (std::vector<std::string>{c.type, c.check}));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    plat::setLogVerbose(false);
+    std::vector<std::string> expected{c.type};
+    if (!c.check.empty()) expected.push_back(c.check);
+    EXPECT_EQ(answers(), expected);
+    EXPECT_EQ(logged.find("TouchID设备不可用") != std::string::npos, !c.sensor) << logged;
     EXPECT_EQ(asked, c.reason);
   }
 }

@@ -41,6 +41,14 @@ class FeatureOffAlertTest : public ConfigTest {
   PlatformFeatureOffAlertPresenter presenter{[this] { return container.get(); }};
 };
 
+// The windows on screen (a window an earlier test left behind is hidden).
+std::vector<plat::WindowPtr> shownWindows() {
+  std::vector<plat::WindowPtr> shown;
+  for (const plat::WindowPtr& w : plat::Window::allWindows())
+    if (!w->isHidden()) shown.push_back(w);
+  return shown;
+}
+
 TEST_F(FeatureOffAlertTest, SwitchedOffActionsShowTheirForm) {
   writeSetting(plat::Value::dictionary());  // every switch off
   BridgeState state;
@@ -67,13 +75,13 @@ TEST_F(FeatureOffAlertTest, SwitchedOffActionsShowTheirForm) {
   EXPECT_EQ(recorder.presented()[1].message, "没有开启分享功能");
   EXPECT_EQ(recorder.presented()[1].actions, std::vector<std::string>{"确定"});
   EXPECT_EQ(root->presentedViewController(), nullptr);
-  ASSERT_EQ(plat::Window::allWindows().size(), 2u);
-  EXPECT_EQ(plat::Window::allWindows().back()->windowLevel(), plat::Window::LevelAlert);
+  ASSERT_EQ(shownWindows().size(), 2u);
+  EXPECT_EQ(shownWindows().back()->windowLevel(), plat::Window::LevelAlert);
   ASSERT_TRUE(recorder.tapAction("确定", *input));
   settle();
   loop_->runUntilIdle();
   EXPECT_EQ(recorder.visibleAlert(), nullptr);
-  EXPECT_EQ(plat::Window::allWindows().size(), 1u);  // the alert's window is gone
+  EXPECT_EQ(shownWindows().size(), 1u);  // the alert's window is gone
 
   post("getWifiSSID");  // silent
   EXPECT_EQ(recorder.presented().size(), 2u);

@@ -433,6 +433,29 @@ TEST_F(MotionLocationRowsTest, ContactsAreAddedToTheVCardFileAndReadBack) {
   EXPECT_TRUE(answers().empty());
 }
 
+TEST_F(MotionLocationRowsTest, AMessageWithoutAContactToSaveAnswersZeroAndSavesNothing) {
+  Value blank = Value::dictionary();
+  blank["firstName"] = "";
+  blank["telNums"] = Value::Array{Value("")};
+  blank["organization"] = "not a contact key";
+  const std::vector<std::pair<const char*, std::optional<Value>>> cases{
+      {"no contact", std::nullopt},
+      {"a text", Value("Ann Lee")},
+      {"a list", Value::Array{Value("Ann")}},
+      {"an empty object", Value::dictionary()},
+      {"nothing to save", blank},
+  };
+  for (const auto& [name, contact] : cases) {
+    SCOPED_TRACE(name);
+    if (contact)
+      post("addContact", {{"contact", *contact}});
+    else
+      post("addContact");
+    EXPECT_EQ(answers(), std::vector<std::string>{"cb(0)"});
+    EXPECT_FALSE(plat::fileExists(tmp.file("book.vcf")));
+  }
+}
+
 TEST_F(MotionLocationRowsTest, ThePickerAnswersTheLatestRequestWithThePickedContact) {
   testsupport::writeText(tmp.file("book.vcf"),
                          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Wang;Li;;;\r\nTEL:555\r\nTEL:\r\nEND:VCARD\r\n"

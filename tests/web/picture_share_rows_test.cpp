@@ -257,7 +257,9 @@ TEST_F(PictureShareTest, MultiImageSharesLimitEachPictureByTheNumberOfAddresses)
   ASSERT_TRUE(r);
   EXPECT_EQ(r->excludedActivities, WXShareImages::timelineExcludedActivities());
   EXPECT_EQ(r->excludedActivities.size(), 15u);
-  // On the desktop sheet: the plain form copies and saves the pictures, the moments form neither.
+  EXPECT_TRUE(r->keepsAppTargets);
+  // On the desktop sheet both forms copy and save the pictures: the desktop's
+  // picture rows stand in for the apps that the moments form leaves in place.
   plat::DesktopShareSheetActions actions;
   actions.copyImage = [](const plat::ImagePtr&) {};
   actions.saveImage = [](const plat::ImagePtr&) { return true; };
@@ -267,7 +269,7 @@ TEST_F(PictureShareTest, MultiImageSharesLimitEachPictureByTheNumberOfAddresses)
     return out;
   };
   EXPECT_EQ(titles(plat::ShareSheet::presented()[0]), (std::vector<std::string>{"复制图片", "存储到相册"}));
-  EXPECT_TRUE(titles(*r).empty());
+  EXPECT_EQ(titles(*r), (std::vector<std::string>{"复制图片", "存储到相册"}));
   post("systemShareImgs", Value::Dictionary{{"images", Value::array()}});
   post("ShareMultiImage", Value::Dictionary{{"data", Value::array()}});
   loop_->runUntil([&] { return false; }, 0.5);

@@ -88,6 +88,7 @@ TEST_F(ShareSheetTest, TheRowsFollowTheItemsAndTheExclusions) {
     std::vector<ShareActivityItem> items;
     std::vector<std::string> excluded;
     std::vector<std::string> rows;
+    bool keepsAppTargets = false;
   };
   const std::vector<Case> cases = {
       {{text, image, web}, {}, {"复制文本", "复制链接", "复制图片", "在浏览器中打开", "存储到相册", "通过邮件发送"}},
@@ -98,10 +99,13 @@ TEST_F(ShareSheetTest, TheRowsFollowTheItemsAndTheExclusions) {
       {{text, image, web}, {activity::CopyToPasteboard, activity::Mail}, {"在浏览器中打开", "存储到相册"}},
       {{image}, {activity::Mail, activity::CopyToPasteboard, activity::SaveToCameraRoll, activity::AirDrop}, {}},
       {{web}, {activity::OpenInBrowser, activity::Print}, {"复制链接", "通过邮件发送"}},
+      // Keeping the apps' targets keeps the picture rows, and only those.
+      {{text, image, web}, {activity::CopyToPasteboard, activity::SaveToCameraRoll, activity::Mail},
+       {"复制图片", "在浏览器中打开", "存储到相册"}, true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
-    plat::ShareSheet::present(root.get(), {cases[i].items, cases[i].excluded});
+    plat::ShareSheet::present(root.get(), {cases[i].items, cases[i].excluded, cases[i].keepsAppTargets});
     settle();
     ASSERT_EQ(alerts.presented().size(), i + 1);
     std::vector<std::string> rows = cases[i].rows;

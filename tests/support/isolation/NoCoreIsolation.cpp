@@ -1,0 +1,7 @@
+#include "tests/support/isolation/Isolation.h"
+
+namespace testsupport {
+
+void resetSharedState() { resetPlatformState(); }
+
+}  // namespace testsupport
