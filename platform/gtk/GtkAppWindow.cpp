@@ -243,6 +243,12 @@ void GtkAppWindow::sync() {
       at.origin = {a.x + origin.x, a.y + origin.y};
       if (b.width() > 0) at.scaleX = (c.x - a.x) / b.width();
       if (b.height() > 0) at.scaleY = (c.y - a.y) / b.height();
+      // A pull-to-refresh header holds the page down below it, inside the web
+      // view's frame: the page's bottom is cut off meanwhile.
+      if (const double opening = web.refreshOpening(); opening > 0) {
+        at.origin.y += opening * at.scaleY;
+        at.clip = intersect(at.clip, boundsInWindow(web, origin));
+      }
       GtkWidget* box = boxFor(web);
       place(web, box, at);
       shown_.push_back({&web, at});
