@@ -47,7 +47,7 @@ Asked askedBySources() {
   std::map<std::string, std::string> constants;
   std::map<std::string, std::string> constantUses;
   const fs::path root = testsupport::sourceDir();
-  for (const char* dir : {"shell", "web", "frames", "services", "accounts", "pages", "platform"}) {
+  for (const char* dir : {"base", "shell", "web", "frames", "services", "accounts", "pages", "platform"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / dir)) {
       const std::string ext = entry.path().extension().string();
       if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
