@@ -99,4 +99,23 @@ TEST(BundlePictures, EveryNameTheCodeAsksForIsInTheBuiltBundle) {
   }
 }
 
+// The animations lie over other views: between their shapes (the corners, the
+// middle of the spinner's ring) every frame is transparent.
+TEST(BundlePictures, TheAnimationsHaveNoGroundOfTheirOwn) {
+  ASSERT_TRUE(plat::Bundle::setMain(std::string(APPSHELL_BINARY_DIR) + "/bundle"));
+  for (const char* name : {"refresh.gif", "clean.gif"}) {
+    SCOPED_TRACE(name);
+    plat::ImagePtr image = plat::Image::named(name);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isAnimated());
+    const int w = image->pixelWidth(), h = image->pixelHeight();
+    for (std::size_t f = 0; f < image->frameCount(); ++f)
+      for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+        EXPECT_EQ(image->pixelAt(x, y, f).a, 0) << "frame " << f << " at " << x << "," << y;
+  }
+  plat::ImagePtr spinner = plat::Image::named("refresh.gif");
+  ASSERT_TRUE(spinner);
+  EXPECT_EQ(spinner->pixelAt(spinner->pixelWidth() / 2, spinner->pixelHeight() / 2).a, 0);
+}
+
 }  // namespace
