@@ -86,6 +86,8 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   };
   if (!menu.isWeChatInstalled) menu.isWeChatInstalled = [] { return plat::sdk::clients().wechat && plat::sdk::clients().wechat->isInstalled(); };
   if (!menu.isQQInstalled) menu.isQQInstalled = [] { return plat::sdk::clients().qq && plat::sdk::clients().qq->isInstalled(); };
+  if (!menu.isWeiboInstalled)
+    menu.isWeiboInstalled = [] { return plat::sdk::clients().weibo && plat::sdk::clients().weibo->isInstalled(); };
   // A page's share function opens the container's link share panel.
   if (!PageServices::shared().presentSharePanel)
     PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
