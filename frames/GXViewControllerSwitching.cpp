@@ -361,7 +361,11 @@ void GXViewController::jumpToPELK() {
 void GXViewController::pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title) {
   auto* nav = dynamic_cast<plat::NavigationController*>(selectedViewController());
   if (!nav) return;
-  plat::ViewControllerPtr page = QRCodeResultController::fromPlan(SliderViewController::secondaryPagePlan(url));
+  // A page pushed on the tab's stack: the bar of the configuration and its back
+  // button, not the look of a page presented over the app.
+  SecondaryPagePlan plan = SliderViewController::secondaryPagePlan(url);
+  plan.showNavView = false;
+  plat::ViewControllerPtr page = QRCodeResultController::fromPlan(plan);
   page->setTitle(title);
   nav->pushViewController(page, true);
 }

@@ -224,8 +224,14 @@ void ViewController::QRCodeResult12(const plat::Notification& n) {
   if (!title.empty())
     if (auto label = titleLabel_.lock()) label->setText(title);
   const std::string url = text(n.object["urlString"]);
-  if (startsWith(url, "http"))
+  if (!startsWith(url, "http")) {
+    showPlainAlert("", url);
+    return;
+  }
+  // Only a tab's page opens the link as a second page: the single page (no tab
+  // bar) has no stack of its own for it, so the link opens nothing there.
+  if (tabBarController())
     goToQRVCWithURL(url);
   else
-    showPlainAlert("", url);
+    plat::logf("ViewController: the single page opens no second page for %s", url.c_str());
 }

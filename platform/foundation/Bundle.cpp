@@ -1,5 +1,7 @@
 #include "platform/foundation/Bundle.h"
 
+#include <filesystem>
+
 #include "platform/foundation/AppFolders.h"
 
 namespace plat {
@@ -45,7 +47,13 @@ bool Bundle::load(std::string* error) {
 
 bool Bundle::setMain(const std::string& directory, std::string* error) {
   Bundle b;
-  b.dir_ = directory;
+  // Absolute and canonical once, here: resource paths and the file addresses
+  // made of them stay the same whatever the working folder, and compare equal to
+  // the bundle's own addresses however the folder was named on the command line.
+  std::error_code ec;
+  std::filesystem::path dir = std::filesystem::absolute(directory, ec);
+  if (!ec) dir = std::filesystem::weakly_canonical(dir, ec);
+  b.dir_ = ec ? directory : dir.string();
   while (b.dir_.size() > 1 && b.dir_.back() == '/') b.dir_.pop_back();
   if (!b.load(error)) return false;
   mainStorage() = std::move(b);

@@ -243,6 +243,12 @@ void GtkAppWindow::sync() {
       at.origin = {a.x + origin.x, a.y + origin.y};
       if (b.width() > 0) at.scaleX = (c.x - a.x) / b.width();
       if (b.height() > 0) at.scaleY = (c.y - a.y) / b.height();
+      // A pull-to-refresh header holds the page down below it, inside the web
+      // view's frame: the page's bottom is cut off meanwhile.
+      if (const double opening = web.refreshOpening(); opening > 0) {
+        at.origin.y += opening * at.scaleY;
+        at.clip = intersect(at.clip, boundsInWindow(web, origin));
+      }
       GtkWidget* box = boxFor(web);
       place(web, box, at);
       shown_.push_back({&web, at});
@@ -317,8 +323,15 @@ gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpoin
     case GDK_TOUCH_CANCEL:
       phase = TouchPhase::Cancelled;
       break;
-    case GDK_SCROLL:
-      return positioned && self->nativeAt({x, y}) ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
+    case GDK_SCROLL: {
+      // Over a page the engine scrolls it; over the native views their scroll
+      // view under the pointer does, and the page beneath sees nothing. A
+      // scroll event carries no position of its own: the pointer's is asked for.
+      std::optional<Point> at = scrollPosition(event);
+      if (!at || !self->nativeAt(*at)) return GDK_EVENT_PROPAGATE;
+      routeWheel(event, *at);
+      return GDK_EVENT_STOP;
+    }
     default:
       return GDK_EVENT_PROPAGATE;
   }
@@ -343,6 +356,40 @@ gboolean GtkAppWindow::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpoin
     return GDK_EVENT_STOP;
   }
   return GDK_EVENT_PROPAGATE;
+}
+
+std::optional<Point> GtkAppWindow::scrollPosition(GdkEvent* event) {
+  double x = 0, y = 0;
+  if (gdk_event_get_position(event, &x, &y)) return Point{x, y};
+  // The seat's own pointer (the event's device may be one that cannot be asked).
+  GdkSurface* surface = gdk_event_get_surface(event);
+  GdkSeat* seat = surface ? gdk_display_get_default_seat(gdk_surface_get_display(surface)) : nullptr;
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  if (!pointer || !gdk_surface_get_device_position(surface, pointer, &x, &y, nullptr)) return std::nullopt;
+  return Point{x, y};
+}
+
+void GtkAppWindow::routeWheel(GdkEvent* event, Point at) {
+  TouchRouter& router = TouchRouter::shared();
+  if (gdk_scroll_event_is_stop(event)) {
+    router.wheelEnded();
+    return;
+  }
+  double dx = 0, dy = 0;
+  switch (gdk_scroll_event_get_direction(event)) {
+    case GDK_SCROLL_UP: dy = -1; break;
+    case GDK_SCROLL_DOWN: dy = 1; break;
+    case GDK_SCROLL_LEFT: dx = -1; break;
+    case GDK_SCROLL_RIGHT: dx = 1; break;
+    case GDK_SCROLL_SMOOTH: gdk_scroll_event_get_deltas(event, &dx, &dy); break;
+  }
+  // A touchpad reports points already; a wheel reports notches (fractions of
+  // one on a smooth wheel), each the engine's own step over a page.
+  if (gdk_scroll_event_get_unit(event) == GDK_SCROLL_UNIT_WHEEL) {
+    dx *= kWheelStep;
+    dy *= kWheelStep;
+  }
+  if (dx != 0 || dy != 0) router.wheel(at, {dx, dy});
 }
 
 void GtkAppWindow::cancelPagePress() {

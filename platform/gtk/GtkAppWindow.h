@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ class GtkAppWindow {
   bool nativeAt(Point p) const;
   // The current touch is taken from the page it began on (once per touch).
   void cancelPagePress();
+  // Where a scroll event happens, in window points.
+  static std::optional<Point> scrollPosition(GdkEvent* event);
+  // A scroll event over the native views goes to the scroll view under `at`.
+  static void routeWheel(GdkEvent* event, Point at);
+  // Points a wheel notch scrolls, as the web engine scrolls a page.
+  static constexpr double kWheelStep = 40;
   GtkWidget* layer(std::size_t index);
   GtkWidget* boxFor(GtkWebView& web);
   void place(GtkWebView& web, GtkWidget* box, const Placement& at);

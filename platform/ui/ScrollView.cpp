@@ -52,6 +52,36 @@ void ScrollView::setContentOffset(Point offset, bool) {
   if (header_) header_->surfaceChanged();
 }
 
+bool ScrollView::scrollByWheel(Point delta) {
+  if (!scrollEnabled_ || dragging_) return false;
+  const Point target = clamp({contentOffset().x + delta.x, contentOffset().y + delta.y});
+  if (target == contentOffset()) return false;
+  deceleration_.invalidate();
+  decelerating_ = false;
+  wheelTowardEnd_ = delta.y > 0;
+  wheeling_ = true;
+  setContentOffset(target);
+  std::weak_ptr<View> weak = weak_from_this();
+  wheelRest_ = Timer::scheduled(kWheelRestSeconds, false, [weak] {
+    if (auto self = std::static_pointer_cast<ScrollView>(weak.lock())) self->endWheelScroll();
+  });
+  return true;
+}
+
+void ScrollView::endWheelScroll() {
+  if (!wheeling_) return;
+  wheeling_ = false;
+  wheelRest_.invalidate();
+  auto keep = shared_from_this();
+  if (paging_) {
+    const Rect b = bounds();
+    auto page = [](double off, double size) { return size > 0 ? std::round(off / size) * size : off; };
+    setContentOffset(clamp({page(contentOffset().x, b.width()), page(contentOffset().y, b.height())}));
+  }
+  if (onDidEndDecelerating) onDidEndDecelerating(*this);
+  scrollDidEnd(wheelTowardEnd_);
+}
+
 void ScrollView::setRefreshHeader(RefreshHeaderPtr header) {
   if (header_) {
     header_->endRefreshing();

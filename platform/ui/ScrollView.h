@@ -53,6 +53,13 @@ class ScrollView : public View, private RefreshSurface {
   // The offsets the content can take.
   Point minimumOffset() const;
   Point maximumOffset() const;
+  // A wheel or touchpad turn over the view moves the content by `delta` points
+  // (positive: toward its end), within its offsets; false when it cannot move
+  // that way (the view around it may). A short pause ends the turn: a paging
+  // view settles on a page, and the content has come to rest as after a fling.
+  bool scrollByWheel(Point delta);
+  // The turn has ended (a touchpad reports the fingers' lift).
+  void endWheelScroll();
 
   // Zoom (ScrollViewZoom.cpp). Animated zooms land at once.
   double zoomScale() const { return zoomScale_; }
@@ -117,6 +124,9 @@ class ScrollView : public View, private RefreshSurface {
   std::shared_ptr<PinchGestureRecognizer> pinch_;
   double zoomScale_ = 1, minZoom_ = 1, maxZoom_ = 1, pinchStartScale_ = 1;
   Timer deceleration_;
+  static constexpr double kWheelRestSeconds = 0.15;
+  Timer wheelRest_;
+  bool wheeling_ = false, wheelTowardEnd_ = false;
 };
 
 using ScrollViewPtr = std::shared_ptr<ScrollView>;

@@ -35,6 +35,12 @@ class TouchRouter {
   // start: the pinch recognizers of the view under the centre when it began,
   // and of its ancestors, follow it (TouchRouterPinch.cpp).
   void pinch(TouchPhase phase, Point centre, double scale, double time);
+  // A wheel or touchpad scroll of `delta` points (positive: toward the
+  // content's end) over `windowPoint`: the innermost scroll view under it that
+  // can move that way takes it (TouchRouterWheel.cpp); false when none can.
+  bool wheel(Point windowPoint, Point delta);
+  // The touchpad's fingers lifted: the scroll view that moved last comes to rest.
+  void wheelEnded();
 
  private:
   struct Active {
@@ -48,6 +54,7 @@ class TouchRouter {
   bool arbitrate(GestureRecognizer& g);
   std::unique_ptr<Active> active_;
   std::vector<std::weak_ptr<PinchGestureRecognizer>> pinches_;
+  std::weak_ptr<View> wheeled_;
 };
 
 }  // namespace plat

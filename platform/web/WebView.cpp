@@ -173,7 +173,7 @@ void WebView::handlePull(PanGestureRecognizer& pan) {
 
 void WebView::placeRefreshHeader(RefreshHeader& header) {
   const double h = header.frame().height();
-  const double open = std::max(pulled_, hold_);
+  const double open = refreshOpening();
   header.setFrame(Rect(0, open - h, bounds().width(), h));
   header.setHidden(open <= 0);
   bringSubviewToFront(&header);

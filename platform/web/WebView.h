@@ -4,6 +4,7 @@
 // come on the main thread, never inside the call that started them unless said.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -159,6 +160,10 @@ class WebView : public View, private RefreshSurface {
   // and stays open until its owner ends the refresh.
   void setRefreshHeader(RefreshHeaderPtr header);
   RefreshHeader* refreshHeader() const { return header_.get(); }
+  // How far the page stands below the web view's top now: the pulled distance
+  // while it is pulled, the header's height while the header refreshes, else 0.
+  // The header fills that room above the page; the page's own size stays.
+  double refreshOpening() const { return header_ ? std::max(pulled_, hold_) : 0; }
   // The pan that pulls the page down (none without a header).
   PanGestureRecognizer* pullGestureRecognizer() const { return pull_.get(); }
 

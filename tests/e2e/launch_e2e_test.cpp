@@ -144,16 +144,24 @@ class LaunchE2E : public ::testing::Test {
   std::unique_ptr<e2e::Site> site;
   // The site's splash server announces `pic` (a path of the site) as the ad; the
   // settings put the ad over the start image (2 s) for 4 s.
-  plat::Value serveSplashAd(const std::string& pic, bool video, const std::string& body, const std::string& type) {
+  // With `link` (a path of the site) the ad links there.
+  plat::Value serveSplashAd(const std::string& pic, bool video, const std::string& body, const std::string& type,
+                            const std::string& link = "") {
     moreRoutes = [=, this](httplib::Server& server) {
       server.Get(pic, [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(body, type); });
       server.Post("/splash", [=, this](const httplib::Request& req, httplib::Response& res) {
         ++splashRequests;
         const std::string origin = "http://" + req.get_header_value("Host");
-        res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin + pic +
-                            R"(","ad_url":"","is_video":")" + (video ? "1" : "0") + R"(","ad_delay_time":"4000"}})",
+        res.set_content(R"({"code":"200","datas":{"ad_type":"1","ad_pic":")" + origin + pic + R"(","ad_url":")" +
+                            (link.empty() ? "" : origin + link) + R"(","is_video":")" + (video ? "1" : "0") +
+                            R"(","ad_delay_time":"4000"}})",
                         "application/json");
       });
+      if (!link.empty())
+        server.Get(link, [this](const httplib::Request&, httplib::Response& res) {
+          ++linkRequests;
+          res.set_content("<html><body style='background:#00ff00'></body></html>", "text/html");
+        });
     };
     plat::Value s = plat::Value::dictionary();
     s["is_adve"] = "1";
@@ -165,6 +173,7 @@ class LaunchE2E : public ::testing::Test {
     return s;
   }
   std::atomic<int> splashRequests{0};
+  std::atomic<int> linkRequests{0};
   // Further routes of the site.
   std::function<void(httplib::Server&)> moreRoutes;
   std::vector<std::string> lastArgs;  // of the last start, to start the app again
@@ -305,18 +314,23 @@ TEST_F(LaunchE2E, APageThatAsksForLandscapeTurnsTheWindow) {
 
 }  // namespace
 
-TEST_F(LaunchE2E, ACachedPictureAdShowsOverTheStartImageAtTheNextLaunchAndLeavesAfterItsTime) {
-  // The ad: a picture of one colour, announced by the splash server.
-  constexpr std::uint32_t kAd = 0x20a0f0;
+// The ad: a PNG picture of one colour.
+constexpr std::uint32_t kPictureAd = 0x20a0f0;
+std::string pictureAd(const std::string& file) {
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 75, 133);
   cairo_t* cr = cairo_create(picture);
   cairo_set_source_rgb(cr, 0x20 / 255.0, 0xa0 / 255.0, 0xf0 / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  const std::string adFile = tmp.file("ad.png");
-  cairo_surface_write_to_png(picture, adFile.c_str());
+  cairo_surface_write_to_png(picture, file.c_str());
   cairo_surface_destroy(picture);
-  const std::string adPng = readFile(adFile);
+  return readFile(file);
+}
+
+TEST_F(LaunchE2E, ACachedPictureAdShowsOverTheStartImageAtTheNextLaunchAndLeavesAfterItsTime) {
+  // The ad: a picture of one colour, announced by the splash server.
+  constexpr std::uint32_t kAd = kPictureAd;
+  const std::string adPng = pictureAd(tmp.file("ad.png"));
   const plat::Value s = serveSplashAd("/ad.png", false, adPng, "image/png");
   const std::vector<std::string> args = {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"};
 
@@ -367,4 +381,25 @@ TEST_F(LaunchE2E, ADownloadedVideoAdPlaysInTheWindowAtTheNextLaunch) {
   save(*shown, ::testing::TempDir() + "launch_e2e_video_shown.png");
   auto gone = [&](const XCapture& c) { return near(c.at(187, 20), kBar) && !near(c.at(30, 600), kAd, 16); };
   ASSERT_TRUE(waitForCapture(gone)) << "the video never left; " << shownNow("video_left");
+}
+
+TEST_F(LaunchE2E, InTheSinglePageLayoutTappingThePictureAdOpensNoSecondPage) {
+  const plat::Value s = serveSplashAd("/ad.png", false, pictureAd(tmp.file("ad.png")), "image/png", "/ad-target");
+  startApp(s, {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"});
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad picture") != std::string::npos; }, 30))
+      << errors();
+  kill(app, SIGTERM);
+  display.wait(app, 10);
+  app = -1;
+
+  app = display.spawn(lastArgs, tmp.file("stderr.txt"));
+  auto adShown = [&](const XCapture& c) { return near(c.at(30, 600), kPictureAd) && near(c.at(187, 280), kPictureAd); };
+  ASSERT_TRUE(waitForCapture(adShown)) << shownNow("ad") << "\n" << errors();
+  ASSERT_TRUE(display.click(187, 400));
+  // The tap reached the page, which opens nothing: the ad leaves onto the page itself.
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return errors().find("opens no second page") != std::string::npos; }, 10))
+      << errors();
+  auto page = [](const XCapture& c) { return near(c.at(187, 20), kBar) && near(c.at(187, 400), 0xb03060); };
+  EXPECT_TRUE(waitForCapture(page)) << shownNow("after_ad");
+  EXPECT_EQ(linkRequests.load(), 0) << "the ad's link was opened";
 }

@@ -1,8 +1,9 @@
 // The native member and category pages in the real app: appshell runs on a
 // private X display with a first tab whose address matches the page's pattern
 // and a site that serves the page's JSON and pictures. The member page shows
-// the logged-in user's avatar and name; a real click on the logout button
-// reaches the site, and the reload that follows shows the logged-out header.
+// the logged-in user's avatar and name; a real click on the logout button (its
+// picture at the header's top right) reaches the site, and the reload that
+// follows shows the logged-out header.
 // On the category page a real click on the second category shows its goods.
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -125,7 +126,14 @@ TEST(MemberPageEndToEnd, ALoggedInMemberShowsAvatarAndNameAndLogoutReloadsThePag
                      << e2e::readFile(tmp.file("stderr.txt"));
   const std::size_t loads = count(*site, "/m");
 
-  // The logout button at the header's top right (it has no picture in the bundle).
+  // The logout button at the header's top right shows the bundle's picture (dark grey).
+  auto logoutPixels = [](const e2e::XCapture& c) {
+    int n = 0;
+    for (int y = 64 + 10; y < 64 + 50; ++y)
+      for (int x = 375 - 60; x < 375 - 20; ++x) n += e2e::nearColour(c.at(x, y), 0x555555, 40);
+    return n;
+  };
+  EXPECT_GT(logoutPixels(*shot), 15) << "no logout picture";
   ASSERT_TRUE(x.click(335, 64 + 30));
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return count(*site, "/quit") == 1; }, 30)) << "logout reached the site";
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return count(*site, "/m") > loads; }, 30)) << "the page was reloaded";
@@ -133,7 +141,7 @@ TEST(MemberPageEndToEnd, ALoggedInMemberShowsAvatarAndNameAndLogoutReloadsThePag
   const bool out = e2e::Site::waitUntil([&] {
     shot = x.capture();
     return shot && shot->at(187, kAvatarY - 30) == kHeader && darkPixels(*shot, 0, kNameTop, 375, kNameBottom) == 0 &&
-           darkPixels(*shot, 137, 64 + 70, 237, 64 + 110) > 10;
+           darkPixels(*shot, 137, 64 + 70, 237, 64 + 110) > 10 && logoutPixels(*shot) == 0;
   }, 30);
   EXPECT_TRUE(out) << std::hex << "avatar " << shot->at(187, kAvatarY - 30) << std::dec << " name pixels "
                    << darkPixels(*shot, 0, kNameTop, 375, kNameBottom) << " login pixels "

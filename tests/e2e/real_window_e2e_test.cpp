@@ -106,10 +106,13 @@ class RealWindow : public ::testing::Test {
     std::filesystem::create_directories(dir);
     const std::string bundle = makeBundle(dir, [&](plat::Value& config) {
       for (const auto& [key, value] : overrides) config[key] = value;
+      if (edit_) edit_(config);
     });
     ASSERT_FALSE(bundle.empty());
     if (alterBundle_) alterBundle_(bundle);
-    std::vector<std::string> args{"--bundle", bundle, "--data-dir", tmp_.file("data"),
+    // As a user may name it: relative to the working folder.
+    const std::string named = relativeBundle_ ? std::filesystem::relative(bundle).string() : bundle;
+    std::vector<std::string> args{"--bundle", named, "--data-dir", tmp_.file("data"),
                                   "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
     args.insert(args.end(), extra.begin(), extra.end());
     app_.reset();  // one app at a time on the display
@@ -161,6 +164,9 @@ class RealWindow : public ::testing::Test {
   // Changes the bundle of the next start after it is made.
   std::function<void(const std::string& bundle)> alterBundle_;
   std::string clip_;
+  // Further changes of the configuration (its lists), and a bundle named by a relative path.
+  std::function<void(plat::Value&)> edit_;
+  bool relativeBundle_ = false;
   bool started_ = false;
   int runs_ = 0;
 };
@@ -215,6 +221,20 @@ TEST_F(RealWindow, AfterAFailureTheFailurePageReloadsAndTheSiteIsOnTopAgain) {
   ASSERT_TRUE(button);
   clickAt(*button);
   EXPECT_TRUE(eventually([&] { return requested(site, "/saw", "build"); }));
+}
+
+TEST_F(RealWindow, ABundleNamedByARelativePathShowsItsFailurePage) {
+  relativeBundle_ = true;
+  ASSERT_FALSE(std::filesystem::path(std::filesystem::relative(tmp_.file(""))).is_absolute());
+  const int port = testsupport::LocalHttpServer::unusedPort();
+  const std::map<std::string, std::string> config{{"MainUrl", "http://127.0.0.1:" + std::to_string(port) + "/"}};
+  start(config, {"--exit-after", "0.5"});  // the first run after installation retries silently
+  ASSERT_EQ(app_->wait(30), 0) << app_->errors();
+  start(config);
+  // The bundle's failure page, its own grey with its white reload button, below the bar.
+  EXPECT_TRUE(waitForColour(0xf5f5f5, 0, 100000)) << "no failure page\n" << app_->errors();
+  EXPECT_TRUE(waitForColour(0xffffff, 0, 2000, 200)) << "no reload button";
+  EXPECT_EQ(app_->errors().find("refused"), std::string::npos) << app_->errors();
 }
 
 TEST_F(RealWindow, ClicksReachAWindowStackedOverTheFirst) {
@@ -362,16 +382,41 @@ TEST_F(RealWindow, PullingThePageDownAtItsTopShowsTheHeaderAndReloadsThePage) {
   start({{"MainUrl", site_.url("/pull")}, {"is_Refresh", "1"}});
   ASSERT_TRUE(eventually([&] { return requested("/shown-pull"); }));
   ASSERT_TRUE(waitForColour(0x3366aa, 6, 10000));
-  // The header's picture (dark grey dots on white) is nowhere yet.
+  // The header's picture (dark grey dots) is nowhere yet.
   EXPECT_FALSE(findColour(window(), 0x282828, 6, 30));
-  const int x = window_->x + 187 * kScale;
-  ASSERT_TRUE(drag(display_, x, window_->y + 150 * kScale, x, window_->y + 350 * kScale, 16));
+  // Held pulled down by 200 points: the page has moved down with the pull, the
+  // header's picture stands above it.
+  const std::string x = std::to_string(window_->x + 187 * kScale);
+  ASSERT_TRUE(display_.run({"xdotool", "mousemove", x, std::to_string(window_->y + 150 * kScale), "mousedown", "1"}));
+  for (int i = 1; i <= 16; ++i)
+    ASSERT_TRUE(display_.run(
+        {"xdotool", "mousemove", x, std::to_string(window_->y + (150 + 200 * i / 16) * kScale), "sleep", "0.02"}));
+  std::optional<Box> page, held;
+  EXPECT_TRUE(eventually([&] {
+    Picture w = window();
+    page = findColour(w, 0x3366aa, 6, 10000);
+    held = findColour(w, 0x282828, 6, 30);
+    return page && held && page->y >= (64 + 150) * kScale;
+  })) << "the page did not move down with the pull";
+  if (page && held) {
+    EXPECT_NEAR(page->y, (64 + 200) * kScale, 30 * kScale);
+    EXPECT_LE(held->y + held->height, page->y) << "the header lies over the page";
+  }
+  ASSERT_TRUE(display_.run({"xdotool", "mouseup", "1"}));
   ASSERT_TRUE(eventually([&] { return loads >= 2; })) << "the page was not loaded again";
-  // While it reloads the header stays open below the bar (64 points), its picture centred.
+  // While it reloads the header stays open below the bar (64 points), its picture
+  // centred, and the page stands below it.
   std::optional<Box> dots = waitForColour(0x282828, 6, 30, 64 * kScale);
   ASSERT_TRUE(dots) << "no refresh header on the display";
   EXPECT_LT(dots->y + dots->height, (64 + 50) * kScale);
   EXPECT_NEAR(dots->centerX(), 187 * kScale, 25 * kScale);
+  const Picture reloading = window();
+  page = findColour(reloading, 0x3366aa, 6, 10000);
+  ASSERT_TRUE(page) << "no page below the header";
+  EXPECT_NEAR(page->y, (64 + 50) * kScale, 2 * kScale) << "the page does not stand below the header";
+  // The picture has no ground of its own: amid its dots the header shows what it does beside them.
+  const int middle = (64 + 25) * kScale;
+  EXPECT_EQ(reloading.at(187 * kScale, middle), reloading.at(20 * kScale, middle));
   // Once the page has loaded again the header closes.
   EXPECT_TRUE(eventually([&] { return site_.requests().size() > 0 && !findColour(window(), 0x282828, 6, 30); }, 30))
       << "the header stayed open";
@@ -450,6 +495,115 @@ TEST_F(RealWindow, TheCopyrightButtonShowsTheLaunchRedPacketAndOpensIt) {
     std::lock_guard lock(m);
     return std::find(types.begin(), types.end(), "99") != types.end();
   })) << "the page did not ask for the next red packet";
+}
+
+TEST_F(RealWindow, TheTabBarsRedPacketPageHasTheConfiguredBarAndABackButtonThatWorks) {
+  site_.server().Post("/public/adv/index/appcount", [&](const httplib::Request&, httplib::Response& r) {
+    r.set_content(R"({"code":"200","title":"领取红包","url":")" + site_.url("/second") + R"(","redpacket_id":"7"})",
+                  "application/json");
+  });
+  edit_ = [&](plat::Value& config) {
+    plat::Value tabs = plat::Value::array();
+    tabs.push_back(tabItem("首页", site_.url("/")));
+    tabs.push_back(tabItem("其他", site_.url("/alert")));
+    setTabBar(config, tabs, "0x3050a0");
+  };
+  start({{"is_copyrightBtn", "1"}}, {"--build-setting", "maker_base_url=" + site_.url("")});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  // The strip's title, black on white in the 20 points above the 49-point bar.
+  const int stripTop = (667 - 49 - 20) * kScale;
+  std::optional<Box> strip;
+  ASSERT_TRUE(eventually([&] {
+    strip = findColour(window().crop(0, stripTop, kWidth, 20 * kScale), 0x000000, 40, 40);
+    if (strip) strip->y += stripTop;
+    return strip.has_value();
+  })) << "no red-packet title on the strip";
+  clickAt(*strip);
+  ASSERT_TRUE(eventually([&] { return requested("/shown-second"); })) << "the red packet did not open";
+  ASSERT_TRUE(waitForColour(kSecond, 6, 10000));
+  // The bar is the configuration's (NavBarBgColor), not a presented page's blue.
+  const Picture shown = settledWindow();
+  EXPECT_TRUE(nearColour(shown.at(187 * kScale, 40 * kScale), 0x2e7d32, 8))
+      << std::hex << shown.at(187 * kScale, 40 * kScale);
+  EXPECT_FALSE(findColour(shown, 0x0099ff, 8, 200)) << "a blue bar";
+  // Its back button: the bundle's white arrow at the bar's left, which takes the page back.
+  const Picture button = shown.crop(0, 20 * kScale, 44 * kScale, 44 * kScale);
+  std::optional<Box> arrow = findColour(button, 0xffffff, 30, 40);
+  ASSERT_TRUE(arrow) << "no back button to be seen";
+  arrow->y += 20 * kScale;
+  clickAt(*arrow);
+  EXPECT_TRUE(eventually([&] {
+    Picture w = window();
+    return findColour(w, kLink).has_value() && !findColour(w, kSecond, 6, 10000);
+  })) << "the back button did not take the page back";
+}
+
+TEST_F(RealWindow, TheWheelScrollsTheSideMenusRowsAndOpensNone) {
+  constexpr std::uint32_t kMarkedIcon = 0x00c0c0, kOtherIcon = 0xe0c000;
+  edit_ = [&](plat::Value& config) {
+    config["is_left_menu"] = "1";
+    config["Slidertype"] = "0";
+    config["NavBarLeftBtnFunction"] = "9";
+    config["leftMenuTextColor"] = "FFFFFF";
+    plat::Value rows = plat::Value::array();
+    for (int i = 0; i < 30; ++i) {
+      plat::Value row = plat::Value::dictionary();
+      row["menuText"] = "行" + std::to_string(i);
+      row["menuImage"] = i == 5 ? "e2e_marked" : "e2e_other";
+      row["menuUrl"] = site_.url("/second");
+      rows.push_back(row);
+    }
+    config["leftMenu"] = rows;
+  };
+  alterBundle_ = [&](const std::string& bundle) {
+    for (auto [name, rgb] : {std::pair{"e2e_marked", kMarkedIcon}, std::pair{"e2e_other", kOtherIcon}})
+      Picture{48, 48, std::vector<std::uint32_t>(48 * 48, rgb)}.savePng(bundle + "/" + name + "@2x.png");
+  };
+  start({});
+  ASSERT_TRUE(waitForColour(kLink));
+  // The bar's menu button opens the menu; the sixth row's icon shows.
+  ASSERT_TRUE(display_.click(window_->x + 22 * kScale, window_->y + 42 * kScale));
+  ASSERT_TRUE(waitForColour(kMarkedIcon, 6, 200)) << "the menu did not open";
+  std::optional<Box> marked = findColour(settledWindow(), kMarkedIcon, 6, 200);
+  ASSERT_TRUE(marked);
+  const std::size_t before = site_.requests().size();
+  // Three notches down over the rows: they move up by three of the engine's
+  // steps (40 points each), and back.
+  const std::string x = std::to_string(window_->x + 100 * kScale), y = std::to_string(window_->y + 450 * kScale);
+  for (const char* button : {"5", "4"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(display_.run({"xdotool", "mousemove", x, y, "click", "--repeat", "3", "--delay", "60", button}));
+    const int expected = marked->y - (button == std::string("5") ? 120 * kScale : 0);
+    std::optional<Box> now;
+    EXPECT_TRUE(eventually([&] {
+      now = findColour(window(), kMarkedIcon, 6, 200);
+      return now && std::abs(now->y - expected) <= 2 * kScale;
+    })) << "the rows are at " << (now ? now->y : -1) << ", not " << expected;
+  }
+  // No row was opened by it.
+  const auto seen = site_.requests();
+  for (std::size_t i = before; i < seen.size(); ++i) EXPECT_NE(seen[i].path, "/second");
+}
+
+TEST_F(RealWindow, TheCleaningOverlayShowsItsAnimationWhileTheCacheIsCleaned) {
+  // Enough cached files that the cleaning lasts a while.
+  const std::string caches = tmp_.file("data") + "/Library/Caches/many";
+  std::filesystem::create_directories(caches);
+  for (int i = 0; i < 20000; ++i) testsupport::writeText(caches + "/" + std::to_string(i), "x");
+  start({{"is_clear_cache", "1"}, {"NavBarRightBtnFunction", "3"}});
+  ASSERT_TRUE(waitForColour(kLink));
+  ASSERT_TRUE(display_.click(window_->x + 353 * kScale, window_->y + 42 * kScale));
+  // The panel in the middle of the window, its picture (a broom with yellow bristles) above the text.
+  std::optional<Box> broom;
+  EXPECT_TRUE(eventually([&] {
+    broom = findColour(window(), 0xf9a825, 24, 40);
+    return broom.has_value();
+  }, 10)) << "no cleaning picture; " << app_->errors();
+  if (broom) {
+    EXPECT_NEAR(broom->centerX(), 187 * kScale, 30 * kScale);
+    EXPECT_NEAR(broom->centerY(), 333 * kScale, 60 * kScale);
+  }
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(caches); }, 90)) << "the cache was not cleaned";
 }
 
 }  // namespace

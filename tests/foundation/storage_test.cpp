@@ -154,6 +154,22 @@ TEST_F(Storage, BundleResourcesAndInfo) {
   EXPECT_FALSE(error.empty());
 }
 
+TEST_F(Storage, ABundleNamedRelativelyOrThroughALinkIsKeptAsItsOneCanonicalPath) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::canonical(data_->file("")) / "real bundle";
+  testsupport::writeText((dir / "Info.plist").string(), Value::dictionary().toXmlPlist());
+  testsupport::writeText((dir / "plz.js").string(), "x");
+  fs::create_directory_symlink(dir, dir.parent_path() / "link");
+  const std::string expected = dir.string();
+  for (const std::string& named : {fs::relative(dir).string() + "/", fs::relative(dir).string() + "/./",
+                                   (dir.parent_path() / "link").string(), (dir / ".." / "link").string()}) {
+    std::string error;
+    ASSERT_TRUE(Bundle::setMain(named, &error)) << named << ": " << error;
+    EXPECT_EQ(Bundle::main().directory(), expected) << named;
+    EXPECT_EQ(Bundle::main().pathForResource("plz", "js"), expected + "/plz.js") << named;
+  }
+}
+
 TEST_F(Storage, AKeychainItemUnderABrokenServiceNameKeepsEveryItem) {
   std::string path = AppFolders::root() + "/keychain-test.plist";
   {

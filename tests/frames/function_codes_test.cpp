@@ -204,6 +204,27 @@ TEST_F(CodesTest, StackCodesAboutRedPacketBackAndBrowser) {
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
+TEST_F(CodesTest, InTheSinglePageLayoutASplashAdLinkOpensNoSecondPage) {
+  configure(Value::dictionary());
+  auto page = showPage();
+  plat::headless::AlertRecorder alerts;
+  Value result = Value::dictionary();
+  result["urlString"] = "https://site.example/ad";
+  result["title"] = "广告";
+  plat::NotificationCenter::defaultCenter().post("QRCodeResult12", result);
+  loop_->advance(1);
+  EXPECT_EQ(nav->viewControllers().size(), 1u) << "a second page was pushed";
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_EQ(page->titleLabel()->text(), "广告");
+  EXPECT_EQ(web(*page->myWebView()).loads().back().request.url, "https://site.example/") << "the page itself moved";
+  // A text that is no address is still shown.
+  result["urlString"] = "no address";
+  plat::NotificationCenter::defaultCenter().post("QRCodeResult12", result);
+  loop_->advance(1);
+  ASSERT_EQ(alerts.presented().size(), 1u);
+  EXPECT_EQ(alerts.presented()[0].message, "no address");
+}
+
 TEST_F(CodesTest, CleanCacheShowsItsOverlayAndKeepsTheDeviceIdentifier) {
   Value s = Value::dictionary();
   s["is_clear_cache"] = "1";

@@ -645,6 +645,11 @@ TEST_F(TabBarTest, RedPacketStrip) {
   s["is_copyrightBtn"] = "1";
   s["inid"] = "77";
   s["hb_mark"] = "mk";
+  s["is_nav_menu"] = "1";
+  s["navBackgroundType"] = "0";
+  s["NavBarBgColor"] = "2E7D32";
+  s["NavBarAlpha"] = "1";
+  s["StatusBarColor"] = "_StatusBarColor";  // a presented page's bar would be blue
   auto gx = startTabs(s);
   plat::Button& strip = *gx->copyrightBtn();
 
@@ -669,6 +674,13 @@ TEST_F(TabBarTest, RedPacketStrip) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->beginUrl(), "https://site.example/rp");
   EXPECT_EQ(shown->title(), "Packet");
+  // Pushed on the tab's stack, it has the configured bar, not a presented page's.
+  EXPECT_FALSE(shown->showNavView());
+  const plat::Color bar = shown->navView()->backgroundColor(), configured = plat::Color::rgb(0x2e7d32);
+  EXPECT_NEAR(bar.r, configured.r, 0.002);
+  EXPECT_NEAR(bar.g, configured.g, 0.002);
+  EXPECT_NEAR(bar.b, configured.b, 0.002);
+  EXPECT_NEAR(bar.a, 1, 0.002);
   ASSERT_TRUE(loop_->runUntil([&] { return gx->hongbaoURL() == "https://site.example/rp2"; }, 20));
   EXPECT_EQ(strip.currentTitle(), "Next");
   EXPECT_EQ(gx->redpacketID(), "9");

@@ -28,13 +28,14 @@ void resetSharedState() {
   SliderViewController::resetShared();
   resetPlatformState();
   PWKWebView::hooks() = {};
+  PWKWebView::setRoot(nullptr);
   ViewController::hooks() = {};
   SliderViewController::hooks() = {};
   LeftViewController::hooks() = {};
   Appenter::hooks() = {};
   Appenter::setFrames(nullptr);
   VersionCheck::hooks() = {};
-  NativePage::hooks() = {};
+  NativePage::setFrames(nullptr);
   FramesStartup::reset();
   VersionCheck::resetRun();
   NetAccessModel::reset();
