@@ -185,6 +185,30 @@ TEST_F(LaunchE2E, TheStartImageShowsAtLaunchAndLeavesAfterItsTime) {
   EXPECT_EQ(pages.load(), 1);
 }
 
+TEST_F(LaunchE2E, TheStartImageSlidesUpOverItsExitTime) {
+  plat::Value s = plat::Value::dictionary();
+  s["isRemoveLaunchImg"] = "1";
+  s["startPageTime"] = "2";
+  s["splashAnimator"] = "3";
+  startApp(s);
+  auto covers = [](const XCapture& c, int y) { return near(c.at(30, y), kStartBackground); };
+  ASSERT_TRUE(waitForCapture([&](const XCapture& c) { return covers(c, 30) && covers(c, 600); }))
+      << shownNow("slide_start") << "\n" << errors();
+  // Captures as fast as they come while it leaves: one of them catches the
+  // image on its way up, its bottom edge between the top and the bottom of the
+  // window (a cut shows it whole, then gone).
+  std::optional<XCapture> moving, gone;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!gone && std::chrono::steady_clock::now() < end) {
+    std::optional<XCapture> c = display.capture();
+    if (!c) continue;
+    if (!moving && covers(*c, 30) && !covers(*c, 600)) moving = c;
+    if (!covers(*c, 30) && !covers(*c, 600) && !near(c->at(187, 280), kStartDot)) gone = c;
+  }
+  ASSERT_TRUE(gone) << "the start image never left; " << shownNow("slide_end");
+  EXPECT_TRUE(moving) << "no capture saw the start image partly moved";
+}
+
 TEST_F(LaunchE2E, APageThatNeverFinishesRaisesTheSlowLoadAlertWhoseButtonReloads) {
   plat::Value s = plat::Value::dictionary();
   s["isRemoveLaunchImg"] = "0";
