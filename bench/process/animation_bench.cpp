@@ -171,6 +171,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "appshell_animation_bench: no slide seen; the log:\n%s\n", e2e::readFile(log).c_str());
       return 1;
     }
+    std::fprintf(stderr, "  %d frames in %.3f s, longest %.1f ms, CPU %.1f %% during, %.2f %% after\n", s->frames,
+                 s->duration, s->longestMs, s->cpuDuring, s->cpuAfter);
     frames.push_back(s->frames);
     perSecond.push_back(s->perSecond);
     longest.push_back(s->longestMs);
