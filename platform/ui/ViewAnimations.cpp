@@ -35,6 +35,8 @@ Transform shifted(const View& view, SlideEdge edge, Transform t) {
   Rect f = view.frame();
   if (edge == SlideEdge::Right)
     t.tx += f.width();
+  else if (edge == SlideEdge::Left)
+    t.tx -= f.width();
   else
     t.ty += f.height();
   return t;

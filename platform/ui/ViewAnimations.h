@@ -19,8 +19,9 @@ void fadeOutWithTime(const std::shared_ptr<View>& view, double time);
 void scalingWithTime(View& view, double time, double scale);
 
 // Slides for pushed and presented controllers: past the right edge (pushes and
-// pops) or the bottom edge (full-screen presentations), by the view's own size.
-enum class SlideEdge { Right, Bottom };
+// pops), the left edge (what a push from the left brings back) or the bottom
+// edge (full-screen presentations), by the view's own size.
+enum class SlideEdge { Right, Left, Bottom };
 // The view comes in from beyond the edge to where it is, over `time`.
 void slideInFrom(View& view, SlideEdge edge, double time);
 // The view goes out past the edge over `time`. The caller takes it off the

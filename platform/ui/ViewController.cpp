@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -208,8 +209,10 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
   }
   if (full) host->beginAppearanceTransition(false, animated);
   vc->beginAppearanceTransition(true, animated);
-  // A full-screen page comes up from the bottom edge over the presenter.
-  if (full && animated) slideInFrom(*v, SlideEdge::Bottom, kTransitionDuration);
+  // A full-screen page comes up from the bottom edge over the presenter (an
+  // alert keeps its own place, whatever its style).
+  const bool slides = full && animated && !dynamic_cast<AlertController*>(vc.get());
+  if (slides) slideInFrom(*v, SlideEdge::Bottom, kTransitionDuration);
   host->runTransition(
       animated,
       [hostPtr, vc, full] {
@@ -255,7 +258,8 @@ void ViewController::dismissViewController(bool animated, Task completion) {
   if (full) presenter->beginAppearanceTransition(true, animated);
   // ... and goes down past it again.
   Transform rest = target->view_ ? target->view_->transform() : Transform();
-  if (full && animated && target->view_) rest = slideOutTo(*target->view_, SlideEdge::Bottom, kTransitionDuration);
+  if (full && animated && target->view_ && !dynamic_cast<AlertController*>(target.get()))
+    rest = slideOutTo(*target->view_, SlideEdge::Bottom, kTransitionDuration);
   presenter->runTransition(
       animated,
       [presenterPtr, target, full, rest] {

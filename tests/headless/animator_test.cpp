@@ -2,11 +2,14 @@
 // the delay, the curves, interruptions and the completions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "UiTest.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewRenderer.h"
 
 using namespace plat;
@@ -268,6 +271,53 @@ TEST_F(AnimatorTest, TheDrawnTreeShowsTheMomentOfTheAnimation) {
   shot = renderViewTree(*window_, 1);
   EXPECT_GT(shot->pixelAt(150, 50).g, 0.9);
   EXPECT_LT(shot->pixelAt(250, 50).g, 0.1);
+}
+
+TEST_F(AnimatorTest, PushesPopsAndFullScreenPagesSlideAlertsKeepTheirPlace) {
+  auto root = ViewController::make();
+  auto nav = std::make_shared<NavigationController>(root);
+  window_->setRootViewController(nav);
+  loop_->runUntilIdle();
+  const double w = window_->bounds().width(), h = window_->bounds().height();
+  const double half = ViewController::kTransitionDuration / 2;
+  auto between = [](double v, double a, double b) { return v > a && v < b; };
+
+  auto pushed = ViewController::make();
+  nav->pushViewController(pushed, true);
+  loop_->advance(half);
+  EXPECT_TRUE(between(pushed->view()->presentation().transform.tx, 0.1 * w, 0.9 * w)) << "a push comes in from the right";
+  EXPECT_EQ(pushed->view()->transform(), Transform::identity());
+  loop_->advance(1);
+
+  nav->popViewController(true);
+  loop_->advance(half);
+  EXPECT_TRUE(between(pushed->view()->presentation().transform.tx, 0.1 * w, 0.9 * w)) << "a pop leaves to the right";
+  ASSERT_TRUE(pushed->view()->superview());
+  const auto& stack = pushed->view()->superview()->subviews();
+  auto at = [&](ViewController& c) { return std::find(stack.begin(), stack.end(), c.viewPtr()) - stack.begin(); };
+  EXPECT_LT(at(*root), at(*pushed)) << "over the page it uncovers";
+  loop_->advance(1);
+  EXPECT_EQ(pushed->view()->transform(), Transform::identity()) << "ready to be pushed again";
+
+  auto page = ViewController::make();
+  page->setModalPresentationStyle(PresentationStyle::FullScreen);
+  nav->presentViewController(page, true);
+  loop_->advance(half);
+  EXPECT_TRUE(between(page->view()->presentation().transform.ty, 0.1 * h, 0.9 * h)) << "a page comes up from the bottom";
+  loop_->advance(1);
+  page->dismissViewController(true);
+  loop_->advance(half);
+  EXPECT_TRUE(between(page->view()->presentation().transform.ty, 0.1 * h, 0.9 * h)) << "and goes down";
+  loop_->advance(1);
+  EXPECT_EQ(page->view()->transform(), Transform::identity());
+
+  auto alert = AlertController::make("提示", "x");
+  alert->addAction({"确定", AlertActionStyle::Default, {}});
+  alert->setModalPresentationStyle(PresentationStyle::FullScreen);
+  nav->presentViewController(alert, true);
+  loop_->advance(half);
+  EXPECT_EQ(alert->view()->presentation().transform, Transform::identity());
+  loop_->advance(1);
 }
 
 }  // namespace
