@@ -1,12 +1,11 @@
 #include "accounts/ImageBlur.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include "platform/ui/FrameCompositing.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -14,12 +13,6 @@ namespace {
 constexpr double kEpsilon = 1.1920928955078125e-7;
 
 int channel(std::uint32_t word, int c) { return static_cast<int>((word >> (8 * c)) & 0xff); }
-
-// A cairo surface over the frame's pixels (cairo's own layout).
-cairo_surface_t* surfaceOf(plat::Image::Frame& f) {
-  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(f.pixels.data()), CAIRO_FORMAT_ARGB32,
-                                             f.width, f.height, f.width * 4);
-}
 
 }  // namespace
 
@@ -111,29 +104,11 @@ plat::ImagePtr y_applyBlurWithRadius(const plat::ImagePtr& image, double radius,
 
   plat::Image::Frame out = source->frame(0);
   out.duration = 0;
-  cairo_surface_t* target = surfaceOf(out);
-  cairo_t* cr = cairo_create(target);
   // The changed image over the source: a saturation change alone shows too.
   if (blur || saturate) {
-    cairo_surface_t* effectSurface = surfaceOf(effect);
-    cairo_set_source_surface(cr, effectSurface, 0, 0);
     plat::ImagePtr mask = maskImage ? maskImage->drawnAtPixelSize(w, h) : nullptr;
-    if (mask) {
-      plat::Image::Frame maskFrame = mask->frame(0);
-      cairo_surface_t* maskSurface = surfaceOf(maskFrame);
-      cairo_mask_surface(cr, maskSurface, 0, 0);
-      cairo_surface_destroy(maskSurface);
-    } else {
-      cairo_paint(cr);
-    }
-    cairo_surface_destroy(effectSurface);
+    plat::compositeOver(out, effect, mask ? &mask->frame(0) : nullptr);
   }
-  if (tintColor) {
-    cairo_set_source_rgba(cr, tintColor->r, tintColor->g, tintColor->b, tintColor->a);
-    cairo_paint(cr);
-  }
-  cairo_destroy(cr);
-  cairo_surface_flush(target);
-  cairo_surface_destroy(target);
+  if (tintColor) plat::fillOver(out, *tintColor);
   return plat::Image::fromFrames({std::move(out)}, scale);
 }

@@ -13,10 +13,10 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "shell/DataRequest.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/DataRequest.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 
 namespace {
 

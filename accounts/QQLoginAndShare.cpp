@@ -4,7 +4,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/sdk/SdkClients.h"
-#include "shell/ReadUrlScheme.h"
+#include "base/ReadUrlScheme.h"
 
 QQLoginAndShare& QQLoginAndShare::loginAndShare() {
   static QQLoginAndShare* client = new QQLoginAndShare();  // lives for the whole run

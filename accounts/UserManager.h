@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/DataRequest.h"
+
 // One cookie as a cookie store holds it.
 struct LoginCookie {
   std::string name;
@@ -19,7 +21,9 @@ struct LoginCookie {
   bool secure = false;  // sent over https only
 };
 
-class UserManager {
+// The login state is the request helper's source of login cookies (handed down
+// at start-up).
+class UserManager final : public LoginCookieSource {
  public:
   // The one login state, made on first use.
   static UserManager& shareInstance();
@@ -49,7 +53,7 @@ class UserManager {
   std::string cookieString() const;
   // The same text made only of the cookies that a request to `url` may carry
   // (domain, path and secure flag match); empty for any other host.
-  std::string cookieStringForUrl(std::string_view url) const;
+  std::string cookieStringForUrl(std::string_view url) const override;
   // Whether a request to `url` carries the cookie (domain, path and secure flag match).
   static bool cookieMatchesUrl(const LoginCookie& cookie, std::string_view url);
 

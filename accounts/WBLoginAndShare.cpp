@@ -4,7 +4,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/sdk/SdkClients.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 WBLoginAndShare& WBLoginAndShare::loginAndShare() {
   static WBLoginAndShare* client = new WBLoginAndShare();  // lives for the whole run

@@ -11,7 +11,7 @@
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/ImageSizeReader.h"
 #include "platform/ui/Screen.h"
-#include "shell/ReadUrlScheme.h"
+#include "base/ReadUrlScheme.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
-#include "shell/GetPlist.h"
-#include "shell/SettingCipher.h"
+#include "base/GetPlist.h"
+#include "base/SettingCipher.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "frames/LeftViewController.h"
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 
 AboutViewController::~AboutViewController() { plat::NotificationCenter::defaultCenter().removeObserver(this); }
 

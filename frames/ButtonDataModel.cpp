@@ -1,8 +1,8 @@
 #include "frames/ButtonDataModel.h"
 
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 
 #include "frames/MainPageFactory.h"
 #include "frames/NativePageRouting.h"
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "frames/RemoteImage.h"
 #include "frames/ViewController.h"
 #include "pages/NativePage.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 
 namespace {
 

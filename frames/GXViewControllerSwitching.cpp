@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "frames/GXViewController.h"
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/RedPacketRequest.h"
 #include "frames/SliderViewController.h"
@@ -13,9 +13,9 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 
 namespace {
 

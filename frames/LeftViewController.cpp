@@ -7,9 +7,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
-#include "shell/ImageExtras.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
+#include "base/ImageExtras.h"
 
 LeftViewController::Hooks& LeftViewController::hooks() {
   static Hooks h;

@@ -23,12 +23,12 @@
 #include "platform/ui/Window.h"
 #include "services/BarCodeViewController.h"
 #include "services/CacheManager.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
-#include "shell/ReadUrlScheme.h"
-#include "shell/ServerReply.h"
-#include "shell/UUID.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
+#include "base/ServerReply.h"
+#include "base/UUID.h"
 #include "web/FeatureOffAlert.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "frames/FramesStartup.h"
 #include "frames/GXViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 
 void MainPageFactory::install() { FramesStartup::install(&MainPageFactory::makeMainController); }
 

@@ -10,7 +10,7 @@
 #include "pages/MainViewController.h"
 #include "pages/PersonViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void NativePageRouting::install() {

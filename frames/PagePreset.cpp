@@ -2,9 +2,9 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/RegularExpression.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/RegularExpression.h"
 #include "web/PWKWebView.h"
 
 plat::Value PagePreset::readPreloadSetting() {

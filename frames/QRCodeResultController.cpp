@@ -1,12 +1,12 @@
 // Set-up, layout, leaving and rotation of the secondary web page.
 #include "frames/QRCodeResultController.h"
 
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 
 namespace {
 plat::Color configColor(const char* key, double alpha) {

@@ -1,9 +1,9 @@
 #include "frames/RedPacketRequest.h"
 
 #include "shell/AppCountRequest.h"
-#include "shell/DataRequest.h"
-#include "shell/GetPlist.h"
-#include "shell/UUID.h"
+#include "base/DataRequest.h"
+#include "base/GetPlist.h"
+#include "base/UUID.h"
 
 std::string RedPacketRequest::url() { return AppCountRequest::url(); }
 

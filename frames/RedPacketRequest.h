@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/ServerReply.h"
+#include "base/ServerReply.h"
 
 class RedPacketRequest {
  public:

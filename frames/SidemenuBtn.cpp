@@ -1,7 +1,7 @@
 #include "frames/SidemenuBtn.h"
 
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
 
 namespace {
 std::string text(const plat::Value& item, const char* key) { return ConfigValue::enumText(item[key]); }

@@ -14,9 +14,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "shell/VersionCheck.h"
 
 namespace {

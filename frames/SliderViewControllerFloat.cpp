@@ -4,7 +4,7 @@
 #include "frames/SuspersionShowView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 void SliderViewController::getBtnData() {
   const plat::Value& list = GetPlist::getObjectFormKey("floatMenuList");

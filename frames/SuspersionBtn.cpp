@@ -1,6 +1,6 @@
 #include "frames/SuspersionBtn.h"
 
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 

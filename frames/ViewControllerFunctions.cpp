@@ -10,8 +10,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 
 namespace {
 std::string text(const plat::Value& v) { return ConfigValue::enumText(v); }

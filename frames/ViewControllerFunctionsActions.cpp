@@ -18,9 +18,9 @@
 #include "services/BrowserType.h"
 #include "services/CacheManager.h"
 #include "services/CleaningOverlay.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 
 namespace {
 // The last meta description of the page, read without adding anything to it.

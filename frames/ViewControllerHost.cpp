@@ -2,7 +2,7 @@
 // start, load progress and finish, titles, the first-run retry and the failure
 // page, and the frames' answers to the container's page-preset questions.
 #include "frames/GXViewController.h"
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "frames/PagePreset.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -12,10 +12,10 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/KeyChainStore.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/KeyChainStore.h"
 #include "web/ScriptText.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "frames/GXViewController.h"
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 namespace {
 

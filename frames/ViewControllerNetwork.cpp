@@ -6,8 +6,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/net/WifiInfo.h"
 #include "platform/ui/AlertController.h"
-#include "shell/GetPlist.h"
-#include "shell/NetWorkState.h"
+#include "base/GetPlist.h"
+#include "base/NetWorkState.h"
 
 namespace {
 

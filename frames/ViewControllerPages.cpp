@@ -13,9 +13,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/AlertController.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 
 // ---- local pages ----
 

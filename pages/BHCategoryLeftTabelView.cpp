@@ -3,9 +3,9 @@
 #include "pages/BlockModels.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 
 using plat::Rect;
 

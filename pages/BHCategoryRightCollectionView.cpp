@@ -9,10 +9,10 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Window.h"
-#include "shell/ConfigValue.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 
 using plat::Rect;
 using plat::Value;

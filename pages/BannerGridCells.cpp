@@ -4,8 +4,8 @@
 #include "pages/NativeLayout.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
 
 using NativeLayout::aH;
 using NativeLayout::aW;

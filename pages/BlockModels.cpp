@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "pages/NativeLayout.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 
 using plat::Value;
 

@@ -9,7 +9,7 @@
 #include "services/ImageCache.h"
 #include "services/ImageDownloader.h"
 #include "services/ImageManager.h"
-#include "shell/ImageExtras.h"
+#include "base/ImageExtras.h"
 
 namespace CellText {
 

@@ -2,7 +2,7 @@
 
 #include "pages/BlockModels.h"
 #include "pages/NativeLayout.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 using plat::Rect;
 

@@ -3,9 +3,9 @@
 #include "pages/BlockCells.h"
 #include "pages/NativeLayout.h"
 #include "platform/foundation/Log.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 
 using NativeLayout::aH;
 using plat::IndexPath;

@@ -1,15 +1,23 @@
 #include "pages/NativeLayout.h"
 
 #include "platform/ui/Screen.h"
-#include "shell/Appenter.h"
-#include "shell/ColorExtras.h"
-#include "shell/NotchScreen.h"
+#include "base/ColorExtras.h"
+#include "base/NotchScreen.h"
 
 namespace NativeLayout {
 
-// Without an application delegate (tests of a page alone) the scale is 1.
-double aW(double x) { return Appenter::shared() ? Appenter::shared()->autoScaleW(x) : x; }
-double aH(double y) { return Appenter::shared() ? Appenter::shared()->autoScaleH(y) : y; }
+namespace {
+// The application delegate hands its layout scale down at start-up; without it
+// (tests of a page alone) the scale is 1.
+double scaleW = 1, scaleH = 1;
+}  // namespace
+
+void setAutoSizeScale(double w, double h) {
+  scaleW = w;
+  scaleH = h;
+}
+double aW(double x) { return x * scaleW; }
+double aH(double y) { return y * scaleH; }
 double screenWidth() { return plat::Screen::main().bounds().width(); }
 bool isNotchScreen() { return NotchScreen::isNotchScreen(); }
 double barHeight() { return aH(64) + (isNotchScreen() ? 24 : 0); }

@@ -8,6 +8,8 @@
 #include "platform/ui/Geometry.h"
 
 namespace NativeLayout {
+// The application delegate's layout scale (1 until it sets one).
+void setAutoSizeScale(double w, double h);
 double aW(double x);
 double aH(double y);
 // The main screen's width in points (W).

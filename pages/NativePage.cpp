@@ -12,9 +12,9 @@
 #include "platform/ui/Window.h"
 #include "services/BarCodeViewController.h"
 #include "services/CacheManager.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/MyDIYHeader.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/MyDIYHeader.h"
 
 using NativeLayout::aH;
 

@@ -8,8 +8,8 @@
 #include "services/ImageManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 
 using NativeLayout::aH;
 using NativeLayout::aW;

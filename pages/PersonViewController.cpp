@@ -6,11 +6,11 @@
 #include "pages/NativeLayout.h"
 #include "pages/PersonRowCells.h"
 #include "platform/foundation/Log.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/DataRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 
 using NativeLayout::aH;
 using plat::IndexPath;

@@ -6,7 +6,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 namespace {
 

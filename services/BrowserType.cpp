@@ -6,7 +6,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ExternalUrl.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 bool BrowserType::isWebAddress(const std::string& url) {
   std::string head = url.substr(0, 8);

@@ -9,7 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "services/LCDownloadManager.h"
 #include "services/SafeFileName.h"
-#include "shell/SQLiteDatabase.h"
+#include "base/SQLiteDatabase.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "services/ImageDownloader.h"
 #include "services/LCDownloadManager.h"
 #include "services/SafeFileName.h"
-#include "shell/StringExtras.h"
+#include "base/StringExtras.h"
 
 DownLoaderManager& DownLoaderManager::DownloadMyManager() {
   static DownLoaderManager manager;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 
 FaceCloudReply FaceCloudReply::read(const std::optional<plat::HttpError>& error, const std::optional<std::string>& bytes) {
   FaceCloudReply reply;

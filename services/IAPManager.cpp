@@ -11,7 +11,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
-#include "shell/DataRequest.h"
+#include "base/DataRequest.h"
 
 namespace {
 

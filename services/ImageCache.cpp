@@ -5,7 +5,7 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "shell/StringExtras.h"
+#include "base/StringExtras.h"
 
 namespace {
 std::size_t costOf(const plat::ImagePtr& image) {

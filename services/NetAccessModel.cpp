@@ -4,9 +4,9 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 
 namespace {
 

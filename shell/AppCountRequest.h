@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Value.h"
-#include "shell/DataRequest.h"
+#include "base/DataRequest.h"
 
 class AppCountRequest {
  public:

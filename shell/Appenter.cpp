@@ -12,12 +12,14 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
+#include "pages/NativeLayout.h"
 #include "services/NetAccessModel.h"
-#include "shell/DataRequest.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/KeyChainStore.h"
-#include "shell/ReadUrlScheme.h"
+#include "accounts/UserManager.h"
+#include "base/DataRequest.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/KeyChainStore.h"
+#include "base/ReadUrlScheme.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ Appenter* Appenter::shared() { return gShared; }
 Appenter::Appenter(std::shared_ptr<AppenterPlatform> platform)
     : platform_(platform ? std::move(platform) : std::make_shared<AppenterPlatform>()) {
   gShared = this;
+  // Requests carry the login state's cookies.
+  DataRequest::setLoginCookieSource(&UserManager::shareInstance());
   // The outside apps answer by handing the app an address of its own scheme.
   plat::sdk::setAppUrlHandoff([](const std::string& url, const std::string& source) {
     Appenter* app = Appenter::shared();
@@ -71,7 +75,10 @@ Appenter::Appenter(std::shared_ptr<AppenterPlatform> platform)
 }
 
 Appenter::~Appenter() {
-  if (gShared == this) gShared = nullptr;
+  if (gShared == this) {
+    gShared = nullptr;
+    NativeLayout::setAutoSizeScale(1, 1);
+  }
 }
 
 const plat::Value& Appenter::plistDic() const { return GetPlist::getDicWithPlist(); }
@@ -299,6 +306,7 @@ void Appenter::initAutoScaleSize() {
   } else {
     autoSizeScaleW_ = autoSizeScaleH_ = 1;
   }
+  NativeLayout::setAutoSizeScale(autoSizeScaleW_, autoSizeScaleH_);
 }
 
 std::string Appenter::adBlockListUrl() {

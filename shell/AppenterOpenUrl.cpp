@@ -9,9 +9,9 @@
 #include "platform/web/WebTypes.h"
 #include "services/AboutRm.h"
 #include "shell/Appenter.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
-#include "shell/ReadUrlScheme.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
 
 namespace {
 

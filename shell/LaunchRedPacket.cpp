@@ -3,9 +3,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Url.h"
 #include "shell/AppCountRequest.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
-#include "shell/UUID.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
+#include "base/UUID.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/UserDefaults.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "shell/LaunchRedPacket.h"
 
 LaunchScreens::LaunchScreens(Environment environment)

@@ -5,7 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 
 void PrivacyStatement::alertPrivacyView() {
   if (!GetPlist::isOn("isOpenPrivacyStatement")) return;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include "services/ImageDownloader.h"
 #include "services/LCDownloadManager.h"
 #include "shell/AppCountRequest.h"
-#include "shell/ConfigValue.h"
-#include "shell/DataRequest.h"
-#include "shell/DeviceInfo2.h"
-#include "shell/GetPlist.h"
-#include "shell/NetWorkState.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/DeviceInfo2.h"
+#include "base/GetPlist.h"
+#include "base/NetWorkState.h"
 
 namespace {
 

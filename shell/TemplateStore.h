@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
-#include "shell/SQLiteDatabase.h"
+#include "base/SQLiteDatabase.h"
 
 class TemplateStore {
  public:

@@ -12,10 +12,10 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "services/DeviceInfo.h"
-#include "shell/ConfigValue.h"
-#include "shell/DataRequest.h"
-#include "shell/GetPlist.h"
-#include "shell/ServerReply.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/GetPlist.h"
+#include "base/ServerReply.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "accounts/OXLogin.h"
 #include "platform/media/CameraCapture.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/device/Clipboard.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

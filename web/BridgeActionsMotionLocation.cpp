@@ -8,7 +8,7 @@
 #include "services/BaiduLocation.h"
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

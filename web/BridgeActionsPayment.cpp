@@ -10,7 +10,7 @@
 #include "platform/net/Url.h"
 #include "services/AboutRm.h"
 #include "services/IAPManager.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"

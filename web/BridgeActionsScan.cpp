@@ -1,6 +1,6 @@
 // The scan rows: each keeps the page's result mode, then scans with the camera,
 // a picture from the album, or a picture at an address.
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

@@ -10,8 +10,8 @@
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
-#include "shell/KeyChainStore.h"
-#include "shell/UUID.h"
+#include "base/KeyChainStore.h"
+#include "base/UUID.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

@@ -4,7 +4,7 @@
 // each kind, so the latest request answers.
 #include "accounts/OXLogin.h"
 #include "accounts/SignWithAppleTool.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"

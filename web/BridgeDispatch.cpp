@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/web/WebView.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 bool BridgeDispatch::registerAction(std::string_view methodName, BridgeAction action) {
   const std::string_view name = BridgeMethodTable::actionFor(methodName);

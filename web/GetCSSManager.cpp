@@ -14,8 +14,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Url.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 #include "shell/VersionCheck.h"
 #include "web/PWKWebView.h"
 

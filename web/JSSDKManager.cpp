@@ -3,7 +3,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/ScriptText.h"
 
 namespace {

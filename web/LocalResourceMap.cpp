@@ -5,8 +5,8 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/Url.h"
-#include "shell/GetPlist.h"
-#include "shell/StringExtras.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 
 namespace {
 constexpr std::string_view kResourcePrefix = "appshell-resource://local/";

@@ -4,8 +4,8 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BlockAdv.h"
 #include "web/JSSDKManager.h"

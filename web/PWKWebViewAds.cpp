@@ -4,7 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Window.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

@@ -11,8 +11,8 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/Window.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

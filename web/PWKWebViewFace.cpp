@@ -4,7 +4,7 @@
 #include "services/FaceCloudReply.h"
 #include "services/ImageIOSave.h"
 #include "services/NetAccessModel.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

@@ -15,8 +15,8 @@
 #include "platform/ui/ScreenCapture.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
-#include "shell/DictionaryExtras.h"
-#include "shell/GetPlist.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

@@ -8,8 +8,8 @@
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "platform/foundation/Log.h"
-#include "shell/GetPlist.h"
-#include "shell/ReadUrlScheme.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

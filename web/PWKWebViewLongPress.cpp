@@ -8,7 +8,7 @@
 #include "platform/media/BarcodeReader.h"
 #include "platform/ui/AlertController.h"
 #include "services/ImageManager.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

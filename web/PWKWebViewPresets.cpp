@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "platform/ui/Screen.h"
-#include "shell/ColorExtras.h"
-#include "shell/ConfigValue.h"
-#include "shell/GetPlist.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 namespace {

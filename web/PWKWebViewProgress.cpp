@@ -6,7 +6,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void PWKWebView::progressChanged(plat::WebView& webView) {

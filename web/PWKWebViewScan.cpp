@@ -9,7 +9,7 @@
 #include "platform/ui/Label.h"
 #include "services/BarCodeViewController.h"
 #include "services/ImageDownloader.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/HttpClient.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 
 namespace sharesupport {
 

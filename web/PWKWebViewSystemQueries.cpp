@@ -11,7 +11,7 @@
 #include "platform/net/NetworkMonitor.h"
 #include "platform/net/WifiInfo.h"
 #include "services/DeviceInfo.h"
-#include "shell/NetWorkState.h"
+#include "base/NetWorkState.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

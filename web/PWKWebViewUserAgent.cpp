@@ -1,6 +1,6 @@
 // The user agent of the container's web views: the engine's own, a token
 // chosen by userAgentType (or the configured CustomUA), and the marker "zrq/1.0".
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/web/WebView.h"
 #include "services/DZMPhotoBrowser.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "web/BridgeDispatch.h"
 #include "web/PWKWebView.h"
 

@@ -7,9 +7,6 @@
 // hands them over) and a push payload (a JSON file) go to the open-URL and push
 // handling; when an instance runs on the same data root, they go to it instead
 // and this start ends with 0.
-#include <glib-unix.h>
-#include <gtk/gtk.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -161,7 +158,7 @@ int main(int argc, char** argv) {
   if (!o.screenshot.empty() && !std::getenv("GDK_SCALE"))
     setenv("GDK_SCALE", std::to_string(static_cast<int>(device.scale)).c_str(), 1);
   plat::gtk::chooseRenderers();
-  if (!gtk_init_check()) {
+  if (!plat::gtk::GtkApp::openDisplay()) {
     std::fprintf(stderr, "appshell: cannot open a display\n");
     return 1;
   }
@@ -171,7 +168,7 @@ int main(int argc, char** argv) {
   if (app.isRemote()) {
     if (o.url) app.forwardAddress(*o.url);
     if (o.push) app.forwardPush(*o.push);
-    if (!o.url && !o.push) g_application_activate(G_APPLICATION(app.application()));
+    if (!o.url && !o.push) app.activateRemote();
     return 0;
   }
   auto loop = plat::gtk::GtkEventLoop::install();
@@ -200,11 +197,7 @@ int main(int argc, char** argv) {
   });
   // A termination request ends the run the way --exit-after does, so that
   // what is still to be written (user defaults) is written before the end.
-  for (int signal : {SIGTERM, SIGINT, SIGHUP})
-    g_unix_signal_add(signal, [](gpointer l) -> gboolean {
-      static_cast<plat::gtk::GtkEventLoop*>(l)->quit();
-      return G_SOURCE_CONTINUE;
-    }, loop.get());
+  loop->quitOnSignals({SIGTERM, SIGINT, SIGHUP});
   plat::gtk::installImagePicker();
   // The phone window turns with the interface: its portrait or landscape size.
   plat::NotificationCenter::defaultCenter().addObserver(

@@ -15,7 +15,7 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 
 namespace {
 

@@ -76,6 +76,12 @@ void GtkApp::addWindow(GtkWindow* window) {
   if (registered_ && window) gtk_application_add_window(app_, window);
 }
 
+bool GtkApp::openDisplay() { return gtk_init_check(); }
+
+void GtkApp::activateRemote() {
+  if (registered_) g_application_activate(G_APPLICATION(app_));
+}
+
 bool GtkApp::isRemote() const { return registered_ && g_application_get_is_remote(G_APPLICATION(app_)); }
 
 void GtkApp::forwardAddress(const std::string& url) {

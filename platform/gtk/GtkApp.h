@@ -26,6 +26,9 @@ class GtkApp {
   GtkApp(const GtkApp&) = delete;
   GtkApp& operator=(const GtkApp&) = delete;
 
+  // Opens the default display; false when there is none.
+  static bool openDisplay();
+
   // The registered application; null when registration failed.
   GtkApplication* application() const { return registered_ ? app_ : nullptr; }
   // Whether the application reaches a session bus (inhibitions can be held).
@@ -37,6 +40,8 @@ class GtkApp {
   bool isRemote() const;
   void forwardAddress(const std::string& url);
   void forwardPush(const std::string& payloadJson);
+  // Brings the running instance forward (a start with nothing to hand over).
+  void activateRemote();
   // Addresses and pushes that other starts hand this instance (on the main queue).
   void setOpenHandler(std::function<void(const std::string& url)> handler) { onOpen_ = std::move(handler); }
   void setPushHandler(std::function<void(const std::string& payloadJson)> handler) { onPush_ = std::move(handler); }

@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkEventLoop.h"
 
+#include <glib-unix.h>
+
 #include <cmath>
 
 namespace plat::gtk {
@@ -133,6 +135,17 @@ void GtkEventLoop::run() {
 void GtkEventLoop::quit() {
   quit_ = true;
   g_main_context_wakeup(context_);
+}
+
+void GtkEventLoop::quitOnSignals(std::initializer_list<int> signals) {
+  for (int signal : signals)
+    g_unix_signal_add(
+        signal,
+        [](gpointer self) -> gboolean {
+          static_cast<GtkEventLoop*>(self)->quit();
+          return G_SOURCE_CONTINUE;
+        },
+        this);
 }
 
 }  // namespace plat::gtk

@@ -6,6 +6,7 @@
 #include <glib.h>
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,8 @@ class GtkEventLoop : public EventLoop, public std::enable_shared_from_this<GtkEv
   // Runs the context until quit() (the application loop).
   void run();
   void quit();
+  // Each of these signals ends the run as quit() does.
+  void quitOnSignals(std::initializer_list<int> signals);
 
  private:
   static gboolean dispatchTasks(gpointer self);

@@ -13,6 +13,7 @@ void GraphicsContext::save() { cairo_save(cr_); }
 void GraphicsContext::restore() { cairo_restore(cr_); }
 void GraphicsContext::setLineWidth(double w) { cairo_set_line_width(cr_, w); }
 void GraphicsContext::setRoundLineCap() { cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND); }
+void GraphicsContext::setRoundLineJoin() { cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND); }
 void GraphicsContext::setLineDash(double on, double off, double phase) {
   if (on <= 0) {
     cairo_set_dash(cr_, nullptr, 0, 0);
@@ -61,6 +62,30 @@ void GraphicsContext::fillAndStrokePath() {
 }
 
 void GraphicsContext::clip() { cairo_clip(cr_); }
+
+void GraphicsContext::clearPath() {
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+  cairo_fill(cr_);
+  cairo_restore(cr_);
+}
+
+ImagePtr GraphicsContext::drawImage(int width, int height, const std::function<void(GraphicsContext&)>& paint) {
+  if (width < 1 || height < 1) return nullptr;
+  Image::Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(frame.pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_t* cr = cairo_create(surface);
+  GraphicsContext context(cr);
+  paint(context);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  return Image::fromFrames({std::move(frame)});
+}
 
 void GraphicsContext::drawText(const std::string& text, Point at, double fontSize, Color color) {
   if (text.empty()) return;

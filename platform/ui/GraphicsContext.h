@@ -3,9 +3,11 @@
 // renderer draws the tree. Backed by cairo and pango.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
 typedef struct _cairo cairo_t;
@@ -15,12 +17,16 @@ namespace plat {
 class GraphicsContext {
  public:
   explicit GraphicsContext(cairo_t* cr) : cr_(cr) {}
+  // A new bitmap of `width` x `height` pixels (clear at first) that `paint`
+  // draws into, at scale 1.
+  static ImagePtr drawImage(int width, int height, const std::function<void(GraphicsContext&)>& paint);
   void save();
   void restore();
   void setFillColor(Color c) { fill_ = c; }
   void setStrokeColor(Color c) { stroke_ = c; }
   void setLineWidth(double w);
   void setRoundLineCap();
+  void setRoundLineJoin();
   // Dashes for later strokes: `on` points drawn, `off` points left, starting at
   // `phase`; on 0 turns dashing off.
   void setLineDash(double on, double off, double phase = 0);
@@ -34,6 +40,8 @@ class GraphicsContext {
   void fillPath();
   void strokePath();
   void fillAndStrokePath();
+  // Makes what the path covers clear, and ends it.
+  void clearPath();
   void clip();
   // Text in the system font, its top-left corner at `at`.
   void drawText(const std::string& text, Point at, double fontSize, Color color);

@@ -14,7 +14,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/foundation/BuildSettings.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace e2e {

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "platform/foundation/BuildSettings.h"
-#include "shell/GetPlist.h"
+#include "base/GetPlist.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/SystemClipboard.h"
 #include "tests/support/TestSupport.h"

@@ -27,7 +27,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchRouter.h"
 #include "shell/ApplicationMain.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "shell/SettingCipher.h"
+#include "base/SettingCipher.h"
 #include "tests/e2e/GtkWebFixture.h"
 #include "tests/e2e/XDisplay.h"
 #include "tests/support/TestSupport.h"

@@ -13,7 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/frames/PageWindow.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 // A page preset of text entries.
 inline plat::Value preset(std::initializer_list<std::pair<const char*, const char*>> entries) {

@@ -14,7 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
 #include "web/PWKWebView.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 class SliderTest : public ConfigTest {
  protected:

@@ -9,7 +9,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
-#include "shell/KeyChainStore.h"
+#include "base/KeyChainStore.h"
 #include "tests/frames/ContainerHostFixture.h"
 #include "tests/support/LocalHttpServer.h"
 

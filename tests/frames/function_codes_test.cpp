@@ -17,8 +17,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
-#include "shell/UUID.h"
-#include "tests/shell/ConfigFixture.h"
+#include "base/UUID.h"
+#include "tests/base/ConfigFixture.h"
 
 namespace {
 

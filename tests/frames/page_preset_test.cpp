@@ -2,7 +2,7 @@
 
 #include "frames/PagePreset.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 using plat::Value;
 

@@ -4,7 +4,7 @@
 #include "frames/PrimitiveTool.h"
 #include "frames/ResourceName.h"
 #include "shell/Appenter.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 using plat::Value;
 

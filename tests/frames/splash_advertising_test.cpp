@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/ExternalUrlRecorder.h"
-#include "shell/ConfigValue.h"
+#include "base/ConfigValue.h"
 #include "shell/LaunchScreens.h"
 #include "tests/frames/LaunchScreensFixture.h"
 

@@ -21,7 +21,7 @@
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
-#include "shell/ImageExtras.h"
+#include "base/ImageExtras.h"
 #include "tests/frames/SliderFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "web/BridgeActions.h"

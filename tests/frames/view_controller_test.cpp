@@ -3,7 +3,7 @@
 // the window-and-root step, and release of a closed page.
 #include <gtest/gtest.h>
 
-#include "frames/NotchScreen.h"
+#include "base/NotchScreen.h"
 #include "frames/ViewController.h"
 #include "frames/FramesStartup.h"
 #include "frames/MainPageFactory.h"
@@ -16,9 +16,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "shell/ColorExtras.h"
+#include "base/ColorExtras.h"
 #include "tests/frames/PageWindow.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 namespace {
 

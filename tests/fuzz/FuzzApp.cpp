@@ -13,8 +13,8 @@
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/headless/HeadlessRunLoop.h"
 #include "platform/headless/HeadlessWebView.h"
-#include "shell/GetPlist.h"
-#include "shell/SettingCipher.h"
+#include "base/GetPlist.h"
+#include "base/SettingCipher.h"
 #include "web/BridgeActions.h"
 #include "web/BridgeMethodTable.h"
 

@@ -3,8 +3,8 @@
 // the settings tool encrypts decrypts to the same text.
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "shell/ConfigValue.h"
-#include "shell/SettingCipher.h"
+#include "base/ConfigValue.h"
+#include "base/SettingCipher.h"
 #include "tests/fuzz/FuzzApp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

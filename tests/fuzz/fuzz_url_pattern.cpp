@@ -2,7 +2,7 @@
 // bytes (split at the first newline) are matched and cut without a crash or an
 // endless search, and the router answers for any link.
 #include "frames/PrimitiveTool.h"
-#include "shell/StringExtras.h"
+#include "base/StringExtras.h"
 #include "tests/fuzz/FuzzApp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,7 +7,7 @@
 
 #include "pages/ClassificationListViewController.h"
 #include "platform/ui/Window.h"
-#include "shell/DictionaryExtras.h"
+#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 
 namespace {

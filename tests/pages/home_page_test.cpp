@@ -11,7 +11,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
-#include "shell/DictionaryExtras.h"
+#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frames/ViewController.h"
 #include "pages/ListViewController.h"
 #include "platform/foundation/AppFolders.h"
-#include "shell/DictionaryExtras.h"
+#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 
 namespace {

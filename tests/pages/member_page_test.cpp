@@ -12,7 +12,7 @@
 #include "pages/PersonViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/AlertController.h"
-#include "shell/DictionaryExtras.h"
+#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 #include "tests/support/TestSupport.h"
 

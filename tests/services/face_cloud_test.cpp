@@ -9,8 +9,8 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "services/NetAccessModel.h"
-#include "shell/StringExtras.h"
-#include "tests/shell/ConfigFixture.h"
+#include "base/StringExtras.h"
+#include "tests/base/ConfigFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {

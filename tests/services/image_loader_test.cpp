@@ -10,7 +10,7 @@
 #include "services/ImageCache.h"
 #include "services/ImageDownloader.h"
 #include "services/ImageManager.h"
-#include "shell/StringExtras.h"
+#include "base/StringExtras.h"
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
 

@@ -15,7 +15,7 @@
 #include "shell/ApplicationMain.h"
 #include "services/NetAccessModel.h"
 #include "tests/support/LocalHttpServer.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 using plat::Value;
 namespace sdk = plat::sdk;

@@ -5,7 +5,7 @@
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/sdk/SdkClients.h"
 #include "shell/Appenter.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 
 using plat::Value;
 namespace sdk = plat::sdk;

@@ -17,7 +17,7 @@
 #include "platform/ui/Window.h"
 #include "services/DeviceInfo.h"
 #include "shell/VersionCheck.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
 using plat::Value;

@@ -12,7 +12,7 @@
 #include "platform/headless/InputSimulator.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "web/PWKWebView.h"
 
 // A host that implements only what a test asks of it.

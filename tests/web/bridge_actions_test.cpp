@@ -18,8 +18,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "shell/Appenter.h"
-#include "shell/KeyChainStore.h"
-#include "shell/UUID.h"
+#include "base/KeyChainStore.h"
+#include "base/UUID.h"
 #include "tests/web/BridgeRowsFixture.h"
 #include "web/JSSDKManager.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/headless/HeadlessWebView.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "web/BridgeDispatch.h"
 #include "web/BridgeMethodTable.h"
 

@@ -7,7 +7,7 @@
 #include "platform/headless/InputSimulator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "web/BridgeDispatch.h"
 #include "web/FeatureOffAlert.h"
 

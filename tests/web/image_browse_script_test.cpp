@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/foundation/AppFolders.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "tests/web/NodeScript.h"
 #include "web/BlockAdv.h"
 #include "web/WebImgBrowse.h"

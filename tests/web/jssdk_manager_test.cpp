@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "platform/headless/HeadlessWebView.h"
-#include "tests/shell/ConfigFixture.h"
+#include "tests/base/ConfigFixture.h"
 #include "web/JSSDKManager.h"
 
 namespace {

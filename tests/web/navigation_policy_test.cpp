@@ -19,7 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "shell/StringExtras.h"
+#include "base/StringExtras.h"
 #include "tests/web/PWKWebViewFixture.h"
 #include "web/ScriptText.h"
 

@@ -7,7 +7,7 @@
 
 #include "accounts/SignWithAppleTool.h"
 #include "platform/ui/ProgressHUD.h"
-#include "shell/StringExtras.h"
+#include "base/StringExtras.h"
 #include "tests/web/AccountRowsFixture.h"
 
 namespace {
