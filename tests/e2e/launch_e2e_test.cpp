@@ -1,8 +1,8 @@
 // The launch on the desktop, seen on a private X screen: the start image covers
-// the window at launch and leaves after its time; a page that never finishes
-// loading raises the slow-load alert, whose reload button loads it again; a
-// bundle that declares only landscape starts in a landscape window, and a page
-// that asks for landscape turns the window.
+// the window at launch and leaves after its time, sliding up when so configured;
+// a page that never finishes loading raises the slow-load alert, whose reload
+// button loads it again; a bundle that declares only landscape starts in a
+// landscape window, and a page that asks for landscape turns the window.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -194,19 +194,20 @@ TEST_F(LaunchE2E, TheStartImageSlidesUpOverItsExitTime) {
   auto covers = [](const XCapture& c, int y) { return near(c.at(30, y), kStartBackground); };
   ASSERT_TRUE(waitForCapture([&](const XCapture& c) { return covers(c, 30) && covers(c, 600); }))
       << shownNow("slide_start") << "\n" << errors();
-  // Captures as fast as they come while it leaves: one of them catches the
-  // image on its way up, its bottom edge between the top and the bottom of the
-  // window (a cut shows it whole, then gone).
-  std::optional<XCapture> moving, gone;
+  // Reads the window's left column from the display as fast as it can while the
+  // image leaves: one reading catches it on its way up, its bottom edge between
+  // the top and the bottom of the window (a cut shows it whole, then gone).
+  bool moving = false, gone = false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!gone && std::chrono::steady_clock::now() < end) {
-    std::optional<XCapture> c = display.capture();
+    std::optional<std::vector<std::uint32_t>> c = display.column(30, 0, 667);
     if (!c) continue;
-    if (!moving && covers(*c, 30) && !covers(*c, 600)) moving = c;
-    if (!covers(*c, 30) && !covers(*c, 600) && !near(c->at(187, 280), kStartDot)) gone = c;
+    const bool top = near((*c)[30], kStartBackground), bottom = near((*c)[600], kStartBackground);
+    moving = moving || (top && !bottom);
+    gone = !top && !bottom;
   }
   ASSERT_TRUE(gone) << "the start image never left; " << shownNow("slide_end");
-  EXPECT_TRUE(moving) << "no capture saw the start image partly moved";
+  EXPECT_TRUE(moving) << "no reading saw the start image partly moved";
 }
 
 TEST_F(LaunchE2E, APageThatNeverFinishesRaisesTheSlowLoadAlertWhoseButtonReloads) {
