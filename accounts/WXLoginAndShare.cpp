@@ -8,6 +8,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/ImageSizeReader.h"
 #include "platform/ui/Screen.h"
@@ -36,10 +37,6 @@ plat::ImagePtr appIcon() {
   const plat::Value& files = plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
   if (!files.isArray() || files.size() == 0) return nullptr;
   return plat::Image::named(files.at(files.size() - 1).asString());
-}
-
-bool isWebAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
 }
 
 }  // namespace
@@ -195,7 +192,7 @@ void WXLoginAndShare::shareWithTitle(const std::string& title, const std::string
   } else if (!imageName.empty()) {
     // The picture is fetched on the worker pool; the share goes out when it is there.
     plat::dispatchBackground([m = std::move(m), imageName, scene]() mutable {
-      plat::ImagePtr thumb = isWebAddress(imageName) ? imageFromURLString(imageName) : nullptr;
+      plat::ImagePtr thumb = plat::isLowerCaseWebAddress(imageName) ? imageFromURLString(imageName) : nullptr;
       plat::dispatchMain([m = std::move(m), thumb, scene]() mutable {
         setThumb(m, thumb);
         WXLoginAndShare::loginAndShare().send(std::move(m), scene);
@@ -270,7 +267,7 @@ plat::ImagePtr WXLoginAndShare::scaleImage(const plat::ImagePtr& image, plat::Si
 }
 
 plat::ImagePtr WXLoginAndShare::imageFromURLString(const std::string& address) {
-  if (!isWebAddress(address)) return nullptr;
+  if (!plat::isLowerCaseWebAddress(address)) return nullptr;
   // The size read from the picture's header gives the proportions, the download the pixels.
   const plat::Size size = plat::ImageSizeReader::imageSizeWithURL(address);
   plat::HttpRequest request;

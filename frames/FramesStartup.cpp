@@ -37,27 +37,35 @@ plat::ViewControllerPtr plainMainController(const MainControllerPlan&) {
   return vc;
 }
 
+// The frames' side of the start-up: the router's patterns, the window and the
+// root, and what open-URL and pushes show over the root.
+class StartupFrames : public AppenterFrames {
+ public:
+  explicit StartupFrames(FramesStartup::MainControllerFactory makeMain) : makeMain_(std::move(makeMain)) {}
+  void registerNativePattern(const std::string& text) override { PrimitiveTool::shareInstance().registerPattern(text); }
+  void buildWindowAndRoot(Appenter&, const RootPlan& plan) override { FramesStartup::buildWindowAndRoot(plan, makeMain_); }
+  // Addresses from other apps and page pushes open in the secondary page over the
+  // root; push alerts are presented by it. From the topmost presented controller:
+  // a page or alert may already be up.
+  void presentSecondaryPage(const std::string& url, const std::optional<std::string>& title) override {
+    plat::ViewControllerPtr page = SliderViewController::makeSecondaryPage(url, title);
+    if (page) topmostPresenter()->presentViewController(page, true);
+  }
+  // An alert lies over what is shown (the presenter's view stays under it).
+  void presentAlert(std::shared_ptr<plat::AlertController> alert) override {
+    topmostPresenter()->presentViewController(alert, true);
+  }
+
+ private:
+  FramesStartup::MainControllerFactory makeMain_;
+};
+
 }  // namespace
 
 void FramesStartup::install(MainControllerFactory makeMain) {
   ViewController::installContainerHooks();
   NativePageRouting::install();
-  auto& h = Appenter::hooks();
-  h.registerNativePattern = [](const std::string& text) { PrimitiveTool::shareInstance().registerPattern(text); };
-  h.buildWindowAndRoot = [makeMain = std::move(makeMain)](Appenter&, const RootPlan& plan) {
-    buildWindowAndRoot(plan, makeMain);
-  };
-  // Addresses from other apps and page pushes open in the secondary page over the
-  // root; push alerts are presented by it; H5 pay returns load in the paying web view.
-  // From the topmost presented controller: a page or alert may already be up.
-  h.presentSecondaryPage = [](const std::string& url, const std::optional<std::string>& title) {
-    plat::ViewControllerPtr page = SliderViewController::makeSecondaryPage(url, title);
-    if (page) topmostPresenter()->presentViewController(page, true);
-  };
-  // An alert lies over what is shown (the presenter's view stays under it).
-  h.presentAlert = [](std::shared_ptr<plat::AlertController> alert) {
-    topmostPresenter()->presentViewController(alert, true);
-  };
+  Appenter::setFrames(std::make_shared<StartupFrames>(std::move(makeMain)));
   // The side menu's share: the share panel, the platform's share sheet and the
   // simulated apps' installed checks (where nothing has set its own).
   auto& menu = LeftViewController::hooks();
@@ -83,6 +91,7 @@ void FramesStartup::install(MainControllerFactory makeMain) {
     PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
       container.jsShareMsg(msg);
     };
+  // H5 pay returns load in the paying web view.
   PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
     if (Appenter* app = Appenter::shared()) app->setWebview(webView);
   };

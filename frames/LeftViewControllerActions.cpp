@@ -17,6 +17,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/Url.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -256,7 +257,7 @@ void LeftViewController::getHongBao() {
 void LeftViewController::pushToQRCodeResultControllerWithUrl(const std::string& url, const std::string& title) {
   // The offer's address comes from a server: only a web address opens in a page
   // that carries the bridge.
-  if (!RemoteImage::isWebAddress(url)) {
+  if (!plat::isWebAddressWithHost(url)) {
     plat::log("LeftViewController: the red packet's address is no web address; not opened");
     return;
   }

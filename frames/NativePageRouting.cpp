@@ -14,7 +14,6 @@
 #include "web/PWKWebView.h"
 
 void NativePageRouting::install() {
-  PWKWebView::hooks().openNativePage = &NativePageRouting::openNativePage;
   NativePage::Hooks& h = NativePage::hooks();
   h.tabBarHidden = [](NativePage& page, bool hidden) {
     if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);

@@ -1,13 +1,10 @@
 #include "frames/RemoteImage.h"
 
+#include "platform/net/Url.h"
 #include "services/ImageDownloader.h"
 
-bool RemoteImage::isWebAddress(const std::string& url) {
-  return url.starts_with("http://") || url.starts_with("https://");
-}
-
 void RemoteImage::fetch(const std::string& url, std::function<void(plat::ImagePtr)> done) {
-  if (!isWebAddress(url)) {
+  if (!plat::isLowerCaseWebAddress(url)) {
     done(nullptr);
     return;
   }

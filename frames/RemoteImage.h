@@ -8,7 +8,6 @@
 #include "platform/ui/Image.h"
 
 struct RemoteImage {
-  static bool isWebAddress(const std::string& url);
   // Fetches the image; `done` gets none for any other address, a failed request
   // or bytes that are no image. It runs on the main queue.
   static void fetch(const std::string& url, std::function<void(plat::ImagePtr)> done);

@@ -3,12 +3,12 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
-#include <mutex>
 
 #include "frames/LeftViewController.h"
 #include "frames/PagePreset.h"
 #include "frames/SuspersionBtn.h"
 #include "platform/foundation/EventLoop.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
@@ -21,8 +21,10 @@
 
 namespace {
 
-std::mutex gSharedMutex;
-std::shared_ptr<SliderViewController> gShared;
+plat::SharedInstance<SliderViewController>& shared() {
+  static plat::SharedInstance<SliderViewController> s([] { return plat::ViewController::make<SliderViewController>(); });
+  return s;
+}
 
 // The clear controller presented and dismissed at once so that the system asks
 // the root for its orientations again. While it is up it answers as the root does.
@@ -52,16 +54,9 @@ SliderViewController::Hooks& SliderViewController::hooks() {
   return h;
 }
 
-std::shared_ptr<SliderViewController> SliderViewController::sharedSliderController() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) gShared = plat::ViewController::make<SliderViewController>();
-  return gShared;
-}
+std::shared_ptr<SliderViewController> SliderViewController::sharedSliderController() { return shared().pointer(); }
 
-void SliderViewController::resetShared() {
-  std::lock_guard lock(gSharedMutex);
-  gShared.reset();
-}
+void SliderViewController::resetShared() { shared().reset(); }
 
 SliderViewController::SliderViewController() = default;
 SliderViewController::~SliderViewController() = default;

@@ -1,8 +1,10 @@
 // The page controller as host of its container and of its failure page: page
 // start, load progress and finish, titles, the first-run retry and the failure
 // page, and the frames' answers to the container's page-preset questions.
+#include "frames/ContainerRoot.h"
 #include "frames/GXViewController.h"
 #include "base/NotchScreen.h"
+#include "frames/NativePageRouting.h"
 #include "frames/PagePreset.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -34,62 +36,70 @@ bool navTitlesOn() { return GetPlist::isOn("is_nav_menu") && GetPlist::isOn("isN
 
 }  // namespace
 
-void ViewController::installContainerHooks() {
-  PWKWebViewHooks& h = PWKWebView::hooks();
-  h.pagePreset = [](const std::string& address, bool last) -> const plat::Value* {
-    const plat::Value& list = SliderViewController::sharedSliderController()->preloadArray();
-    return last ? PagePreset::lastMatch(list, address) : PagePreset::firstMatch(list, address);
-  };
-  h.hasPresets = [] { return SliderViewController::sharedSliderController()->preloadArray().size() > 0; };
-  h.foreverOrientation = [] { return SliderViewController::sharedSliderController()->foreverOrientation(); };
-  h.showNavBar = [] { return SliderViewController::sharedSliderController()->showNavBar(); };
-  h.showTabBar = [] { return SliderViewController::sharedSliderController()->showTabBar(); };
-  h.setScreenOrientation = [](int code) { SliderViewController::sharedSliderController()->setScreenOrientation(code); };
-  auto root = [] { return SliderViewController::sharedSliderController(); };
-  h.setShowTabBar = [root](bool show) { root()->setShowTabBar(show); };
-  h.setShowNavBar = [root](bool show) { root()->setShowNavBar(show); };
-  h.setForeverOrientation = [root](std::optional<std::string> code) { root()->setForeverOrientation(std::move(code)); };
-  h.setSBarHidden = [root](bool hidden) { root()->setSBarHidden(hidden); };
-  h.setCurrentSBarHidden = [root](bool hidden) { root()->setCurrentSBarHidden(hidden); };
-  h.setSwipeFun = [root](int mode) { root()->setSwipeFun(mode); };
-  h.swipeFun = [] { return SliderViewController::sharedSliderController()->swipeFun(); };
-  h.currentSBarHidden = [] { return SliderViewController::sharedSliderController()->currentSBarHidden(); };
-  h.isNotchScreen = [] { return NotchScreen::isNotchScreen(); };
-  // The tab bar of the container's host.
-  h.tabAlpha = [](PWKWebView& container) {
-    GXViewController* tabs = GXViewController::of(container.delegateController());
-    return tabs ? tabs->tabAlpha() : 0.0;
-  };
-  h.tabBarBackgroundColor = [](PWKWebView& container) -> std::optional<plat::Color> {
-    GXViewController* tabs = GXViewController::of(container.delegateController());
-    if (!tabs || !tabs->tabBarView()) return std::nullopt;
-    return tabs->tabBarView()->backgroundColor();
-  };
-  h.selectTab = [](PWKWebView& container, std::size_t index) {
-    GXViewController* tabs = GXViewController::of(container.viewController());
-    if (tabs) tabs->selectedIndex(index);
-    return tabs != nullptr;
-  };
-  h.restoreTabBar = [](PWKWebView& container, bool pageStart) {
-    if (GXViewController* tabs = GXViewController::of(container.delegateController())) tabs->restoreLastingLook(pageStart);
-  };
-  h.networkType = [] { return SliderViewController::sharedSliderController()->networkType(); };
-  h.setNetworkType = [](const std::string& type) { SliderViewController::sharedSliderController()->setNetworkType(type); };
-  h.restoreStatusBar = [](PWKWebView& container) {
-    auto slider = SliderViewController::sharedSliderController();
-    if (slider->currentSBarHidden() == slider->sBarHidden()) return;
-    if (container.frame().height() <= container.frame().width()) return;
-    plat::Screen::main().setStatusBarHidden(slider->sBarHidden());
-    slider->setCurrentSBarHidden(slider->sBarHidden());
-  };
-  h.hiddenLunchImageWithResult = [](std::function<void(bool)> result) {
-    SliderViewController::sharedSliderController()->hiddenLunchImageWithResult(std::move(result));
-  };
-  h.launchImageGone = [] {
-    LaunchSequence* launch = SliderViewController::sharedSliderController()->launchSequence();
-    return launch && launch->splashEnded();
-  };
+namespace {
+std::shared_ptr<SliderViewController> slider() { return SliderViewController::sharedSliderController(); }
+}  // namespace
+
+const plat::Value* ContainerRoot::pagePreset(const std::string& address, bool last) {
+  const plat::Value& list = slider()->preloadArray();
+  return last ? PagePreset::lastMatch(list, address) : PagePreset::firstMatch(list, address);
 }
+bool ContainerRoot::hasPresets() { return slider()->preloadArray().size() > 0; }
+std::optional<std::string> ContainerRoot::foreverOrientation() { return slider()->foreverOrientation(); }
+std::optional<bool> ContainerRoot::showNavBar() { return slider()->showNavBar(); }
+std::optional<bool> ContainerRoot::showTabBar() { return slider()->showTabBar(); }
+void ContainerRoot::setScreenOrientation(int code) { slider()->setScreenOrientation(code); }
+void ContainerRoot::setShowTabBar(bool show) { slider()->setShowTabBar(show); }
+void ContainerRoot::setShowNavBar(bool show) { slider()->setShowNavBar(show); }
+void ContainerRoot::setForeverOrientation(std::optional<std::string> code) { slider()->setForeverOrientation(std::move(code)); }
+void ContainerRoot::setSBarHidden(bool hidden) { slider()->setSBarHidden(hidden); }
+void ContainerRoot::setCurrentSBarHidden(bool hidden) { slider()->setCurrentSBarHidden(hidden); }
+void ContainerRoot::setSwipeFun(int mode) { slider()->setSwipeFun(mode); }
+int ContainerRoot::swipeFun() { return slider()->swipeFun(); }
+bool ContainerRoot::currentSBarHidden() { return slider()->currentSBarHidden(); }
+bool ContainerRoot::isNotchScreen() { return NotchScreen::isNotchScreen(); }
+std::optional<std::string> ContainerRoot::networkType() { return slider()->networkType(); }
+void ContainerRoot::setNetworkType(const std::string& type) { slider()->setNetworkType(type); }
+
+// The tab bar of the container's host.
+double ContainerRoot::tabAlpha(PWKWebView& container) {
+  GXViewController* tabs = GXViewController::of(container.delegateController());
+  return tabs ? tabs->tabAlpha() : 0.0;
+}
+std::optional<plat::Color> ContainerRoot::tabBarBackgroundColor(PWKWebView& container) {
+  GXViewController* tabs = GXViewController::of(container.delegateController());
+  if (!tabs || !tabs->tabBarView()) return std::nullopt;
+  return tabs->tabBarView()->backgroundColor();
+}
+bool ContainerRoot::selectTab(PWKWebView& container, std::size_t index) {
+  GXViewController* tabs = GXViewController::of(container.viewController());
+  if (tabs) tabs->selectedIndex(index);
+  return tabs != nullptr;
+}
+void ContainerRoot::restoreTabBar(PWKWebView& container, bool pageStart) {
+  if (GXViewController* tabs = GXViewController::of(container.delegateController())) tabs->restoreLastingLook(pageStart);
+}
+void ContainerRoot::restoreStatusBar(PWKWebView& container) {
+  auto root = slider();
+  if (root->currentSBarHidden() == root->sBarHidden()) return;
+  if (container.frame().height() <= container.frame().width()) return;
+  plat::Screen::main().setStatusBarHidden(root->sBarHidden());
+  root->setCurrentSBarHidden(root->sBarHidden());
+}
+
+bool ContainerRoot::openNativePage(PWKWebView& container, const std::string& link) {
+  return NativePageRouting::openNativePage(container, link);
+}
+
+void ContainerRoot::hiddenLunchImageWithResult(std::function<void(bool)> result) {
+  slider()->hiddenLunchImageWithResult(std::move(result));
+}
+bool ContainerRoot::launchImageGone() {
+  LaunchSequence* launch = slider()->launchSequence();
+  return launch && launch->splashEnded();
+}
+
+void ViewController::installContainerHooks() { PWKWebView::setRoot(std::make_shared<ContainerRoot>()); }
 
 // The page title rule.
 std::string ViewController::pageTitle(bool loading) {
@@ -287,7 +297,7 @@ void ViewController::runJavaScriptAlertPanel(plat::WebView&, const std::string& 
 // "tabbarcolor": the page's bottom inset follows the tab bar's alpha.
 void ViewController::changeTabbarBgColor(const plat::Notification& n) {
   double alpha = 0;
-  if (auto& tabAlpha = PWKWebView::hooks().tabAlpha; tabAlpha && myWebView_) alpha = tabAlpha(*myWebView_);
+  if (myWebView_) alpha = PWKWebView::root().tabAlpha(*myWebView_);
   if (alpha == 0) alpha = ConfigValue::real(n.userInfo["alpha"]);
   tabbarAlpha = alpha;
   setWebViewBottom(alpha == 1 ? tabBarNotHiddenHeight : tabBarHiddenHeight);

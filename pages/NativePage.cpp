@@ -4,6 +4,7 @@
 
 #include "pages/NativeLayout.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/Url.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -22,14 +23,6 @@ namespace {
 constexpr plat::Color kGrey{0xF5 / 255.0, 0xF5 / 255.0, 0xF5 / 255.0, 1};
 
 bool startsWithHttp(const std::string& s) { return s.compare(0, 4, "http") == 0; }
-
-// Scan results and server links open as web pages only when they are absolute
-// web addresses.
-bool isWebAddress(const std::string& s) {
-  auto lower = s.substr(0, 8);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
-}
 }  // namespace
 
 const NativePageKeys& NativePageKeys::main() {
@@ -326,7 +319,7 @@ void NativePage::pushVCWithLink(const std::string& link) {
     return;
   }
   // A link that is neither a native page nor a web address opens nothing.
-  if (!isWebAddress(link)) {
+  if (!plat::isWebAddress(link)) {
     plat::logf("NativePage: \"%s\" is no web address; nothing opens", link.c_str());
     return;
   }
@@ -374,7 +367,7 @@ void NativePage::QRCodeResult(const plat::Notification& n) {
   if (!tabs || !wrapper || tabs->selectedViewController() != wrapper) return;
   const std::string url = ConfigValue::enumText(n.object["urlString"]);
   // A web address opens on this page's stack; any other text shows.
-  if (isWebAddress(url))
+  if (plat::isWebAddress(url))
     pushVCWithLink(url);
   else if (!startsWithHttp(url))
     showAlert("", url);

@@ -1,16 +1,15 @@
 #include "services/BaiduLocation.h"
 
+#include "platform/foundation/SharedInstance.h"
+
 namespace {
-std::shared_ptr<BaiduLocation>& shared() {
-  static std::shared_ptr<BaiduLocation> s;
+plat::SharedInstance<BaiduLocation>& shared() {
+  static plat::SharedInstance<BaiduLocation> s;
   return s;
 }
 }  // namespace
 
-BaiduLocation& BaiduLocation::baiduLocation() {
-  if (!shared()) shared() = std::make_shared<BaiduLocation>();
-  return *shared();
-}
+BaiduLocation& BaiduLocation::baiduLocation() { return shared().get(); }
 
 void BaiduLocation::resetShared() { shared().reset(); }
 

@@ -5,14 +5,9 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/Url.h"
 #include "platform/ui/ExternalUrl.h"
 #include "base/GetPlist.h"
-
-bool BrowserType::isWebAddress(const std::string& url) {
-  std::string head = url.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return std::tolower(c); });
-  return head.starts_with("http://") || head.starts_with("https://");
-}
 
 std::string BrowserType::launchAddress(const std::string& url, int type, bool wholeAddress) {
   switch (type) {
@@ -29,7 +24,7 @@ std::string BrowserType::launchAddress(const std::string& url, int type, bool wh
 }
 
 void BrowserType::dealWithBrowserBType(int type) {
-  if (!isWebAddress(url_)) {
+  if (!plat::isWebAddress(url_)) {
     plat::logf("BrowserType: not a web address, not opened: %s", url_.c_str());
     return;
   }
@@ -46,7 +41,7 @@ void BrowserType::dealWithBrowserBType(int type) {
 }
 
 void BrowserType::openUrl(const std::string& url, int withBrowser, std::function<void(int)> answer) {
-  const std::string address = isWebAddress(url) ? launchAddress(url, withBrowser, true) : std::string();
+  const std::string address = plat::isWebAddress(url) ? launchAddress(url, withBrowser, true) : std::string();
   if (address.empty() || !plat::canOpenExternalUrl(address)) {
     plat::dispatchMain([answer] {
       if (answer) answer(NoApp);

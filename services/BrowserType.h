@@ -29,7 +29,6 @@ class BrowserType {
   // Chrome gets the address without its scheme (up to its first "://"), or,
   // with `wholeAddress`, all of it.
   static std::string launchAddress(const std::string& url, int type, bool wholeAddress = false);
-  static bool isWebAddress(const std::string& url);
 
  private:
   std::string url_;

@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
 #include "services/BrowserType.h"
 #include "services/DownloadProgress.h"
 #include "services/ImageDownloader.h"
@@ -26,7 +27,7 @@ std::string DownLoaderManager::contentTypeForImageData(std::string_view data) {
 }
 
 bool DownLoaderManager::judgeImageWithUrl(const std::string& url) {
-  if (!BrowserType::isWebAddress(url)) return false;
+  if (!plat::isWebAddress(url)) return false;
   plat::HttpRequest request;
   request.url = url;
   request.setHeader("Range", "bytes=0-11");
@@ -72,7 +73,7 @@ void DownLoaderManager::startDownloadImageWithUrl(const std::string& url) {
 }
 
 void DownLoaderManager::startDownloadVedioWithUrl(const std::string& url) {
-  if (!BrowserType::isWebAddress(url)) {
+  if (!plat::isWebAddress(url)) {
     plat::logf("%s----不是视频地址", url.c_str());
     return;
   }

@@ -41,15 +41,13 @@ std::string nowText() {
 
 }  // namespace
 
-std::unique_ptr<IAPManager>& IAPManager::storage() {
-  static auto* manager = new std::unique_ptr<IAPManager>();  // lives for the whole run
+plat::SharedInstance<IAPManager>& IAPManager::storage() {
+  // Lives for the whole run.
+  static auto* manager = new plat::SharedInstance<IAPManager>([] { return std::shared_ptr<IAPManager>(new IAPManager()); });
   return *manager;
 }
 
-IAPManager& IAPManager::shareManager() {
-  if (!storage()) storage().reset(new IAPManager());
-  return *storage();
-}
+IAPManager& IAPManager::shareManager() { return storage().get(); }
 
 void IAPManager::resetShared() { storage().reset(); }
 

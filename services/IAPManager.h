@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Value.h"
 #include "platform/sdk/StoreClient.h"
 
@@ -65,7 +66,7 @@ class IAPManager : public plat::sdk::PaymentTransactionObserver {
 
  private:
   IAPManager();
-  static std::unique_ptr<IAPManager>& storage();
+  static plat::SharedInstance<IAPManager>& storage();
   void receiptCheck(const std::string& environment);
   void recordAnswered(const plat::Value& record, const plat::Value* reply);
 

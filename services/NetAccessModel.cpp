@@ -10,11 +10,6 @@
 
 namespace {
 
-std::unique_ptr<NetAccessModel>& storage() {
-  static std::unique_ptr<NetAccessModel> model;
-  return model;
-}
-
 std::string baseAddress() {
   std::string base = plat::BuildSettings::get("face_cloud_base_url");
   while (!base.empty() && base.back() == '/') base.pop_back();
@@ -28,12 +23,13 @@ NetAccessModel::NetAccessModel() {
   if (!group.isNull()) groupID_ = StringExtras::md5String(ConfigValue::enumText(group));
 }
 
-NetAccessModel& NetAccessModel::sharedInstance() {
-  // Made and used on the main queue only, like the token it keeps.
-  auto& model = storage();
-  if (!model) model.reset(new NetAccessModel());
-  return *model;
+plat::SharedInstance<NetAccessModel>& NetAccessModel::storage() {
+  static plat::SharedInstance<NetAccessModel> model([] { return std::shared_ptr<NetAccessModel>(new NetAccessModel()); });
+  return model;
 }
+
+// Made and used on the main queue only, like the token it keeps.
+NetAccessModel& NetAccessModel::sharedInstance() { return storage().get(); }
 
 void NetAccessModel::reset() { storage().reset(); }
 

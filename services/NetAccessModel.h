@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/SharedInstance.h"
 #include "services/NetManager.h"
 
 class NetAccessModel {
@@ -32,6 +33,7 @@ class NetAccessModel {
 
  private:
   NetAccessModel();
+  static plat::SharedInstance<NetAccessModel>& storage();
   std::string address(const char* path) const;
   std::optional<std::string> accessToken_;
   std::optional<std::string> groupID_;

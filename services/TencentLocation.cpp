@@ -1,18 +1,16 @@
 #include "services/TencentLocation.h"
 
 #include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/SharedInstance.h"
 
 namespace {
-std::shared_ptr<TencentLocation>& shared() {
-  static std::shared_ptr<TencentLocation> s;
+plat::SharedInstance<TencentLocation>& shared() {
+  static plat::SharedInstance<TencentLocation> s;
   return s;
 }
 }  // namespace
 
-TencentLocation& TencentLocation::location() {
-  if (!shared()) shared() = std::make_shared<TencentLocation>();
-  return *shared();
-}
+TencentLocation& TencentLocation::location() { return shared().get(); }
 
 void TencentLocation::resetShared() { shared().reset(); }
 

@@ -2,19 +2,17 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/ui/AlertController.h"
 
 namespace {
-std::shared_ptr<getLocationModel>& shared() {
-  static std::shared_ptr<getLocationModel> s;
+plat::SharedInstance<getLocationModel>& shared() {
+  static plat::SharedInstance<getLocationModel> s;
   return s;
 }
 }  // namespace
 
-getLocationModel& getLocationModel::location() {
-  if (!shared()) shared() = std::make_shared<getLocationModel>();
-  return *shared();
-}
+getLocationModel& getLocationModel::location() { return shared().get(); }
 
 void getLocationModel::resetShared() { shared().reset(); }
 

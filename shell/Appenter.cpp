@@ -60,6 +60,17 @@ Appenter::Hooks& Appenter::hooks() {
   return h;
 }
 
+namespace {
+std::shared_ptr<AppenterFrames>& framesSlot() {
+  static std::shared_ptr<AppenterFrames> frames;
+  return frames;
+}
+}  // namespace
+
+AppenterFrames* Appenter::frames() { return framesSlot().get(); }
+
+void Appenter::setFrames(std::shared_ptr<AppenterFrames> frames) { framesSlot() = std::move(frames); }
+
 Appenter* Appenter::shared() { return gShared; }
 
 Appenter::Appenter(std::shared_ptr<AppenterPlatform> platform)
@@ -232,7 +243,7 @@ void Appenter::readPrimitive() {
     // An absent value becomes the text "(null)", which still counts as a pattern.
     std::string text = ConfigValue::formatted(GetPlist::getObjectFormKey(key));
     if (text.empty()) continue;
-    if (hooks().registerNativePattern) hooks().registerNativePattern(text);
+    if (AppenterFrames* f = frames()) f->registerNativePattern(text);
   }
 }
 
@@ -290,8 +301,8 @@ void Appenter::setLeftView() {
                                    GetPlist::integerValue("is_left_menu") != 0);
   plan.main = mainControllerPlan();
   rootPlan_ = plan;
-  if (hooks().buildWindowAndRoot)
-    hooks().buildWindowAndRoot(*this, *rootPlan_);
+  if (AppenterFrames* f = frames())
+    f->buildWindowAndRoot(*this, *rootPlan_);
   else
     plat::log("Appenter: no window builder installed; the root stays unbuilt");
 }

@@ -1,5 +1,5 @@
 // The application delegate: runs the start-up steps in their fixed order, builds
-// the window and root (through a hook the frames fill), starts the outside
+// the window and root (through the frames, AppenterFrames), starts the outside
 // clients, handles the lifecycle transitions (badge, chat service, audio session,
 // brightness fade), computes the layout scale factors, refreshes the ad-block
 // list, counts today's openings and owns the template store.
@@ -61,6 +61,23 @@ struct RootPlan {
   MainControllerPlan main;
 };
 
+// What the app shell asks of the frames above it. The frames implement it and
+// hand it down before launching (Appenter::setFrames); without frames the
+// patterns go nowhere, the root stays unbuilt and nothing is shown.
+class AppenterFrames {
+ public:
+  virtual ~AppenterFrames() = default;
+  // Start-up step 11: appends the router's trimmed form of one native URL pattern text.
+  virtual void registerNativePattern(const std::string& patternText) = 0;
+  // Start-up step 12: builds the window and the root container, makes it key and visible.
+  virtual void buildWindowAndRoot(Appenter& app, const RootPlan& plan) = 0;
+  // Open-URL and pushes: shows the secondary web page at an address, with a
+  // title, from the window's root controller.
+  virtual void presentSecondaryPage(const std::string& url, const std::optional<std::string>& title) = 0;
+  // Presents an alert from the window's root controller.
+  virtual void presentAlert(std::shared_ptr<plat::AlertController> alert) = 0;
+};
+
 class Appenter {
  public:
   struct CachedResponse {
@@ -79,10 +96,6 @@ class Appenter {
     std::function<void()> saveFirstLoad;
     // 4: store one response in the shared URL cache.
     std::function<void(const CachedResponse&)> storeCachedResponse;
-    // 11: append the router's trimmed form of one native URL pattern text.
-    std::function<void(const std::string& patternText)> registerNativePattern;
-    // 12: build the window and the root container, make it key and visible.
-    std::function<void(Appenter&, const RootPlan&)> buildWindowAndRoot;
     // 17: the Weibo app key and the WeChat app id from the app's URL types.
     std::function<std::string()> weiboAppKey;
     std::function<std::string()> wechatAppId;
@@ -92,12 +105,6 @@ class Appenter {
     std::function<std::optional<std::string>(const std::string& url)> readTextAtUrl;
     // 20: the current time in seconds since 1970 (tests move it).
     std::function<double()> now;
-
-    // Open-URL and pushes: shows the secondary web page at an address, with a
-    // title, from the window's root controller (the frames fill it).
-    std::function<void(const std::string& url, const std::optional<std::string>& title)> presentSecondaryPage;
-    // Presents an alert from the window's root controller.
-    std::function<void(std::shared_ptr<plat::AlertController>)> presentAlert;
   };
 
   // Hooks of the whole process; filled before launching by the parts that own them.
@@ -105,6 +112,9 @@ class Appenter {
   // The hooks the app starts with: first-launch flag, the app ids of the URL
   // types, the ad-block refresh through the request helper.
   static Hooks defaultHooks();
+  // The frames of the process (none until they hand theirs down).
+  static AppenterFrames* frames();
+  static void setFrames(std::shared_ptr<AppenterFrames> frames);
   // The one delegate of the run (nothing before one is made).
   static Appenter* shared();
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/foundation/Log.h"
+#include "platform/net/Url.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/web/WebTypes.h"
 #include "services/AboutRm.h"
@@ -14,13 +15,6 @@
 #include "base/ReadUrlScheme.h"
 
 namespace {
-
-// Addresses from other apps and pushes open in a page that carries the bridge:
-// only web addresses do.
-bool isWebAddress(const std::string& address) {
-  const std::string scheme = plat::urlScheme(address);
-  return (scheme == "http" || scheme == "https") && address.size() > scheme.size() + 3;
-}
 
 // The part of the open-URL chain that the outside clients take, in its order.
 bool offerToOutsideClients(const std::string& url) {
@@ -65,11 +59,11 @@ bool Appenter::zrqOpenUrl(const std::string& text) {
   // The rest as it is: no percent-decoding.
   const std::string address = text.substr(prefix.size());
   if (address.empty()) return true;
-  if (!isWebAddress(address)) {
+  if (!plat::isWebAddress(address)) {
     plat::log("Appenter: an address from another app that is no web address is not opened");
     return true;
   }
-  if (hooks().presentSecondaryPage) hooks().presentSecondaryPage(address, std::nullopt);
+  if (AppenterFrames* f = frames()) f->presentSecondaryPage(address, std::nullopt);
   return true;
 }
 
@@ -82,7 +76,7 @@ bool Appenter::MYheCallbackULR(const std::string& url) {
   if (!web) return true;
   std::string address = url;
   for (std::size_t at; (at = address.find(marker)) != std::string::npos;) address.erase(at, marker.size());
-  if (isWebAddress(address))
+  if (plat::isWebAddress(address))
     web->load(plat::URLRequest(address));
   else
     plat::log("Appenter: a payment return without a web address is not loaded");
@@ -128,7 +122,7 @@ void Appenter::willPresentNotification(const plat::Value& payload) {
   alert->addAction({"查看", plat::AlertActionStyle::Default, [this, copy](const plat::AlertAction&) {
                       coustormAlertViewWithUserInfo(copy);
                     }});
-  if (hooks().presentAlert) hooks().presentAlert(alert);
+  if (AppenterFrames* f = frames()) f->presentAlert(alert);
 }
 
 void Appenter::didReceiveNotificationResponse(const plat::Value& payload, const std::function<void()>& completion) {
@@ -143,13 +137,13 @@ void Appenter::coustormAlertViewWithUserInfo(const plat::Value& payload) {
   // A page push without a page address, or with one that is no web address,
   // opens nothing rather than an empty page.
   const std::string url = ConfigValue::enumText(payload["url"]);
-  if (!isWebAddress(url)) {
+  if (!plat::isWebAddress(url)) {
     plat::log("Appenter: a page push without a web address opens nothing");
     return;
   }
   const plat::Value& title = alertField(payload, "title");
-  if (hooks().presentSecondaryPage)
-    hooks().presentSecondaryPage(url, title.isNull() ? std::nullopt : std::optional(ConfigValue::enumText(title)));
+  if (AppenterFrames* f = frames())
+    f->presentSecondaryPage(url, title.isNull() ? std::nullopt : std::optional(ConfigValue::enumText(title)));
 }
 
 void Appenter::StartIflyMSCwithLanguage(const std::string& text) {

@@ -7,20 +7,11 @@
 #include "base/GetPlist.h"
 #include "base/UUID.h"
 
-namespace {
-
-bool isWebAddress(const std::string& url) {
-  std::optional<plat::UrlParts> parts = plat::parseUrl(url);
-  return parts && (parts->scheme == "http" || parts->scheme == "https") && !parts->host.empty();
-}
-
-}  // namespace
-
 plat::Value LaunchRedPacket::broadcastObject(const plat::Value& reply) {
   plat::Value object = plat::Value::dictionary();
   object["urlStr"] = DictionaryExtras::stringForKey_zrq(reply, "title");
   const std::string url = DictionaryExtras::stringForKey_zrq(reply, "url");
-  object["url"] = isWebAddress(url) ? url : std::string();
+  object["url"] = plat::isWebAddressWithHost(url) ? url : std::string();
   object["redpacketID"] = DictionaryExtras::stringForKey_zrq(reply, "redpacket_id");
   return object;
 }

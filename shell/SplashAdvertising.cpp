@@ -31,11 +31,6 @@ plat::UserDefaults& defaults() { return plat::UserDefaults::standard(); }
 
 bool hasEntries(const plat::Value& v) { return (v.isDictionary() || v.isArray()) && v.size() > 0; }
 
-bool isWebAddress(const std::string& url) {
-  std::optional<plat::UrlParts> parts = plat::parseUrl(url);
-  return parts && (parts->scheme == "http" || parts->scheme == "https") && !parts->host.empty();
-}
-
 bool isFile(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);
@@ -395,7 +390,7 @@ void SplashAdvertising::openAdLink(const std::string& url) {
     return;
   }
   // The link loads in a page that carries the bridge: web addresses only.
-  if (!isWebAddress(url)) {
+  if (!plat::isWebAddressWithHost(url)) {
     plat::logf("SplashAdvertising: the ad's link %s is no web address; it is not opened", url.c_str());
     return;
   }

@@ -19,11 +19,8 @@ namespace {
 
 using BA = BridgeActions;
 
-// The root container's page-wide state, reached through the container's hooks.
-template <typename... Args, typename... Values>
-void tellRoot(std::function<void(Args...)> PWKWebViewHooks::*hook, Values&&... values) {
-  if (auto& f = PWKWebView::hooks().*hook) f(std::forward<Values>(values)...);
-}
+// The root container's page-wide state.
+PWKWebViewRoot& root() { return PWKWebView::root(); }
 
 PWKJSDelegate* host(PWKWebView& c) { return c.jsDelegate().get(); }
 
@@ -43,7 +40,7 @@ struct BarLayout {
   bool (*responds)(PWKWebView&);
   void (PWKJSDelegate::*toggle)();
   void (PWKJSDelegate::*hide)(bool);
-  std::function<void(bool)> PWKWebViewHooks::*keep;
+  void (PWKWebViewRoot::*keep)(bool);
 };
 
 void barLayout(PWKWebView& c, const BridgeRequest& r, const BarLayout& bar) {
@@ -55,7 +52,7 @@ void barLayout(PWKWebView& c, const BridgeRequest& r, const BarLayout& bar) {
   if (!bar.responds(c)) return;
   const bool show = BA::integer(r.message, "show") != 0;
   if (h) (h->*bar.hide)(!show);
-  if (BA::flag(r.message, "foreve")) tellRoot(bar.keep, show);
+  if (BA::flag(r.message, "foreve")) (root().*bar.keep)(show);
 }
 
 // "forever" counts as true when the page leaves it out.
@@ -67,8 +64,7 @@ bool foreverOrAbsent(const plat::Value& message) {
 // none stops the row.
 std::optional<plat::Value> tabbarAlphaFor(PWKWebView& c) {
   if (GetPlist::isEqual("tabBackgroundType", "1")) {
-    auto& tabAlpha = PWKWebView::hooks().tabAlpha;
-    if (const double kept = tabAlpha ? tabAlpha(c) : 0; kept != 0) {
+    if (const double kept = root().tabAlpha(c); kept != 0) {
       char text[64];
       std::snprintf(text, sizeof text, "%f", kept);
       return plat::Value(std::string(text));
@@ -78,8 +74,7 @@ std::optional<plat::Value> tabbarAlphaFor(PWKWebView& c) {
     return configured;
   }
   if (GetPlist::isEqual("tabBackgroundType", "0")) {
-    auto& background = PWKWebView::hooks().tabBarBackgroundColor;
-    std::optional<plat::Color> colour = background ? background(c) : std::nullopt;
+    std::optional<plat::Color> colour = root().tabBarBackgroundColor(c);
     if (!colour) return std::nullopt;
     const plat::Value rgb = ColorExtras::getRGBDictionary(*colour);
     return plat::Value(ConfigValue::formatted(rgb["A"]));
@@ -99,19 +94,19 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
 
   d.registerAction("controlBottomTabLayout", [c](const BridgeRequest& r) {
     barLayout(*c, r, {delegateRespondsToHiddenTabbar, &PWKJSDelegate::jsHiddenTabbarNonParametric,
-                      &PWKJSDelegate::jsHiddenTabbar, &PWKWebViewHooks::setShowTabBar});
+                      &PWKJSDelegate::jsHiddenTabbar, &PWKWebViewRoot::setShowTabBar});
   });
   d.registerAction("controllNavigateLayout", [c](const BridgeRequest& r) {
     barLayout(*c, r, {delegateRespondsToHiddenNavBar, &PWKJSDelegate::jsHiddenNavBarNonParametric,
-                      &PWKJSDelegate::jsHiddenNavBar, &PWKWebViewHooks::setShowNavBar});
+                      &PWKJSDelegate::jsHiddenNavBar, &PWKWebViewRoot::setShowNavBar});
   });
   d.registerAction("controlLeftMenuLayout", [c](const BridgeRequest& r) {
     if (!delegateTakesCommands(*c)) return;
     if (PWKJSDelegate* h = host(*c)) h->jsShowLeftView(integer(r.message, "show") != 0);
   });
   d.registerAction("setScreenOrientation", [](const BridgeRequest& r) {
-    tellRoot(&PWKWebViewHooks::setForeverOrientation, text(r.message, "orientation"));
-    tellRoot(&PWKWebViewHooks::setScreenOrientation, static_cast<int>(integer(r.message, "orientation")));
+    root().setForeverOrientation(text(r.message, "orientation"));
+    root().setScreenOrientation(static_cast<int>(integer(r.message, "orientation")));
   });
   d.registerAction("ctrlNavLeftBtnFun", [c](const BridgeRequest& r) {
     if (PWKJSDelegate* h = host(*c))
@@ -127,8 +122,8 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
   d.registerAction("setStatusBarHidden", [](const BridgeRequest& r) {
     const bool hidden = flag(r.message, "hidden");
     setApplicationStatusBarHidden(hidden);
-    if (flag(r.message, "forever")) tellRoot(&PWKWebViewHooks::setSBarHidden, hidden);
-    tellRoot(&PWKWebViewHooks::setCurrentSBarHidden, hidden);
+    if (flag(r.message, "forever")) root().setSBarHidden(hidden);
+    root().setCurrentSBarHidden(hidden);
     plat::Value info = plat::Value::dictionary();
     info["barHidden"] = hidden;
     plat::NotificationCenter::defaultCenter().post("StatusBarHidden", plat::Value(), info);
@@ -213,7 +208,7 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
     if (PWKJSDelegate* h = host(*c)) h->jsSlideHideNav(flag(r.message, "open"));
   });
   d.registerAction("ControlSlide",
-                   [](const BridgeRequest& r) { tellRoot(&PWKWebViewHooks::setSwipeFun, static_cast<int>(integer(r.message, "funt"))); });
+                   [](const BridgeRequest& r) { root().setSwipeFun(static_cast<int>(integer(r.message, "funt"))); });
   d.registerAction("StatusBarTextColor", [](const BridgeRequest& r) {
     const bool light = text(r.message, "style") == std::optional<std::string>("0");
     plat::Device::current().setStatusBarStyle(light ? plat::StatusBarStyleValue::LightContent

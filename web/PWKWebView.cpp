@@ -41,6 +41,21 @@ PWKWebViewHooks& PWKWebView::hooks() {
   return h;
 }
 
+namespace {
+std::shared_ptr<PWKWebViewRoot>& rootSlot() {
+  static std::shared_ptr<PWKWebViewRoot> root;
+  return root;
+}
+}  // namespace
+
+PWKWebViewRoot& PWKWebView::root() {
+  static PWKWebViewNoRoot none;
+  const std::shared_ptr<PWKWebViewRoot>& root = rootSlot();
+  return root ? *root : none;
+}
+
+void PWKWebView::setRoot(std::shared_ptr<PWKWebViewRoot> root) { rootSlot() = std::move(root); }
+
 std::shared_ptr<plat::WebProcessPool> PWKWebView::sharedProcessPool() {
   return WKCookieSyncManager::sharedWKCookieSyncManager().processPool();
 }

@@ -37,6 +37,7 @@
 #include "web/PWKJSDelegate.h"
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
+#include "web/PWKWebViewRoot.h"
 #include "services/QRCodeDelegate.h"
 #include "accounts/LoginMsg.h"
 #include "accounts/ShareMsg.h"
@@ -78,47 +79,7 @@ struct PWKWebViewHooks {
   // PWKWebView::saveImageToAlbumInBackground).
   std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
 
-  // Page presets and frame defaults: the root container's page-wide state and
-  // the tab bar, reached through the frames. Unset: no presets, no fixed
-  // orientation, bars left as they are, no tab bar to restore.
-  // The preset of the list that matches the whole address: the first one, or
-  // with `last` the last one; null for none.
-  std::function<const plat::Value*(const std::string& address, bool last)> pagePreset;
-  std::function<bool()> hasPresets;
-  std::function<std::optional<std::string>()> foreverOrientation;
-  std::function<bool()> showNavBar;
-  std::function<bool()> showTabBar;
-  std::function<void(int orientation)> setScreenOrientation;
-  // The tab bar controller's lasting alpha (0 without a tab bar).
-  std::function<double(PWKWebView&)> tabAlpha;
-  // Selects a tab of the host's tab bar as a touch on its button would; false
-  // when the host has no such tab bar (the platform's selection is used then).
-  std::function<bool(PWKWebView&, std::size_t index)> selectTab;
-  // The background colour of the host's tab bar view; none without a tab bar.
-  std::function<std::optional<plat::Color>(PWKWebView&)> tabBarBackgroundColor;
-  // The root container's page-wide choices that bridge rows make lasting.
-  std::function<void(bool show)> setShowTabBar;
-  std::function<void(bool show)> setShowNavBar;
-  std::function<void(std::optional<std::string> code)> setForeverOrientation;
-  std::function<void(bool hidden)> setSBarHidden;
-  std::function<void(bool hidden)> setCurrentSBarHidden;
-  std::function<void(int mode)> setSwipeFun;
-  // The root container's swipe mode (1: history pans and the closing pan) and
-  // whether its status bar is to stay hidden; whether the screen is notched.
-  std::function<int()> swipeFun;
-  std::function<bool()> currentSBarHidden;
-  std::function<bool()> isNotchScreen;
-  // Puts the tab bar's lasting alpha and colour back after a page-only change;
-  // at page start a lasting colour also comes back when only the alpha changed.
-  std::function<void(PWKWebView&, bool pageStart)> restoreTabBar;
-  // At page start: the status bar back to the root container's lasting choice
-  // when a page changed it (only while the container is taller than wide).
-  std::function<void(PWKWebView&)> restoreStatusBar;
-
-  // Navigation and load handling (the frames, the style files, the version check).
-  // Takes over a link that is a native page (selects its tab or pushes the
-  // page) and answers true; false for an ordinary web link.
-  std::function<bool(PWKWebView&, const std::string& link)> openNativePage;
+  // Load handling (the style files, the version check).
   // The remote style sheet and script, and the app's script libraries; none when absent.
   std::function<std::optional<std::string>()> getCSS;
   std::function<std::optional<std::string>()> getJS;
@@ -130,15 +91,6 @@ struct PWKWebViewHooks {
   std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
   // The web view where a payment app's return loads its address.
   std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
-  // The root container's last reported network type (network watching).
-  std::function<std::optional<std::string>()> networkType;
-  std::function<void(const std::string&)> setNetworkType;
-
-  // The launch: a page far enough along reports that its first content is
-  // ready (the completion gets true once the start image has gone), and
-  // whether the start image has gone by itself. Unset: no start image.
-  std::function<void(std::function<void(bool)> result)> hiddenLunchImageWithResult;
-  std::function<bool()> launchImageGone;
 };
 
 class PWKWebView : public plat::View,
@@ -165,6 +117,10 @@ class PWKWebView : public plat::View,
   ~PWKWebView() override;
 
   static PWKWebViewHooks& hooks();
+  // What the containers ask of the frames; PWKWebViewNoRoot's answers until the
+  // frames hand theirs down (and after setRoot(nullptr)).
+  static PWKWebViewRoot& root();
+  static void setRoot(std::shared_ptr<PWKWebViewRoot> root);
   // The one process pool of the app (WKCookieSyncManager's), shared by every
   // container web view so that they share cookies and caches.
   static std::shared_ptr<plat::WebProcessPool> sharedProcessPool();

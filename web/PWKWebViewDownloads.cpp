@@ -30,7 +30,7 @@ void PWKWebView::saveImage(const plat::ImagePtr& image) {
 void PWKWebView::saveImageToAlbumInBackground(const plat::ImagePtr& image) { DownLoaderManager::saveImage(image); }
 
 bool PWKWebView::judgVideoWithUrl(const std::string& url) {
-  return BrowserType::isWebAddress(url) && plat::MediaProbe::hasVideoTrack(url);
+  return plat::isWebAddress(url) && plat::MediaProbe::hasVideoTrack(url);
 }
 
 void PWKWebView::jsSaveImageAndVideoWithArray(const plat::Value& urls) {
@@ -84,7 +84,7 @@ void PWKWebView::jsSaveManyFileUrl(const std::string& fileUrl, const std::string
 }
 
 void PWKWebView::downloadOtherPath(const std::string& folder, const std::string& fileName, const std::string& AndfileUrl) {
-  if (!BrowserType::isWebAddress(AndfileUrl)) {
+  if (!plat::isWebAddress(AndfileUrl)) {
     plat::logf("download: not a web address: %s", AndfileUrl.c_str());
     return;
   }

@@ -142,7 +142,7 @@ void PWKWebView::decidePolicyForNavigationAction(plat::WebView& webView, const p
     return cancel();
   }
   const std::string link = trimmedLink(address);
-  if (auto& native = hooks().openNativePage; native && !link.empty() && native(*this, link)) return cancel();
+  if (!link.empty() && root().openNativePage(*this, link)) return cancel();
 
   openAndCloseWKRegisterSchemeWithSwitch(true);
   std::string method = action.request.method;
@@ -327,7 +327,7 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
         js->jsChangeNavbarAlpha(color.value_or(plat::Color::clear()), bridge_.navAlpha);
       }
     }
-    if (auto& restore = hooks().restoreStatusBar) restore(*this);
+    root().restoreStatusBar(*this);
   }
   loadFail_ = false;
   // A reload that the refresh header started shows the header, not the indicators.

@@ -15,17 +15,11 @@
 
 namespace {
 
-const plat::Value* matchedPreset(const std::string& address, bool last) {
-  auto& find = PWKWebView::hooks().pagePreset;
-  return find ? find(address, last) : nullptr;
-}
+const plat::Value* matchedPreset(const std::string& address, bool last) { return PWKWebView::root().pagePreset(address, last); }
 
 bool isText(const plat::Value& v, std::string_view text) { return ConfigValue::isEqual(v, text); }
 
-double tabAlphaOf(PWKWebView& c) {
-  auto& hook = PWKWebView::hooks().tabAlpha;
-  return hook ? hook(c) : 0;
-}
+double tabAlphaOf(PWKWebView& c) { return PWKWebView::root().tabAlpha(c); }
 
 // The preset's colour text as ColorExtras reads a page colour.
 std::optional<plat::Color> presetColor(const plat::Value& preset, const char* key, double alpha) {
@@ -58,9 +52,8 @@ void PWKWebView::postTabbarColor(const plat::Value& color, double tabAlpha) {
 
 void PWKWebView::urlChanged(plat::WebView& webView) {
   preloadDic_.reset();
-  auto& has = hooks().hasPresets;
   // Only the top web view's address decides the frame.
-  if (has && has() && &webView == myWebView_.get()) resetLastPage(*myWebView_);
+  if (root().hasPresets() && &webView == myWebView_.get()) resetLastPage(*myWebView_);
 }
 
 // Applied while the navigation bar's style belongs to the pages' own (is_nav_menu off).
@@ -125,15 +118,14 @@ void PWKWebView::resetLastPage(plat::WebView& webView) {
       }
     }
     if (isText(p["isControlOrientation"], "1") && !ConfigValue::enumText(p["ControlOrientation"]).empty()) {
-      if (auto& rotate = hooks().setScreenOrientation) rotate(static_cast<int>(ConfigValue::integer(p["ControlOrientation"])));
+      root().setScreenOrientation(static_cast<int>(ConfigValue::integer(p["ControlOrientation"])));
     }
   } else {
-    auto& rotate = hooks().setScreenOrientation;
-    std::optional<std::string> forever = hooks().foreverOrientation ? hooks().foreverOrientation() : std::nullopt;
+    std::optional<std::string> forever = root().foreverOrientation();
     if (forever) {
-      if (rotate) rotate(static_cast<int>(ConfigValue::integer(plat::Value(*forever))));
+      root().setScreenOrientation(static_cast<int>(ConfigValue::integer(plat::Value(*forever))));
     } else if (orientation != plat::Orientation::Portrait && orientation != plat::Orientation::Unknown) {
-      if (rotate) rotate(0);
+      root().setScreenOrientation(0);
     }
     frameDefaults(false);
   }
@@ -151,10 +143,10 @@ void PWKWebView::frameDefaults(bool pageStart) {
   std::shared_ptr<PWKJSDelegate> host = jsDelegate();
   if (bridge_.changeRefresh) bridge_.canRefresh = bridge_.refState;
   // Without a root container there is no lasting choice: the bars stay as they are.
-  auto& showNav = hooks().showNavBar;
-  auto& showTab = hooks().showTabBar;
-  if (showNav && host && host->respondsToHiddenNavBar() && GetPlist::isOn("is_nav_menu")) host->jsHiddenNavBar(!showNav());
+  const std::optional<bool> showNav = root().showNavBar();
+  const std::optional<bool> showTab = root().showTabBar();
+  if (showNav && host && host->respondsToHiddenNavBar() && GetPlist::isOn("is_nav_menu")) host->jsHiddenNavBar(!*showNav);
   if (showTab && host && host->respondsToHiddenTabbar() && GetPlist::isOn("is_bottom_menu"))
-    host->jsHiddenTabbar(!showTab());
-  if (auto& restore = hooks().restoreTabBar) restore(*this, pageStart);
+    host->jsHiddenTabbar(!*showTab);
+  root().restoreTabBar(*this, pageStart);
 }

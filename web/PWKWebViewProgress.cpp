@@ -18,13 +18,11 @@ void PWKWebView::progressChanged(plat::WebView& webView) {
   if (hiddenHudPro_ > 0 && p >= hiddenHudPro_) plat::ProgressHUD::hideAllHUDsForView(*this, true);
 
   if (hiddeLunchImgPro_ > 0 && p >= hiddeLunchImgPro_ && !isPopupPrompt_) {
-    if (auto& handOff = hooks().hiddenLunchImageWithResult) {
-      std::weak_ptr<PWKWebView> weak = self();
-      handOff([weak](bool gone) {
-        auto c = weak.lock();
-        if (c && gone) c->isPopupPrompt_ = true;
-      });
-    }
+    std::weak_ptr<PWKWebView> weak = self();
+    root().hiddenLunchImageWithResult([weak](bool gone) {
+      auto c = weak.lock();
+      if (c && gone) c->isPopupPrompt_ = true;
+    });
   }
 
   progressView_->setAlpha(1);
@@ -64,7 +62,7 @@ void PWKWebView::isReloadView() {
   if (!isPopupPrompt_) {
     // The start image may have gone without a page reporting (no report is
     // asked for, or it left by its own time).
-    if (auto& gone = hooks().launchImageGone; gone && gone()) isPopupPrompt_ = true;
+    if (root().launchImageGone()) isPopupPrompt_ = true;
   }
   if (!isPopupPrompt_) return;  // the start image is still up: keep counting
   const std::string slow = myWebView_ ? myWebView_->url() : std::string();

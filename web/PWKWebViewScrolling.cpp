@@ -5,7 +5,7 @@
 void PWKWebView::statusBarOrientationChange() {
   plat::Screen& screen = plat::Screen::main();
   const plat::Orientation o = screen.orientation();
-  const bool notch = hooks().isNotchScreen && hooks().isNotchScreen();
+  const bool notch = root().isNotchScreen();
   const std::shared_ptr<plat::WebView>& top = myWebView();
   const plat::Rect b = bounds();
   if (o == plat::Orientation::LandscapeRight || o == plat::Orientation::LandscapeLeft) {
@@ -14,7 +14,7 @@ void PWKWebView::statusBarOrientationChange() {
     if (notch) top->setFrame(plat::Rect(kNotchLandscapeInset, top->frame().y(), b.width() - 2 * kNotchLandscapeInset,
                                         top->frame().height()));
   } else if (o == plat::Orientation::Portrait) {
-    if (!(hooks().currentSBarHidden && hooks().currentSBarHidden())) screen.setStatusBarHidden(false);
+    if (!root().currentSBarHidden()) screen.setStatusBarHidden(false);
     if (notch) top->setFrame(plat::Rect(0, top->frame().y(), b.width(), top->frame().height()));
   }
 }

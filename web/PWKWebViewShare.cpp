@@ -17,6 +17,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
+#include "platform/net/Url.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/DesktopShareSheet.h"
 #include "platform/ui/ShareSheet.h"
@@ -60,7 +61,6 @@ void decodeField(std::optional<std::string>& field, bool utf8) {
 }  // namespace
 
 using sharesupport::alert;
-using sharesupport::isWebAddress;
 using sharesupport::shareSwitchOn;
 
 SharePanelOptions PWKWebView::panelOptions() {
@@ -80,7 +80,7 @@ void PWKWebView::prepareLinkShare(const std::shared_ptr<ShareMsg>& msg, std::fun
   if (ShareMsg::text(msg->targetUrl).empty()) msg->targetUrl = myWebView()->url();
   if (!ShareMsg::text(msg->imageurl).empty()) {
     const std::string address = *msg->imageurl;
-    if (!isWebAddress(address)) {
+    if (!plat::isLowerCaseWebAddress(address)) {
       plat::log("share: the image address is no web address; the share goes without it");
       plat::dispatchMain([done = std::move(done)] { done(ShareImage{}); });
       return;
@@ -196,7 +196,7 @@ void PWKWebView::sharePanelPicked(const YItem& item, const std::shared_ptr<Share
     if (msg->title) request.items.push_back(plat::ShareActivityItem::ofText(*msg->title));
     const std::string& imageName = ShareMsg::text(msg->imageurl);
     plat::ImagePtr picture;
-    if (isWebAddress(imageName)) {
+    if (plat::isLowerCaseWebAddress(imageName)) {
       picture = sharesupport::decode(image.data);  // the panel's fetch of the same address
     } else if (!imageName.empty()) {
       picture = plat::Image::named(imageName);

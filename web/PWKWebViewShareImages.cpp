@@ -13,13 +13,13 @@
 
 #include "accounts/YPopView.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/Url.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/Window.h"
 #include "services/ImageDownloader.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewShareSupport.h"
 
-using sharesupport::isWebAddress;
 using sharesupport::shareSwitchOn;
 
 namespace {
@@ -104,7 +104,7 @@ void PWKWebView::picturePanelPicked(const YItem& item, const std::shared_ptr<Sha
   plat::ImagePtr shared = picture;  // a screenshot share's own screenshot
   if (!shared) {
     const std::string& name = ShareMsg::text(msg->imageurl);
-    if (isWebAddress(name))
+    if (plat::isLowerCaseWebAddress(name))
       shared = sharesupport::decode(image.data);  // the panel's read of that address
     else if (!name.empty())
       shared = plat::Image::named(name);

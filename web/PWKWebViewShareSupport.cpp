@@ -3,12 +3,9 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/HttpClient.h"
 #include "base/GetPlist.h"
+#include "platform/net/Url.h"
 
 namespace sharesupport {
-
-bool isWebAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
 
 std::string text(const plat::Value& message, const char* key) {
   const plat::Value& v = message[key];
@@ -16,7 +13,7 @@ std::string text(const plat::Value& message, const char* key) {
 }
 
 void fetchBytes(const std::string& address, std::function<void(plat::Bytes)> done) {
-  if (!isWebAddress(address)) {
+  if (!plat::isLowerCaseWebAddress(address)) {
     plat::dispatchMain([done = std::move(done)] { done({}); });
     return;
   }

@@ -11,7 +11,6 @@
 
 namespace sharesupport {
 
-bool isWebAddress(const std::string& address);
 // A message key's text (a number as written); empty for anything else.
 std::string text(const plat::Value& message, const char* key);
 // The bytes at an http(s) address, read on the worker pool within the request

@@ -7,10 +7,7 @@
 #include "web/QWFullScreenPopGesture.h"
 
 namespace {
-int swipeMode() {
-  auto& mode = PWKWebView::hooks().swipeFun;
-  return mode ? mode() : 0;
-}
+int swipeMode() { return PWKWebView::root().swipeFun(); }
 }  // namespace
 
 void PWKWebView::installTouchHandling(plat::WebView& webView) {

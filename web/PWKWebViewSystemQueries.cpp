@@ -67,7 +67,7 @@ void PWKWebView::getPhoneInfo(const std::string& callback) {
 
 void PWKWebView::startNetworkMonitoring(const plat::Value& message) {
   bridge_.msgData = message;
-  if (hooks().setNetworkType) hooks().setNetworkType(NetWorkState::getNetWorkState());
+  root().setNetworkType(NetWorkState::getNetWorkState());
   auto& center = plat::NotificationCenter::defaultCenter();
   center.removeObserver(this, plat::kReachabilityChangedNotification);
   std::weak_ptr<PWKWebView> weak = self();
@@ -82,9 +82,9 @@ void PWKWebView::stopNetworkMonitoring() {
 
 void PWKWebView::networkChanged(const plat::Notification& notification) {
   const std::string type = networkTypeText(notification.object.asInteger());
-  const std::optional<std::string> last = hooks().networkType ? hooks().networkType() : std::nullopt;
+  const std::optional<std::string> last = root().networkType();
   if (last && *last == type) return;
-  if (hooks().setNetworkType) hooks().setNetworkType(type);
+  root().setNetworkType(type);
   const plat::Value& callback = bridge_.msgData["callbackMethod"];
   JSSDKManager::callBackWebView(myWebView(), callback.isString() ? callback.asString() : std::string(), type);
 }

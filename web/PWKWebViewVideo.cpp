@@ -1,19 +1,15 @@
 // The native video player over the page, for "playVideo" and for the videos a
 // page starts (the "VideoIsPlaying" messages of the video messenger script).
 #include "services/PlayerVC.h"
+#include "platform/net/Url.h"
 #include "platform/ui/Window.h"
 #include "web/PWKWebView.h"
 
-namespace {
-
 // A page-chosen file:, v4l2:// or other pipeline address would play local
 // files or the camera: only web addresses are played.
-bool isWebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
-
-}  // namespace
 
 void PWKWebView::playVideo(const std::string& videoUrl, const std::string& title) {
-  if (!isWebAddress(videoUrl)) return;
+  if (!plat::isWebAddress(videoUrl)) return;
   plat::ViewController* root = window() ? window()->rootViewController() : nullptr;
   if (!root) return;
   auto player = plat::ViewController::make<PlayerVC>();
@@ -24,7 +20,7 @@ void PWKWebView::playVideo(const std::string& videoUrl, const std::string& title
 }
 
 void PWKWebView::videoIsPlaying(const std::string& url) {
-  if (!isWebAddress(url)) return;
+  if (!plat::isWebAddress(url)) return;
   std::weak_ptr<PWKWebView> weak = self();
   std::weak_ptr<plat::WebView> page = myWebView();
   myWebView()->evaluateJavaScript("document.title", [weak, page, url](plat::Value, std::optional<plat::WebError>) {

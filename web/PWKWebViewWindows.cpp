@@ -1,20 +1,12 @@
 // The window stack: stacking, closing, going back and going home, each window
 // sliding in or out over 0.3 s; tab jumps and the host look-up.
 #include "platform/foundation/Log.h"
+#include "platform/net/Url.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "base/GetPlist.h"
 #include "web/PWKWebView.h"
-
-namespace {
-// Pages may ask for new windows; only web addresses are loaded in a view that
-// carries the bridge (no javascript:, file: or data: documents).
-bool isWebAddress(const std::string& url) {
-  const std::string scheme = plat::urlScheme(url);
-  return scheme == "http" || scheme == "https";
-}
-}  // namespace
 
 void PWKWebView::whenWindowsSettled(std::function<void()> request) {
   if (windowAnimation_) {
@@ -34,7 +26,9 @@ void PWKWebView::windowsSettled() {
 }
 
 void PWKWebView::openNewWindowWithUrl(const std::string& url) {
-  if (!isWebAddress(url)) {
+  // Pages may ask for new windows; only web addresses are loaded in a view that
+  // carries the bridge (no javascript:, file: or data: documents).
+  if (!plat::isWebAddress(url)) {
     plat::logf("PWKWebView: no window for %s (only http and https addresses open one)", url.c_str());
     return;
   }
@@ -185,8 +179,7 @@ void PWKWebView::jumpTabNum(int index) {
   plat::ViewController* host = viewController();
   if (!host) return;
   if (plat::TabBarController* tabs = host->tabBarController(); tabs && index >= 0) {
-    auto& select = hooks().selectTab;
-    if (!select || !select(*this, static_cast<std::size_t>(index))) tabs->setSelectedIndex(static_cast<std::size_t>(index));
+    if (!root().selectTab(*this, static_cast<std::size_t>(index))) tabs->setSelectedIndex(static_cast<std::size_t>(index));
   }
   if (!isTabItemVC()) {
     if (plat::NavigationController* nav = host->navigationController()) nav->popToRootViewController(true);

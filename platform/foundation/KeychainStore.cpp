@@ -5,33 +5,29 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstance.h"
 
 namespace plat {
 
 namespace {
-std::mutex gSharedMutex;
-std::unique_ptr<KeychainStore> gShared;
+SharedInstance<KeychainStore>& sharedStore() {
+  static SharedInstance<KeychainStore> s([] {
+    AppFolders::ensure("Keychain");
+    const std::string path = KeychainStore::sharedPath();
+    const std::string earlier = AppFolders::root() + "/Library/Keychain.plist";
+    if (!fileExists(path) && fileExists(earlier) && std::rename(earlier.c_str(), path.c_str()) != 0)
+      log("keychain store of an earlier version not moved; reading it where it is");
+    return std::make_shared<KeychainStore>(fileExists(path) || !fileExists(earlier) ? path : earlier);
+  });
+  return s;
+}
 }  // namespace
 
 std::string KeychainStore::sharedPath() { return AppFolders::root() + "/Keychain/Keychain.plist"; }
 
-KeychainStore& KeychainStore::shared() {
-  std::lock_guard lock(gSharedMutex);
-  if (!gShared) {
-    AppFolders::ensure("Keychain");
-    const std::string path = sharedPath();
-    const std::string earlier = AppFolders::root() + "/Library/Keychain.plist";
-    if (!fileExists(path) && fileExists(earlier) && std::rename(earlier.c_str(), path.c_str()) != 0)
-      log("keychain store of an earlier version not moved; reading it where it is");
-    gShared = std::make_unique<KeychainStore>(fileExists(path) || !fileExists(earlier) ? path : earlier);
-  }
-  return *gShared;
-}
+KeychainStore& KeychainStore::shared() { return sharedStore().get(); }
 
-void KeychainStore::resetShared() {
-  std::lock_guard lock(gSharedMutex);
-  gShared.reset();
-}
+void KeychainStore::resetShared() { sharedStore().reset(); }
 
 KeychainStore::KeychainStore(std::string path) : path_(std::move(path)) {
   items_ = Value::dictionary();

@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkApp.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkDevice.h"
 
 namespace plat::gtk {
@@ -12,9 +13,8 @@ namespace {
 std::string applicationId(const std::string& identifier, const std::string& instanceKey) {
   if (!g_application_id_is_valid(identifier.c_str())) return {};
   if (instanceKey.empty()) return identifier;
-  gchar* digest = g_compute_checksum_for_string(G_CHECKSUM_SHA256, instanceKey.c_str(), -1);
-  std::string id = identifier + "._" + std::string(digest).substr(0, 16);
-  g_free(digest);
+  GOwned<gchar> digest = adopt(g_compute_checksum_for_string(G_CHECKSUM_SHA256, instanceKey.c_str(), -1));
+  std::string id = identifier + "._" + std::string(digest.get()).substr(0, 16);
   return g_application_id_is_valid(id.c_str()) ? id : identifier;
 }
 
@@ -24,13 +24,9 @@ std::string applicationId(const std::string& identifier, const std::string& inst
 // of that helper (tens of milliseconds at every start) to end without a bus.
 bool sessionBusFindable() {
   if (g_getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
-  gchar* socket = g_build_filename(g_get_user_runtime_dir(), "bus", nullptr);
-  const bool there = g_file_test(socket, G_FILE_TEST_EXISTS);
-  g_free(socket);
-  if (there) return true;
-  gchar* launcher = g_find_program_in_path("dbus-launch");
-  g_free(launcher);
-  return launcher != nullptr;
+  GOwned<gchar> socket = adopt(g_build_filename(g_get_user_runtime_dir(), "bus", nullptr));
+  if (g_file_test(socket.get(), G_FILE_TEST_EXISTS)) return true;
+  return adopt(g_find_program_in_path("dbus-launch")) != nullptr;
 }
 
 }  // namespace
@@ -42,10 +38,9 @@ GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
                              unique ? G_APPLICATION_HANDLES_OPEN : G_APPLICATION_NON_UNIQUE);
   if (unique) {
     g_signal_connect(app_, "open", G_CALLBACK(&GtkApp::opened), this);
-    GSimpleAction* push = g_simple_action_new("push", G_VARIANT_TYPE_STRING);
-    g_signal_connect(push, "activate", G_CALLBACK(&GtkApp::pushed), this);
-    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(push));
-    g_object_unref(push);
+    GOwned<GSimpleAction> push = adopt(g_simple_action_new("push", G_VARIANT_TYPE_STRING));
+    g_signal_connect(push.get(), "activate", G_CALLBACK(&GtkApp::pushed), this);
+    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(push.get()));
   }
   if (!sessionBusFindable()) {
     // Unregistered, as when registration fails: the same local application.
@@ -54,13 +49,13 @@ GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
   }
   GError* error = nullptr;
   registered_ = g_application_register(G_APPLICATION(app_), nullptr, &error);
+  GOwned<GError> failure = adopt(error);
   if (!registered_) {
     plat::logf("no application registration (%s): keeping the screen on stays a flag",
-               error ? error->message : "unknown error");
+               failure ? failure->message : "unknown error");
   } else if (!onSessionBus()) {
     plat::log("no session bus: keeping the screen on stays a flag");
   }
-  if (error) g_error_free(error);
 }
 
 GtkApp::~GtkApp() {
@@ -85,10 +80,9 @@ void GtkApp::activateRemote() {
 bool GtkApp::isRemote() const { return registered_ && g_application_get_is_remote(G_APPLICATION(app_)); }
 
 void GtkApp::forwardAddress(const std::string& url) {
-  GFile* file = g_file_new_for_uri(url.c_str());
-  GFile* files[] = {file};
+  GOwned<GFile> file = adopt(g_file_new_for_uri(url.c_str()));
+  GFile* files[] = {file.get()};
   g_application_open(G_APPLICATION(app_), files, 1, "");
-  g_object_unref(file);
   // The call leaves before the process does.
   if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
@@ -103,9 +97,8 @@ void GtkApp::forwardPush(const std::string& payloadJson) {
 void GtkApp::opened(GApplication*, GFile** files, int count, const char*, gpointer self) {
   auto* app = static_cast<GtkApp*>(self);
   for (int i = 0; i < count; ++i) {
-    gchar* uri = g_file_get_uri(files[i]);
-    if (uri && app->onOpen_) app->onOpen_(uri);
-    g_free(uri);
+    GOwned<gchar> uri = adopt(g_file_get_uri(files[i]));
+    if (uri && app->onOpen_) app->onOpen_(uri.get());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/device/Device.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 
 namespace plat::gtk {
 
@@ -17,36 +18,23 @@ GdkClipboard* displayClipboard() {
   return display ? gdk_display_get_clipboard(display) : nullptr;
 }
 
-using ReadCompletion = std::function<void(std::optional<std::string>)>;
-
-void textRead(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<ReadCompletion> completion(static_cast<ReadCompletion*>(data));
+std::optional<std::string> textRead(GObject* source, GAsyncResult* result) {
   GError* error = nullptr;
-  char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, &error);
-  std::optional<std::string> value;
-  if (text) value = std::string(text);
-  g_free(text);
-  if (error) g_error_free(error);
-  (*completion)(std::move(value));
+  GOwned<gchar> text = adopt(gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, &error));
+  GOwned<GError> failure = adopt(error);
+  if (!text) return std::nullopt;
+  return std::string(text.get());
 }
 
-using ImageCompletion = std::function<void(plat::ImagePtr)>;
-
-void textureRead(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<ImageCompletion> completion(static_cast<ImageCompletion*>(data));
+plat::ImagePtr textureRead(GObject* source, GAsyncResult* result) {
   GError* error = nullptr;
-  GdkTexture* texture = gdk_clipboard_read_texture_finish(GDK_CLIPBOARD(source), result, &error);
-  plat::ImagePtr image;
-  if (texture) {
-    GBytes* png = gdk_texture_save_to_png_bytes(texture);
-    gsize size = 0;
-    const char* bytes = static_cast<const char*>(g_bytes_get_data(png, &size));
-    image = plat::Image::fromData(std::string_view(bytes, size));
-    g_bytes_unref(png);
-    g_object_unref(texture);
-  }
-  if (error) g_error_free(error);
-  (*completion)(std::move(image));
+  GOwned<GdkTexture> texture = adopt(gdk_clipboard_read_texture_finish(GDK_CLIPBOARD(source), result, &error));
+  GOwned<GError> failure = adopt(error);
+  if (!texture) return nullptr;
+  GOwned<GBytes> png = adopt(gdk_texture_save_to_png_bytes(texture.get()));
+  gsize size = 0;
+  const char* bytes = static_cast<const char*>(g_bytes_get_data(png.get(), &size));
+  return plat::Image::fromData(std::string_view(bytes, size));
 }
 
 // The application whose window keeps the screen on (a reference of its own)
@@ -92,24 +80,25 @@ void GtkClipboard::readText(std::function<void(std::optional<std::string>)> comp
     completion(std::nullopt);
     return;
   }
-  gdk_clipboard_read_text_async(clipboard, nullptr, textRead, new ReadCompletion(std::move(completion)));
+  callAsync([clipboard](GAsyncReadyCallback done, gpointer data) { gdk_clipboard_read_text_async(clipboard, nullptr, done, data); },
+            [completion = std::move(completion)](GObject* source, GAsyncResult* result) {
+              completion(textRead(source, result));
+            });
 }
 
 void GtkClipboard::setImage(const ImagePtr& image) {
   GdkClipboard* clipboard = displayClipboard();
   if (!clipboard || !image) return;
   const std::string png = image->pngData();
-  GBytes* bytes = g_bytes_new(png.data(), png.size());
+  GOwned<GBytes> bytes = adopt(g_bytes_new(png.data(), png.size()));
   GError* error = nullptr;
-  GdkTexture* texture = gdk_texture_new_from_bytes(bytes, &error);
-  g_bytes_unref(bytes);
+  GOwned<GdkTexture> texture = adopt(gdk_texture_new_from_bytes(bytes.get(), &error));
+  GOwned<GError> failure = adopt(error);
   if (!texture) {
-    plat::log(std::string("the image does not go on the clipboard: ") + (error ? error->message : "no texture"));
-    if (error) g_error_free(error);
+    plat::log(std::string("the image does not go on the clipboard: ") + (failure ? failure->message : "no texture"));
     return;
   }
-  gdk_clipboard_set_texture(clipboard, texture);
-  g_object_unref(texture);
+  gdk_clipboard_set_texture(clipboard, texture.get());
 }
 
 void GtkClipboard::readImage(std::function<void(ImagePtr)> completion) {
@@ -118,7 +107,10 @@ void GtkClipboard::readImage(std::function<void(ImagePtr)> completion) {
     completion(nullptr);
     return;
   }
-  gdk_clipboard_read_texture_async(clipboard, nullptr, textureRead, new ImageCompletion(std::move(completion)));
+  callAsync([clipboard](GAsyncReadyCallback done, gpointer data) { gdk_clipboard_read_texture_async(clipboard, nullptr, done, data); },
+            [completion = std::move(completion)](GObject* source, GAsyncResult* result) {
+              completion(textureRead(source, result));
+            });
 }
 
 void installDevice(GtkApplication* app) {

@@ -6,20 +6,15 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/ui/ExternalUrl.h"
 
 namespace plat::gtk {
 namespace {
-void launched(GObject*, GAsyncResult* result, gpointer data) {
-  auto* completion = static_cast<ExternalUrlCompletion*>(data);
-  GError* error = nullptr;
-  const bool ok = g_app_info_launch_default_for_uri_finish(result, &error);
-  if (error) {
-    logf("openExternalUrl: %s", error->message);
-    g_error_free(error);
-  }
-  if (*completion) (*completion)(ok);
-  delete completion;
+// Logs a launch's error, and frees it.
+void logLaunchError(GError* error) {
+  GOwned<GError> owned = adopt(error);
+  if (owned) logf("openExternalUrl: %s", owned->message);
 }
 
 // The phone's dialler prompt; desktop handlers know telephone numbers as "tel:".
@@ -29,25 +24,19 @@ std::string desktopForm(const std::string& url) {
   return url;
 }
 // The default application of a scheme, or null.
-GAppInfo* handlerOf(const std::string& url) {
-  char* scheme = g_uri_parse_scheme(url.c_str());
+GOwned<GAppInfo> handlerOf(const std::string& url) {
+  GOwned<gchar> scheme = adopt(g_uri_parse_scheme(url.c_str()));
   if (!scheme) return nullptr;
-  GAppInfo* app = g_app_info_get_default_for_uri_scheme(scheme);
-  g_free(scheme);
-  return app;
+  return adopt(g_app_info_get_default_for_uri_scheme(scheme.get()));
 }
 
 // An address that is only a scheme ("geo:") starts its application with nothing to open.
 bool launchBare(const std::string& url) {
-  GAppInfo* app = handlerOf(url);
+  GOwned<GAppInfo> app = handlerOf(url);
   if (!app) return false;
   GError* error = nullptr;
-  const bool ok = g_app_info_launch(app, nullptr, nullptr, &error);
-  if (error) {
-    logf("openExternalUrl: %s", error->message);
-    g_error_free(error);
-  }
-  g_object_unref(app);
+  const bool ok = g_app_info_launch(app.get(), nullptr, nullptr, &error);
+  logLaunchError(error);
   return ok;
 }
 }  // namespace
@@ -61,27 +50,29 @@ void installExternalUrlOpener() {
       return;
     }
     // GIO takes any scheme it has a handler for; an unknown one fails in the callback.
-    g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, launched,
-                                            new ExternalUrlCompletion(std::move(completion)));
+    callAsync(
+        [&](GAsyncReadyCallback done, gpointer data) {
+          g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, done, data);
+        },
+        [completion = std::move(completion)](GObject*, GAsyncResult* result) {
+          GError* error = nullptr;
+          const bool ok = g_app_info_launch_default_for_uri_finish(result, &error);
+          logLaunchError(error);
+          if (completion) completion(ok);
+        });
   });
   // The first sound settings application the desktop has.
   setSoundSettingsOpener([] {
     for (const char* id : {"gnome-sound-panel.desktop", "org.pulseaudio.pavucontrol.desktop", "pavucontrol.desktop",
                            "kcm_pulseaudio.desktop", "pavucontrol-qt.desktop"}) {
-      GDesktopAppInfo* app = g_desktop_app_info_new(id);
-      if (!app) continue;
-      const bool ok = g_app_info_launch(G_APP_INFO(app), nullptr, nullptr, nullptr);
-      g_object_unref(app);
-      if (ok) return true;
+      GOwned<GDesktopAppInfo> app = adopt(g_desktop_app_info_new(id));
+      if (app && g_app_info_launch(G_APP_INFO(app.get()), nullptr, nullptr, nullptr)) return true;
     }
     return false;
   });
   // An application is registered for the scheme (x-scheme-handler/<scheme>).
   setExternalUrlChecker([](const std::string& address) {
-    GAppInfo* app = handlerOf(desktopForm(address));
-    if (!app) return false;
-    g_object_unref(app);
-    return true;
+    return handlerOf(desktopForm(address)) != nullptr;
   });
 }
 

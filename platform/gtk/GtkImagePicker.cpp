@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/foundation/EventLoop.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/ui/ImagePickerController.h"
 
 namespace plat::gtk {
@@ -17,12 +18,8 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer user) {
   auto* done = static_cast<Done*>(user);
   std::optional<std::string> path;
   if (response == GTK_RESPONSE_ACCEPT) {
-    if (GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog))) {
-      if (char* p = g_file_get_path(file)) {
-        path = p;
-        g_free(p);
-      }
-      g_object_unref(file);
+    if (GOwned<GFile> file = adopt(gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog)))) {
+      if (GOwned<gchar> p = adopt(g_file_get_path(file.get()))) path = p.get();
     }
   }
   Done answer = std::move(*done);
@@ -50,14 +47,12 @@ void installImagePicker() {
     GtkWindow* parent = shownWindow();
     GtkFileChooserNative* chooser = gtk_file_chooser_native_new("照片", parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    GtkFileFilter* pictures = gtk_file_filter_new();
-    gtk_file_filter_add_pixbuf_formats(pictures);
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), pictures);
-    g_object_unref(pictures);
+    GOwned<GtkFileFilter> pictures = adopt(gtk_file_filter_new());
+    gtk_file_filter_add_pixbuf_formats(pictures.get());
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), pictures.get());
     if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES)) {
-      GFile* dir = g_file_new_for_path(folder);
-      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir, nullptr);
-      g_object_unref(dir);
+      GOwned<GFile> dir = adopt(g_file_new_for_path(folder));
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), dir.get(), nullptr);
     }
     g_signal_connect(chooser, "response", G_CALLBACK(onResponse), new Done(std::move(done)));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));

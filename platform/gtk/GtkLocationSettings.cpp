@@ -8,6 +8,7 @@
 
 #include "platform/device/LocationManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkDevice.h"
 #include "platform/net/NetworkMonitor.h"
 
@@ -21,11 +22,11 @@ constexpr std::array<std::string_view, 3> kNetworkPanels = {"gnome-network-panel
 
 bool launchPanel(const std::array<std::string_view, 3>& panels, const char* what) {
   GList* all = g_app_info_get_all();
-  GAppInfo* found = nullptr;
+  GOwned<GAppInfo> found;
   for (std::string_view wanted : panels) {
     for (GList* l = all; l && !found; l = l->next) {
       const char* id = g_app_info_get_id(G_APP_INFO(l->data));
-      if (id && wanted == id) found = G_APP_INFO(g_object_ref(l->data));
+      if (id && wanted == id) found = retain(G_APP_INFO(l->data));
     }
     if (found) break;
   }
@@ -35,12 +36,8 @@ bool launchPanel(const std::array<std::string_view, 3>& panels, const char* what
     return false;
   }
   GError* error = nullptr;
-  const bool ok = g_app_info_launch(found, nullptr, nullptr, &error);
-  if (error) {
-    logf("%s settings: %s", what, error->message);
-    g_error_free(error);
-  }
-  g_object_unref(found);
+  const bool ok = g_app_info_launch(found.get(), nullptr, nullptr, &error);
+  if (GOwned<GError> failure = adopt(error)) logf("%s settings: %s", what, failure->message);
   return ok;
 }
 

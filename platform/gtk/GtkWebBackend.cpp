@@ -8,19 +8,19 @@
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkResourceRouting.h"
 #include "platform/gtk/GtkWebView.h"
 
 namespace plat::gtk {
 
+template <>
+struct GFreeOf<SoupCookie> {
+  void operator()(SoupCookie* p) const { soup_cookie_free(p); }
+};
+
 namespace {
 GtkWebBackend* gCurrent = nullptr;
-
-// Heap-held completion for GLib async calls.
-template <typename F>
-struct Pending {
-  F f;
-};
 
 WebKitWebsiteDataTypes toWebKitTypes(WebsiteDataTypes t) {
   int out = 0;
@@ -55,29 +55,28 @@ HTTPCookie fromSoup(SoupCookie* c) {
   h.value = soup_cookie_get_value(c);
   h.domain = soup_cookie_get_domain(c) ? soup_cookie_get_domain(c) : "";
   h.path = soup_cookie_get_path(c) ? soup_cookie_get_path(c) : "/";
-  if (GDateTime* e = soup_cookie_get_expires(c))
+  if (GDateTime* e = soup_cookie_get_expires(c))  // the cookie's own
     h.expires = Date{static_cast<double>(g_date_time_to_unix(e)) + g_date_time_get_microsecond(e) / 1e6};
   h.secure = soup_cookie_get_secure(c);
   h.httpOnly = soup_cookie_get_http_only(c);
   return h;
 }
 
-SoupCookie* toSoup(const HTTPCookie& h) {
-  SoupCookie* c = soup_cookie_new(h.name.c_str(), h.value.c_str(), h.domain.c_str(), h.path.c_str(), -1);
+GOwned<SoupCookie> toSoup(const HTTPCookie& h) {
+  GOwned<SoupCookie> c = adopt(soup_cookie_new(h.name.c_str(), h.value.c_str(), h.domain.c_str(), h.path.c_str(), -1));
   if (h.expires) {
-    GDateTime* e = g_date_time_new_from_unix_utc(static_cast<gint64>(h.expires->secondsSince1970));
-    soup_cookie_set_expires(c, e);
-    g_date_time_unref(e);
+    GOwned<GDateTime> e = adopt(g_date_time_new_from_unix_utc(static_cast<gint64>(h.expires->secondsSince1970)));
+    soup_cookie_set_expires(c.get(), e.get());
   }
-  soup_cookie_set_secure(c, h.secure);
-  soup_cookie_set_http_only(c, h.httpOnly);
+  soup_cookie_set_secure(c.get(), h.secure);
+  soup_cookie_set_http_only(c.get(), h.httpOnly);
   return c;
 }
 
+// Logs a call's error, and frees it.
 void logError(const char* what, GError* error) {
-  if (!error) return;
-  logf("%s: %s", what, error->message);
-  g_error_free(error);
+  GOwned<GError> owned = adopt(error);
+  if (owned) logf("%s: %s", what, owned->message);
 }
 }  // namespace
 
@@ -133,121 +132,108 @@ WebError webErrorFromGError(const GError* error, const std::string& failingUrl) 
 // ---- data store ----
 
 void GtkWebsiteDataStore::getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) {
-  auto* p = new Pending<decltype(completion)>{std::move(completion)};
-  webkit_cookie_manager_get_all_cookies(
-      webkit_network_session_get_cookie_manager(session_), nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Pending<std::function<void(std::vector<HTTPCookie>)>>> p(
-            static_cast<Pending<std::function<void(std::vector<HTTPCookie>)>>*>(data));
-        GError* error = nullptr;
-        GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
-        logError("cookies", error);
-        std::vector<HTTPCookie> out;
-        for (GList* l = list; l; l = l->next) out.push_back(fromSoup(static_cast<SoupCookie*>(l->data)));
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-        if (p->f) p->f(std::move(out));
-      },
-      p);
+  WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
+  callAsync([cookies](GAsyncReadyCallback done, gpointer data) { webkit_cookie_manager_get_all_cookies(cookies, nullptr, done, data); },
+            [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
+              GError* error = nullptr;
+              GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
+              logError("cookies", error);
+              std::vector<HTTPCookie> out;
+              for (GList* l = list; l; l = l->next) out.push_back(fromSoup(static_cast<SoupCookie*>(l->data)));
+              g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+              if (completion) completion(std::move(out));
+            });
 }
 
 void GtkWebsiteDataStore::setCookie(const HTTPCookie& cookie, std::function<void()> completion) {
-  SoupCookie* c = toSoup(cookie);
-  auto* p = new Pending<std::function<void()>>{std::move(completion)};
-  webkit_cookie_manager_add_cookie(
-      webkit_network_session_get_cookie_manager(session_), c, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Pending<std::function<void()>>> p(static_cast<Pending<std::function<void()>>*>(data));
-        GError* error = nullptr;
-        webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
-        logError("set cookie", error);
-        if (p->f) p->f();
-      },
-      p);
-  soup_cookie_free(c);
+  WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
+  GOwned<SoupCookie> c = toSoup(cookie);
+  callAsync([&](GAsyncReadyCallback done, gpointer data) { webkit_cookie_manager_add_cookie(cookies, c.get(), nullptr, done, data); },
+            [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
+              GError* error = nullptr;
+              webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
+              logError("set cookie", error);
+              if (completion) completion();
+            });
 }
 
 void GtkWebsiteDataStore::deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) {
-  SoupCookie* c = toSoup(cookie);
-  auto* p = new Pending<std::function<void()>>{std::move(completion)};
-  webkit_cookie_manager_delete_cookie(
-      webkit_network_session_get_cookie_manager(session_), c, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Pending<std::function<void()>>> p(static_cast<Pending<std::function<void()>>*>(data));
-        GError* error = nullptr;
-        webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
-        logError("delete cookie", error);
-        if (p->f) p->f();
-      },
-      p);
-  soup_cookie_free(c);
+  WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
+  GOwned<SoupCookie> c = toSoup(cookie);
+  callAsync([&](GAsyncReadyCallback done, gpointer data) { webkit_cookie_manager_delete_cookie(cookies, c.get(), nullptr, done, data); },
+            [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
+              GError* error = nullptr;
+              webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
+              logError("delete cookie", error);
+              if (completion) completion();
+            });
 }
+
+namespace {
+// The engine's records of these types; an error logs and finds none. The list
+// owns a reference to each record.
+GList* finishFetch(GObject* src, GAsyncResult* res) {
+  GError* error = nullptr;
+  GList* list = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(src), res, &error);
+  logError("website data", error);
+  return list;
+}
+
+void freeRecords(GList* list) { g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref)); }
+}  // namespace
 
 void GtkWebsiteDataStore::fetchDataRecords(WebsiteDataTypes types,
                                            std::function<void(std::vector<WebsiteDataRecord>)> completion) {
-  using F = std::function<void(std::vector<WebsiteDataRecord>)>;
-  auto* p = new Pending<F>{std::move(completion)};
-  webkit_website_data_manager_fetch(
-      webkit_network_session_get_website_data_manager(session_), toWebKitTypes(types), nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Pending<F>> p(static_cast<Pending<F>*>(data));
-        GError* error = nullptr;
-        GList* list = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(src), res, &error);
-        logError("website data", error);
+  WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_);
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) {
+        webkit_website_data_manager_fetch(manager, toWebKitTypes(types), nullptr, done, data);
+      },
+      [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
+        GList* list = finishFetch(src, res);
         std::vector<WebsiteDataRecord> out;
         for (GList* l = list; l; l = l->next) {
           auto* d = static_cast<WebKitWebsiteData*>(l->data);
           out.push_back({webkit_website_data_get_name(d), fromWebKitTypes(webkit_website_data_get_types(d))});
         }
-        g_list_free_full(list, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
-        if (p->f) p->f(std::move(out));
-      },
-      p);
+        freeRecords(list);
+        if (completion) completion(std::move(out));
+      });
 }
 
 void GtkWebsiteDataStore::removeData(WebsiteDataTypes types, const std::vector<WebsiteDataRecord>& records,
                                      std::function<void()> completion) {
   // The engine removes by its own record objects: fetch them, keep the named ones.
-  auto names = std::make_shared<std::set<std::string>>();
-  for (const auto& r : records) names->insert(r.displayName);
+  std::set<std::string> names;
+  for (const auto& r : records) names.insert(r.displayName);
   WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_);
-  struct State {
-    WebKitWebsiteDataTypes types;
-    std::shared_ptr<std::set<std::string>> names;
-    std::function<void()> done;
-  };
-  auto* s = new State{toWebKitTypes(types), names, std::move(completion)};
-  webkit_website_data_manager_fetch(
-      manager, s->types, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        auto* s = static_cast<State*>(data);
-        auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(src);
-        GError* error = nullptr;
-        GList* all = webkit_website_data_manager_fetch_finish(manager, res, &error);
-        logError("website data", error);
+  const WebKitWebsiteDataTypes kinds = toWebKitTypes(types);
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) { webkit_website_data_manager_fetch(manager, kinds, nullptr, done, data); },
+      [manager, kinds, names = std::move(names), completion = std::move(completion)](GObject* src, GAsyncResult* res) mutable {
+        GList* all = finishFetch(src, res);
         GList* chosen = nullptr;
         for (GList* l = all; l; l = l->next)
-          if (s->names->count(webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data))))
+          if (names.count(webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data))))
             chosen = g_list_prepend(chosen, l->data);
         if (!chosen) {
-          g_list_free_full(all, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
-          if (s->done) s->done();
-          delete s;
+          freeRecords(all);
+          if (completion) completion();
           return;
         }
-        webkit_website_data_manager_remove(
-            manager, s->types, chosen, nullptr,
-            [](GObject* src, GAsyncResult* res, gpointer data) {
-              std::unique_ptr<State> s(static_cast<State*>(data));
+        callAsync(
+            [&](GAsyncReadyCallback done, gpointer data) {
+              webkit_website_data_manager_remove(manager, kinds, chosen, nullptr, done, data);
+            },
+            [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
               GError* error = nullptr;
               webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(src), res, &error);
               logError("remove website data", error);
-              if (s->done) s->done();
-            },
-            s);
+              if (completion) completion();
+            });
         g_list_free(chosen);
-        g_list_free_full(all, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
-      },
-      s);
+        freeRecords(all);
+      });
 }
 
 void GtkWebsiteDataStore::removeDataModifiedSince(WebsiteDataTypes types, Date since, std::function<void()> completion) {
@@ -255,17 +241,17 @@ void GtkWebsiteDataStore::removeDataModifiedSince(WebsiteDataTypes types, Date s
   double now = static_cast<double>(g_get_real_time()) / 1e6;
   if (since.secondsSince1970 > 0 && since.secondsSince1970 < now)
     span = static_cast<GTimeSpan>((now - since.secondsSince1970) * G_TIME_SPAN_SECOND);
-  auto* p = new Pending<std::function<void()>>{std::move(completion)};
-  webkit_website_data_manager_clear(
-      webkit_network_session_get_website_data_manager(session_), toWebKitTypes(types), span, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Pending<std::function<void()>>> p(static_cast<Pending<std::function<void()>>*>(data));
+  WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_);
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) {
+        webkit_website_data_manager_clear(manager, toWebKitTypes(types), span, nullptr, done, data);
+      },
+      [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
         GError* error = nullptr;
         webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(src), res, &error);
         logError("clear website data", error);
-        if (p->f) p->f();
-      },
-      p);
+        if (completion) completion();
+      });
 }
 
 // ---- backend ----
@@ -306,9 +292,9 @@ std::shared_ptr<GtkWebBackend> GtkWebBackend::install(bool ephemeral) {
 GtkWebBackend* GtkWebBackend::current() { return gCurrent; }
 
 GtkWebBackend::GtkWebBackend(bool ephemeral) {
-  context_ = webkit_web_context_new();
+  context_ = adopt(webkit_web_context_new());
   if (ephemeral) {
-    session_ = webkit_network_session_new_ephemeral();
+    session_ = adopt(webkit_network_session_new_ephemeral());
   } else {
     // Cookies and website data (local storage, databases) live where cleaning
     // the cache leaves them; only the engine's HTTP cache goes with Library/Caches.
@@ -316,23 +302,23 @@ GtkWebBackend::GtkWebBackend(bool ephemeral) {
     std::string data = AppFolders::ensure(kWebsiteDataFolder);
     std::string cookies = AppFolders::ensure("Library/Cookies") + "/cookies.sqlite";
     std::string cache = AppFolders::ensure("Library/Caches/WebKit");
-    session_ = webkit_network_session_new(data.c_str(), cache.c_str());
+    session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     cacheFolder_ = cache;
-    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_), cookies.c_str(),
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_.get()), cookies.c_str(),
                                                  WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
-  store_ = std::make_unique<GtkWebsiteDataStore>(session_);
-  installResourceRouting(context_);
-  WebKitSettings* settings = webkit_settings_new();
-  defaultUserAgent_ = webkit_settings_get_user_agent(settings);
-  g_object_unref(settings);
+  store_ = std::make_unique<GtkWebsiteDataStore>(session_.get());
+  installResourceRouting(context_.get());
+  GOwned<WebKitSettings> settings = adopt(webkit_settings_new());
+  defaultUserAgent_ = webkit_settings_get_user_agent(settings.get());
   gCurrent = this;
 }
 
 GtkWebBackend::~GtkWebBackend() {
   if (gCurrent == this) gCurrent = nullptr;
-  g_clear_object(&session_);
-  g_clear_object(&context_);
+  // The session before the context, both before the views' records go.
+  session_.reset();
+  context_.reset();
 }
 
 std::shared_ptr<WebView> GtkWebBackend::createWebView(Rect frame, const WebViewConfiguration& configuration) {
@@ -347,20 +333,19 @@ GtkWebView* GtkWebBackend::viewFor(WebKitWebView* widget) const {
 
 void GtkWebBackend::ensureScheme(const std::string& scheme, bool corsEnabled) {
   if (scheme.empty() || scheme == "http" || scheme == "https" || scheme == "file" || scheme == "about") return;
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   // Cross-origin reads only for a scheme whose handler answers them.
   if (corsEnabled && corsSchemes_.insert(scheme).second)
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   if (!schemes_.insert(scheme).second) return;
-  webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
 }
 
 namespace {
 void finishWithError(WebKitURISchemeRequest* request, const WebError& e) {
-  GError* error = g_error_new_literal(g_quark_from_string(e.domain.c_str()), e.code, e.description.c_str());
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  GOwned<GError> error = adopt(g_error_new_literal(g_quark_from_string(e.domain.c_str()), e.code, e.description.c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 std::string readAll(GInputStream* stream) {
@@ -393,19 +378,15 @@ void GtkWebBackend::onSchemeRequest(WebKitURISchemeRequest* request, gpointer da
     const char *name, *value;
     while (soup_message_headers_iter_next(&it, &name, &value)) r.headers.emplace_back(name, value);
   }
-  if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
-    r.body = readAll(body);
-    g_object_unref(body);
-  }
+  if (GOwned<GInputStream> body = adopt(webkit_uri_scheme_request_get_http_body(request))) r.body = readAll(body.get());
   // The request is answered once; a handler that drops it unanswered fails it.
   struct Task {
-    WebKitURISchemeRequest* request;
+    GOwned<WebKitURISchemeRequest> request;
     bool answered = false;
-    explicit Task(WebKitURISchemeRequest* r) : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
+    explicit Task(WebKitURISchemeRequest* r) : request(retain(r)) {}
     ~Task() {
       if (!answered)
-        finishWithError(request, WebError::make(WebError::kURLDomain, WebError::Cancelled, "not answered"));
-      g_object_unref(request);
+        finishWithError(request.get(), WebError::make(WebError::kURLDomain, WebError::Cancelled, "not answered"));
     }
   };
   auto task = std::make_shared<Task>(request);
@@ -413,25 +394,23 @@ void GtkWebBackend::onSchemeRequest(WebKitURISchemeRequest* request, gpointer da
     if (task->answered) return;
     task->answered = true;
     if (resp.error) {
-      finishWithError(task->request, *resp.error);
+      finishWithError(task->request.get(), *resp.error);
       return;
     }
-    GBytes* bytes = g_bytes_new(resp.data.data(), resp.data.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(resp.data.size()));
+    GOwned<GBytes> bytes = adopt(g_bytes_new(resp.data.data(), resp.data.size()));
+    GOwned<GInputStream> stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
+    GOwned<WebKitURISchemeResponse> response =
+        adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(resp.data.size())));
     std::string type = resp.mimeType;
     if (!resp.textEncoding.empty()) type += "; charset=" + resp.textEncoding;
-    webkit_uri_scheme_response_set_content_type(response, type.c_str());
-    webkit_uri_scheme_response_set_status(response, static_cast<guint>(resp.statusCode), nullptr);
+    webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(resp.statusCode), nullptr);
     if (!resp.headers.empty()) {
       SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
       for (const auto& [name, value] : resp.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
-      webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+      webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
     }
-    webkit_uri_scheme_request_finish_with_response(task->request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
+    webkit_uri_scheme_request_finish_with_response(task->request.get(), response.get());
   };
   handler->startTask(*view, r, respond);
 }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "platform/gtk/GLibOwned.h"
 #include "platform/web/WebView.h"
 
 namespace plat::gtk {
@@ -30,7 +31,7 @@ class GtkWebsiteDataStore : public WebsiteDataStore, public HTTPCookieStore {
   void removeDataModifiedSince(WebsiteDataTypes types, Date since, std::function<void()> completion) override;
 
  private:
-  WebKitNetworkSession* session_;
+  WebKitNetworkSession* session_;  // the backend's
 };
 
 class GtkWebBackend : public WebBackend {
@@ -52,8 +53,8 @@ class GtkWebBackend : public WebBackend {
 
  public:
 
-  WebKitWebContext* context() const { return context_; }
-  WebKitNetworkSession* session() const { return session_; }
+  WebKitWebContext* context() const { return context_.get(); }
+  WebKitNetworkSession* session() const { return session_.get(); }
   // The engine's own user agent.
   const std::string& defaultUserAgent() const { return defaultUserAgent_; }
 
@@ -66,8 +67,8 @@ class GtkWebBackend : public WebBackend {
 
  private:
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
-  WebKitWebContext* context_ = nullptr;
-  WebKitNetworkSession* session_ = nullptr;
+  GOwned<WebKitWebContext> context_;
+  GOwned<WebKitNetworkSession> session_;
   std::unique_ptr<GtkWebsiteDataStore> store_;
   std::string defaultUserAgent_;
   std::string cacheFolder_;  // the engine's HTTP cache (none when ephemeral)

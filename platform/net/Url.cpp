@@ -41,6 +41,23 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
   return p;
 }
 
+namespace {
+bool hasWebPrefix(std::string_view address, bool anyCase) {
+  for (std::string_view prefix : {std::string_view("http://"), std::string_view("https://")}) {
+    if (address.size() <= prefix.size()) continue;
+    const std::string_view head = address.substr(0, prefix.size());
+    if (anyCase ? asciiLower(head) == prefix : head == prefix) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool isWebAddress(std::string_view address) { return hasWebPrefix(address, true); }
+
+bool isLowerCaseWebAddress(std::string_view address) { return hasWebPrefix(address, false); }
+
+bool isWebAddressWithHost(std::string_view address) { return isWebAddress(address) && parseUrl(address).has_value(); }
+
 std::string asciiLower(std::string_view text) {
   std::string out(text);
   for (auto& c : out)

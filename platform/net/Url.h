@@ -18,6 +18,18 @@ struct UrlParts {
 // Nothing when the text is not an absolute address with a host.
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// Whether the text is a web address: "http://" or "https://", the scheme in any
+// letter case (schemes are compared without case), and something after it. The
+// check for anything that is loaded, played or opened as a web page.
+bool isWebAddress(std::string_view address);
+// The same with the scheme written in lower case only: where a text counts as
+// an address when it begins with "http" as written, and any other text is
+// shared, shown or looked up as it is ("HTTPS://x" is text there).
+bool isLowerCaseWebAddress(std::string_view address);
+// A web address that also parses with a host ("http:///x" and "http://:80" do
+// not): for addresses that a server hands over to be opened.
+bool isWebAddressWithHost(std::string_view address);
+
 // ASCII lower case (host names, header names, media types).
 std::string asciiLower(std::string_view text);
 

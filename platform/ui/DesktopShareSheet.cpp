@@ -12,10 +12,6 @@ namespace plat {
 
 namespace {
 
-bool isWebAddress(const std::string& address) {
-  return address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
-}
-
 struct Items {
   std::vector<std::string> texts, urls;
   std::vector<ImagePtr> images;
@@ -57,7 +53,7 @@ std::vector<ShareSheetRow> shareSheetRows(const ShareSheetRequest& request, cons
     rows.push_back({"复制链接", ShareActivity::CopyToPasteboard, [copy = actions.copyText, text = joined(items.urls)] { copy(text); }});
   if (!items.images.empty() && actions.copyImage)
     rows.push_back({"复制图片", ShareActivity::CopyToPasteboard, [copy = actions.copyImage, image = items.images.front()] { copy(image); }});
-  const auto web = std::find_if(items.urls.begin(), items.urls.end(), isWebAddress);
+  const auto web = std::find_if(items.urls.begin(), items.urls.end(), [](const std::string& u) { return plat::isLowerCaseWebAddress(u); });
   if (web != items.urls.end())
     rows.push_back({"在浏览器中打开", ShareActivity::OpenInBrowser, [open, address = *web] { open(address); }});
   if (!items.images.empty() && actions.saveImage)

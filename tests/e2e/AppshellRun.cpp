@@ -14,13 +14,6 @@
 
 namespace e2e {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void replaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
     s.replace(at, from.size(), to);
@@ -59,23 +52,19 @@ void setTabBar(plat::Value& config, const plat::Value& tabs, const std::string& 
 }
 
 Site::Site(std::function<void(httplib::Server&)> routes) {
-  routes(server_);
-  server_.Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
+  routes(server_.server());
+  server_.server().Get("/r", [this](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(m_);
     reports_[req.get_param_value("k")].push_back(req.get_param_value("v"));
     res.set_header("Access-Control-Allow-Origin", "*");
     res.set_content("", "text/plain");
   });
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
+  server_.start();
 }
 
-Site::~Site() {
-  server_.stop();
-  thread_.join();
-}
+Site::~Site() = default;
 
-std::string Site::origin(const char* host) const { return std::string("http://") + host + ":" + std::to_string(port_); }
+std::string Site::origin(const char* host) const { return server_.origin(host); }
 
 std::map<std::string, std::vector<std::string>> Site::reports() {
   std::lock_guard lock(m_);

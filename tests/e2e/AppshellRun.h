@@ -3,8 +3,6 @@
 // in the background on them.
 #pragma once
 
-#include <httplib.h>
-
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,10 +11,12 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace e2e {
 
-std::string readFile(const std::string& path);
+using testsupport::readFile;
 void replaceAll(std::string& s, const std::string& from, const std::string& to);
 
 // A copy of the built bundle in `dir` whose Setting.txt is the bundled
@@ -54,11 +54,9 @@ class Site {
   static bool waitUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& idle = {});
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
   std::mutex m_;
   std::map<std::string, std::vector<std::string>> reports_;
+  testsupport::LocalHttpServer server_;  // last: it stops before the reports go
 };
 
 // A site that serves `page` at "/", with its "REPORT" replaced by kReportScript.

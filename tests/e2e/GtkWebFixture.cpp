@@ -4,32 +4,6 @@
 
 namespace e2e {
 
-LocalServer::LocalServer() {
-  // One request per connection: the engine keeps connections open, and a
-  // kept-alive one would hold the server's shutdown for seconds.
-  server_.set_keep_alive_max_count(1);
-  server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
-    std::lock_guard lock(m_);
-    paths_.push_back(req.path);
-  });
-}
-
-void LocalServer::start() {
-  port_ = server_.bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_.listen_after_bind(); });
-  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-LocalServer::~LocalServer() {
-  server_.stop();
-  if (thread_.joinable()) thread_.join();
-}
-
-std::vector<std::string> LocalServer::requested() {
-  std::lock_guard lock(m_);
-  return paths_;
-}
-
 void GtkWebTest::SetUpTestSuite() {
   static bool initialised = false;
   if (initialised) return;

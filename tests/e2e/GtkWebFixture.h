@@ -16,27 +16,13 @@
 #include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/gtk/GtkWebView.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace e2e {
 
-// An HTTP server on 127.0.0.1 and a free port, serving until destroyed.
-class LocalServer {
- public:
-  LocalServer();
-  ~LocalServer();
-  httplib::Server& http() { return server_; }
-  void start();
-  std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string url(const std::string& path) const { return origin() + path; }
-  // Paths requested so far (thread-safe copy).
-  std::vector<std::string> requested();
-
- private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex m_;
-  std::vector<std::string> paths_;
+// The site of a web view test: the local server, one request per connection.
+struct LocalServer : testsupport::LocalHttpServer {
+  LocalServer() { oneRequestPerConnection(); }
 };
 
 // Records load events; decides navigations by `policy`.

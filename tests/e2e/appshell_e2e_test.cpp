@@ -29,10 +29,7 @@ ProcessResult runAppshell(const std::string& args, const testsupport::TempDir& t
   int status = std::system(cmd.c_str());
   ProcessResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  r.err = ss.str();
+  r.err = testsupport::readFile(errFile);
   return r;
 }
 

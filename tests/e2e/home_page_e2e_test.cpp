@@ -40,21 +40,21 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   auto site = std::make_unique<e2e::LocalServer>();
   auto png = [&](const std::string& path, std::uint32_t colour, int side) {
     const std::string bytes = testsupport::encodedImage("png", side, side, colour << 8 | 0xffu);
-    site->http().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
+    site->server().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
   };
   png("/banner.png", kBanner, 64);
   for (int i = 0; i < 4; ++i) png("/icon" + std::to_string(i) + ".png", kIcons[i], 40);
   png("/mosaic.png", kMosaic, 64);
-  site->http().Get("/clicked", [](const httplib::Request&, httplib::Response& r) {
+  site->server().Get("/clicked", [](const httplib::Request&, httplib::Response& r) {
     r.set_content("<!DOCTYPE html><html><body style='margin:0;background:#4080ff;height:2000px'></body></html>",
                   "text/html; charset=utf-8");
   });
-  site->http().Get("/web", [](const httplib::Request&, httplib::Response& r) {
+  site->server().Get("/web", [](const httplib::Request&, httplib::Response& r) {
     r.set_content("<!DOCTYPE html><html><body></body></html>", "text/html; charset=utf-8");
   });
   // The JSON names the site's own addresses, so it is built once the port is known.
   std::string json;
-  site->http().Get("/api", [&json](const httplib::Request&, httplib::Response& r) { r.set_content(json, "text/html"); });
+  site->server().Get("/api", [&json](const httplib::Request&, httplib::Response& r) { r.set_content(json, "text/html"); });
   site->start();
   std::string icons, mosaic;
   for (int i = 0; i < 4; ++i)
@@ -64,7 +64,7 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   json = R"({"all_data":[{"type":"banner","height":150,"list":[{"imgurl":")" + site->url("/banner.png") +
          R"("}]},{"type":"gongge","num":4,"list":[)" + icons + R"(]},{"type":"img4","list":[)" + mosaic + "]}]}";
   auto requested = [&](const std::string& path) {
-    for (const std::string& p : site->requested())
+    for (const std::string& p : site->paths())
       if (p == path) return true;
     return false;
   };

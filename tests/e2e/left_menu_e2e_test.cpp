@@ -32,12 +32,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::readFile;
 
 std::uint32_t pixel(cairo_surface_t* png, double xPt, double yPt, int scale) {
   cairo_surface_flush(png);

@@ -21,8 +21,8 @@ constexpr const char* kFrame =
 
 TEST_F(GtkWebTest, TheLongPressProbeFindsPictureAndLinkOneFrameDeep) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& r) { r.set_content(kTop, "text/html"); });
-  site.http().Get("/frame", [](const httplib::Request&, httplib::Response& r) { r.set_content(kFrame, "text/html"); });
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& r) { r.set_content(kTop, "text/html"); });
+  site.server().Get("/frame", [](const httplib::Request&, httplib::Response& r) { r.set_content(kFrame, "text/html"); });
   site.start();
   auto web = makeWebView();
   ASSERT_TRUE(loadAndWait(*web, site.url("/")));

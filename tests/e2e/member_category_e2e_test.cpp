@@ -32,12 +32,12 @@ std::string solidPng(std::uint32_t rgb, int side) {
 
 void servePng(e2e::LocalServer& site, const std::string& path, std::uint32_t colour) {
   const std::string bytes = solidPng(colour, 64);
-  site.http().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
+  site.server().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
 }
 
 std::size_t count(e2e::LocalServer& site, const std::string& path) {
   std::size_t n = 0;
-  for (const std::string& p : site.requested()) n += p == path;
+  for (const std::string& p : site.paths()) n += p == path;
   return n;
 }
 
@@ -77,16 +77,16 @@ TEST(MemberPageEndToEnd, ALoggedInMemberShowsAvatarAndNameAndLogoutReloadsThePag
   servePng(*site, "/avatar.png", kAvatar);
   std::atomic<bool> loggedOut{false};
   std::string avatar;
-  site->http().Get("/m", [&](const httplib::Request&, httplib::Response& r) {
+  site->server().Get("/m", [&](const httplib::Request&, httplib::Response& r) {
     r.set_content(loggedOut ? R"({"all_data":{"islogin":0}})"
                             : R"({"all_data":{"islogin":1,"type":"2","name":"Ann Example","img":")" + avatar + R"("}})",
                   "text/html");
   });
-  site->http().Get("/quit", [&](const httplib::Request&, httplib::Response& r) {
+  site->server().Get("/quit", [&](const httplib::Request&, httplib::Response& r) {
     loggedOut = true;
     r.set_content(R"({"code":200})", "text/html");
   });
-  site->http().Get("/web", [](const httplib::Request&, httplib::Response& r) {
+  site->server().Get("/web", [](const httplib::Request&, httplib::Response& r) {
     r.set_content("<!DOCTYPE html><html><body></body></html>", "text/html; charset=utf-8");
   });
   site->start();
@@ -149,9 +149,9 @@ TEST(CategoryPageEndToEnd, AClickOnTheSecondCategoryShowsItsGoods) {
   servePng(*site, "/a.png", kGoodsA);
   servePng(*site, "/b.png", kGoodsB);
   std::string cats;
-  site->http().Get("/cats", [&](const httplib::Request&, httplib::Response& r) { r.set_content(cats, "text/html"); });
+  site->server().Get("/cats", [&](const httplib::Request&, httplib::Response& r) { r.set_content(cats, "text/html"); });
   auto goods = [&](const char* path, const char* picture) {
-    site->http().Get(path, [&site, picture](const httplib::Request&, httplib::Response& r) {
+    site->server().Get(path, [&site, picture](const httplib::Request&, httplib::Response& r) {
       std::string list;
       for (int i = 0; i < 4; ++i)
         list += std::string(i ? "," : "") + R"({"txt":"G","size":12,"img":")" + site->url(picture) + "\"}";
@@ -160,7 +160,7 @@ TEST(CategoryPageEndToEnd, AClickOnTheSecondCategoryShowsItsGoods) {
   };
   goods("/goods/a", "/a.png");
   goods("/goods/b", "/b.png");
-  site->http().Get("/web", [](const httplib::Request&, httplib::Response& r) {
+  site->server().Get("/web", [](const httplib::Request&, httplib::Response& r) {
     r.set_content("<!DOCTYPE html><html><body></body></html>", "text/html; charset=utf-8");
   });
   site->start();

@@ -36,12 +36,7 @@ constexpr std::uint32_t kRowB = 0xe0c000;     // icon of the second row
 constexpr std::uint32_t kItem = 0xd000d0;     // image of the panel's item
 constexpr std::uint32_t kFloat = 0xff7a00;    // the floating button's image (the bundle's float_bt)
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::readFile;
 
 void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgb) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -88,7 +83,7 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
   e2e::XDisplay x(800, 1400);
   ASSERT_TRUE(x.ok()) << "no private X server";
   e2e::LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& r) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& r) {
     r.set_content("<!DOCTYPE html><html><body style='margin:0;background:#b03060;height:2000px'></body></html>",
                   "text/html; charset=utf-8");
   });

@@ -41,17 +41,17 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
     std::snprintf(colour, sizeof colour, "%06x", kPages[i]);
     const std::string page = "<!DOCTYPE html><html><body style='margin:0;background:#" + std::string(colour) +
                              ";height:2000px'></body></html>";
-    site.http().Get("/tab" + std::to_string(i), [page](const httplib::Request&, httplib::Response& res) {
+    site.server().Get("/tab" + std::to_string(i), [page](const httplib::Request&, httplib::Response& res) {
       res.set_content(page, "text/html; charset=utf-8");
     });
   }
   for (auto [path, colour] : {std::pair{"/normal.png", kNormal}, std::pair{"/selected.png", kSelected}}) {
     const std::string png = testsupport::encodedImage("png", 24, 24, colour << 8 | 0xffu);
-    site.http().Get(path, [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
+    site.server().Get(path, [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
   }
   site.start();
   auto requested = [&site](const std::string& path) {
-    for (const std::string& p : site.requested())
+    for (const std::string& p : site.paths())
       if (p == path) return true;
     return false;
   };
@@ -100,7 +100,7 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
                      << "\n" << e2e::readFile(errFile);
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
     std::string all;
-    for (const std::string& p : site.requested()) all += p + " ";
+    for (const std::string& p : site.paths()) all += p + " ";
     return all;
   }();
 

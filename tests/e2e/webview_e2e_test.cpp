@@ -26,7 +26,7 @@ void collectMessages(WebViewConfiguration& config, std::vector<ScriptMessage>& g
 // title rule does), so the title is known by then.
 TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><meta charset=\"utf-8\"><title>Shop \u2014 home</title><body>x</body>", "text/html");
   });
   site.start();
@@ -37,7 +37,7 @@ TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
 
 TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><title>Local page</title><body>hello from the site</body>", "text/html");
   });
   site.start();
@@ -56,7 +56,7 @@ TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
   LocalServer closed;
   closed.start();
   std::string gone = closed.url("/");
-  closed.http().stop();
+  closed.server().stop();
   EXPECT_FALSE(loadAndWait(*web, gone));
   ASSERT_TRUE(recorder_->lastError);
   EXPECT_EQ(recorder_->lastError->domain, WebError::kURLDomain);
@@ -65,11 +65,11 @@ TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
 
 TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOriginFrame) {
   LocalServer top, other;
-  other.http().Get("/frame", [](const httplib::Request&, httplib::Response& res) {
+  other.server().Get("/frame", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><body>frame</body>", "text/html");
   });
   other.start();
-  top.http().Get("/", [&](const httplib::Request&, httplib::Response& res) {
+  top.server().Get("/", [&](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><body><iframe src='" + other.url("/frame") + "'></iframe></body>", "text/html");
   });
   top.start();
@@ -129,7 +129,7 @@ TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOri
 
 TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   LocalServer top;
-  top.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  top.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><body>page</body>", "text/html");
   });
   top.start();
@@ -165,11 +165,11 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
 
 TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><a id=go href='/blocked'>go</a><a id=ok href='/fine'>ok</a>", "text/html");
   });
-  site.http().Get("/blocked", [](const httplib::Request&, httplib::Response& res) { res.set_content("no", "text/plain"); });
-  site.http().Get("/fine", [](const httplib::Request&, httplib::Response& res) {
+  site.server().Get("/blocked", [](const httplib::Request&, httplib::Response& res) { res.set_content("no", "text/plain"); });
+  site.server().Get("/fine", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><title>fine</title>", "text/html");
   });
   site.start();
@@ -187,7 +187,7 @@ TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
   EXPECT_TRUE(recorder_->actions.back().targetIsMainFrame());
   waitFor([] { return false; }, 0.3);
   EXPECT_EQ(web->url(), site.url("/"));
-  auto paths = site.requested();
+  auto paths = site.paths();
   EXPECT_EQ(std::count(paths.begin(), paths.end(), "/blocked"), 0);
 
   int finished = recorder_->finished;
@@ -239,7 +239,7 @@ TEST_F(GtkWebTest, AnAppSchemeServesABundleFile) {
 
 TEST_F(GtkWebTest, ACookieSetNativelyIsSeenByThePageAndThePagesCookiesByTheApp) {
   LocalServer site;
-  site.http().Get("/", [](const httplib::Request& req, httplib::Response& res) {
+  site.server().Get("/", [](const httplib::Request& req, httplib::Response& res) {
     res.set_header("Set-Cookie", "fromserver=1; Path=/");
     res.set_content("<!DOCTYPE html><pre id=c>" + req.get_header_value("Cookie") + "</pre>", "text/html");
   });

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "frames/ContainerRoot.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
@@ -39,6 +40,7 @@ class ContainerHostTest : public ConfigTest {
     window.reset();
     loop_->advance(2);
     PWKWebView::hooks() = {};
+    PWKWebView::setRoot(nullptr);
     SliderViewController::resetShared();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();

@@ -26,6 +26,7 @@ class SliderTest : public ConfigTest {
     s.setStatusBarHidden(false);
     s.setReportsMode(true);
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     SliderViewController::hooks() = {};
     input_ = std::make_unique<plat::headless::InputSimulator>(*loop_);
   }
@@ -35,8 +36,10 @@ class SliderTest : public ConfigTest {
     SliderViewController::resetShared();
     PrimitiveTool::shareInstance().reset();
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     SliderViewController::hooks() = {};
-    PWKWebView::hooks() = {};  // the frames' start-up installs the container's hooks
+    PWKWebView::hooks() = {};  // the frames' start-up installs the container's hooks and root
+    PWKWebView::setRoot(nullptr);
     app_.reset();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();

@@ -17,6 +17,13 @@ namespace {
 
 using plat::Value;
 
+// The frames' root, with the orientations asked of it recorded instead.
+struct OrientationRecorder : ContainerRoot {
+  std::vector<int>& asked;
+  explicit OrientationRecorder(std::vector<int>& a) : asked(a) {}
+  void setScreenOrientation(int code) override { asked.push_back(code); }
+};
+
 // A host that records the bar operations the container sends it.
 struct BarRecorder : PWKWebViewDelegate, PWKJSDelegate {
   std::vector<std::string> ops;
@@ -218,7 +225,12 @@ TEST_F(PresetTest, PageStartRunsTheFrameDefaultsOnlyWithoutAPreset) {
   };
   bothBarsWithShopPresets();
   std::vector<bool> restores;
-  PWKWebView::hooks().restoreTabBar = [&](PWKWebView&, bool pageStart) { restores.push_back(pageStart); };
+  struct RestoreRecorder : ContainerRoot {
+    std::vector<bool>& restores;
+    explicit RestoreRecorder(std::vector<bool>& r) : restores(r) {}
+    void restoreTabBar(PWKWebView&, bool pageStart) override { restores.push_back(pageStart); }
+  };
+  PWKWebView::setRoot(std::make_shared<RestoreRecorder>(restores));
   auto recorder = std::make_shared<StartRecorder>();
   host = recorder;
   auto c = container();
@@ -251,7 +263,7 @@ TEST_F(PresetTest, PageStartLeavesTheBarsWithoutARootOrAnAnsweringHost) {
   } cases[] = {{true, true, {"nav hide", "tab hide"}}, {false, true, {}}, {true, false, {}}};
   for (const Case& k : cases) {
     ViewController::installContainerHooks();
-    if (!k.root) PWKWebView::hooks().showNavBar = PWKWebView::hooks().showTabBar = nullptr;
+    if (!k.root) PWKWebView::setRoot(nullptr);
     host = k.answers ? std::make_shared<BarRecorder>() : std::make_shared<QuietHost>();
     auto c = container();
     c->myWebView()->load(plat::URLRequest("https://site.example/other"));
@@ -263,7 +275,7 @@ TEST_F(PresetTest, PageStartLeavesTheBarsWithoutARootOrAnAnsweringHost) {
 TEST_F(PresetTest, OrientationOfPagesWithoutAPreset) {
   setPresets(twoShopPresets());
   std::vector<int> asked;
-  PWKWebView::hooks().setScreenOrientation = [&](int code) { asked.push_back(code); };
+  PWKWebView::setRoot(std::make_shared<OrientationRecorder>(asked));
   auto c = container();
   c->myWebView()->load(plat::URLRequest("https://site.example/other"));
   struct Case {
@@ -320,7 +332,7 @@ TEST_F(ContainerHostTest, PageStartAppliesThePresetsTitleAndButtonsThenTheConfig
 
 TEST_F(ContainerHostTest, PresetOrientationOnPageStart) {
   std::vector<int> asked;
-  PWKWebView::hooks().setScreenOrientation = [&](int code) { asked.push_back(code); };
+  PWKWebView::setRoot(std::make_shared<OrientationRecorder>(asked));
   configure(Value::dictionary());
   auto page = show();
   // The page controller asks the root itself; watch the root's code.

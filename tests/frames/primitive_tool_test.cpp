@@ -13,6 +13,7 @@ class PrimitiveToolTest : public ConfigTest {
   void TearDown() override {
     PrimitiveTool::shareInstance().reset();
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     ConfigTest::TearDown();
   }
   void patterns(const char* main, const char* list, const char* member, const char* linkage) {

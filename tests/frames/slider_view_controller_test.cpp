@@ -439,6 +439,7 @@ TEST_F(SliderTest, StartedRootChecksTheVersionOnceAndOffersTheUpdateOnItsWindow)
   EXPECT_EQ(alerts.presented()[0].title, "升级");
   EXPECT_EQ(slider->presentedViewController(), alerts.visibleAlert());
   PWKWebView::hooks() = {};
+  PWKWebView::setRoot(nullptr);
   VersionCheck::hooks() = {};
   VersionCheck::resetRun();
 }

@@ -88,6 +88,7 @@ class TabBarTest : public SliderTest {
   }
   void TearDown() override {
     PWKWebView::hooks() = {};
+    PWKWebView::setRoot(nullptr);
     SliderTest::TearDown();
   }
   // The app's start with these settings: native patterns registered, then the

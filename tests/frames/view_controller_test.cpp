@@ -375,6 +375,7 @@ TEST_F(PageTest, TheWindowStepShowsTheStartPageInANavigationController) {
     appenter.setLeftView();
   }
   Appenter::hooks() = saved;
+  Appenter::setFrames(nullptr);
   const auto& w = FramesStartup::window();
   ASSERT_TRUE(w);
   EXPECT_TRUE(w->isKeyWindow());

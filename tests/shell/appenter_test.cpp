@@ -56,6 +56,7 @@ class AppenterTest : public ConfigTest {
   void SetUp() override {
     ConfigTest::SetUp();
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     sdk::installClients(sdk::SdkClients::simulated());
     platform_ = std::make_shared<AppenterPlatform>();
   }
@@ -65,6 +66,7 @@ class AppenterTest : public ConfigTest {
     plat::Screen::main().setStatusBarHidden(false);
     plat::Screen::main().setStatusBarStyle(plat::StatusBarStyle::Default);
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     sdk::installClients(sdk::SdkClients::simulated());
     ConfigTest::TearDown();
   }
@@ -106,8 +108,17 @@ TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
   h.storeCachedResponse = [&](const Appenter::CachedResponse& r) {
     cached = {r.url, r.mimeType, std::to_string(r.body.size())};
   };
-  h.registerNativePattern = [&](const std::string& p) { patterns.push_back(p); };
-  h.buildWindowAndRoot = [&](Appenter&, const RootPlan& plan) { built = plan; };
+  // The frames' side: the patterns and the root plan they are handed.
+  struct RecordingFrames : AppenterFrames {
+    std::vector<std::string>& patterns;
+    RootPlan& built;
+    RecordingFrames(std::vector<std::string>& p, RootPlan& b) : patterns(p), built(b) {}
+    void registerNativePattern(const std::string& p) override { patterns.push_back(p); }
+    void buildWindowAndRoot(Appenter&, const RootPlan& plan) override { built = plan; }
+    void presentSecondaryPage(const std::string&, const std::optional<std::string>&) override {}
+    void presentAlert(std::shared_ptr<plat::AlertController>) override {}
+  };
+  Appenter::setFrames(std::make_shared<RecordingFrames>(patterns, built));
   h.weiboAppKey = [] { return std::string("1000000000"); };
   h.wechatAppId = [] { return std::string("wx0000000000000000"); };
   h.now = [] { return 1600000000.0; };

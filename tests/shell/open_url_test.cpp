@@ -28,6 +28,18 @@ class RecordingSpeechClient : public sdk::CloudSpeechClient {
   sdk::CloudSpeechConfig config_;
 };
 
+// The frames' side as far as open-URL and pushes use it: what they would show.
+struct ShownFrames : AppenterFrames {
+  std::vector<std::string> pages;
+  std::vector<std::shared_ptr<plat::AlertController>> alerts;
+  void registerNativePattern(const std::string&) override {}
+  void buildWindowAndRoot(Appenter&, const RootPlan&) override {}
+  void presentSecondaryPage(const std::string& url, const std::optional<std::string>& title) override {
+    pages.push_back(url + (title ? " | " + *title : ""));
+  }
+  void presentAlert(std::shared_ptr<plat::AlertController> a) override { alerts.push_back(a); }
+};
+
 class OpenUrlTest : public ConfigTest {
  public:
   void SetUp() override {
@@ -38,15 +50,13 @@ class OpenUrlTest : public ConfigTest {
       return std::make_shared<RecordingSpeechClient>(c);
     };
     writeUrlTypes("payback");
-    Appenter::hooks().presentSecondaryPage = [this](const std::string& url, const std::optional<std::string>& title) {
-      pages.push_back(url + (title ? " | " + *title : ""));
-    };
-    Appenter::hooks().presentAlert = [this](std::shared_ptr<plat::AlertController> a) { alerts.push_back(a); };
+    Appenter::setFrames(frames);
     configure(Value::dictionary());
   }
   void TearDown() override {
     app.reset();
     Appenter::hooks() = {};
+    Appenter::setFrames(nullptr);
     sdk::installClients(sdk::SdkClients::simulated());
     ConfigTest::TearDown();
   }
@@ -80,8 +90,9 @@ class OpenUrlTest : public ConfigTest {
   }
 
   std::unique_ptr<Appenter> app;
-  std::vector<std::string> pages;
-  std::vector<std::shared_ptr<plat::AlertController>> alerts;
+  std::shared_ptr<ShownFrames> frames = std::make_shared<ShownFrames>();
+  std::vector<std::string>& pages = frames->pages;
+  std::vector<std::shared_ptr<plat::AlertController>>& alerts = frames->alerts;
 };
 
 TEST_F(OpenUrlTest, TheFirstClientThatClaimsAnAddressEndsTheChain) {

@@ -74,6 +74,14 @@ std::vector<RecordedRequest> LocalHttpServer::requests() const {
   return requests_;
 }
 
+std::vector<std::string> LocalHttpServer::paths() const {
+  std::lock_guard lock(m_);
+  std::vector<std::string> out;
+  out.reserve(requests_.size());
+  for (const RecordedRequest& r : requests_) out.push_back(r.path);
+  return out;
+}
+
 std::size_t LocalHttpServer::requestCount() const {
   std::lock_guard lock(m_);
   return requests_.size();

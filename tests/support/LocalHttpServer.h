@@ -44,9 +44,15 @@ class LocalHttpServer {
   // "http://127.0.0.1:<port><path>" (https for an https server); `host` may name
   // another host for the same server.
   std::string url(const std::string& path, const std::string& host = "127.0.0.1") const;
+  std::string origin(const std::string& host = "127.0.0.1") const { return url("", host); }
+  // A web engine keeps connections open, and a kept-alive one would hold the
+  // server's shutdown for seconds: this server closes each after one request.
+  void oneRequestPerConnection() { server_->set_keep_alive_max_count(1); }
 
   std::vector<RecordedRequest> requests() const;
   std::size_t requestCount() const;
+  // The paths asked for so far, in order.
+  std::vector<std::string> paths() const;
 
   // For slow handlers: waits up to `seconds`, ending early when the server stops.
   void sleepUnlessStopped(double seconds);

@@ -37,6 +37,8 @@ class AppTest : public ::testing::Test {
 };
 
 void writeText(const std::string& path, const std::string& text);
+// The whole file; the empty text when it cannot be read.
+std::string readFile(const std::string& path);
 // Runs the main queue until `done` or `seconds` of real time (for work of
 // threads the loop does not know of, such as a media pipeline's).
 bool runMainUntil(plat::headless::HeadlessRunLoop& loop, const std::function<bool()>& done, double seconds = 20);

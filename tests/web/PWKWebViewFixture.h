@@ -51,6 +51,7 @@ class PWKWebViewTest : public ConfigTest {
   }
   void TearDown() override {
     PWKWebView::hooks() = {};
+    PWKWebView::setRoot(nullptr);
     ConfigTest::TearDown();
   }
   void configure(const plat::Value& settings) {

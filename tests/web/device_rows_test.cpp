@@ -25,8 +25,7 @@ class DeviceRowsTest : public BridgeRowsTest {
     plat::SystemVolume::install(nullptr);
     plat::BiometricContext::setFactory({});
     monitor = plat::headless::HeadlessNetworkMonitor::install();
-    PWKWebView::hooks().networkType = [this] { return networkType; };
-    PWKWebView::hooks().setNetworkType = [this](const std::string& t) { networkType = t; };
+    PWKWebView::setRoot(root);
     Value s = Value::dictionary();
     for (const char* key : {"isPhoneInfo", "isNetwork", "is_ssid", "is_fingerprint", "isJsScreenshot"}) s[key] = "1";
     start(s);
@@ -42,8 +41,15 @@ class DeviceRowsTest : public BridgeRowsTest {
     loop_->runUntilIdle();
   }
 
+  // The root container's last reported network type.
+  struct NetworkRoot : PWKWebViewNoRoot {
+    std::optional<std::string> type;
+    std::optional<std::string> networkType() override { return type; }
+    void setNetworkType(const std::string& t) override { type = t; }
+  };
   std::shared_ptr<plat::headless::HeadlessNetworkMonitor> monitor;
-  std::optional<std::string> networkType;
+  std::shared_ptr<NetworkRoot> root = std::make_shared<NetworkRoot>();
+  std::optional<std::string>& networkType = root->type;
 };
 
 TEST_F(DeviceRowsTest, PhoneInfoReportsTheDeviceFactsAsOneLine) {

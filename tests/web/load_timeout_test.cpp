@@ -15,13 +15,30 @@ namespace {
 
 using plat::Value;
 
+// The launch's side of the containers: counts the pages' reports, answers them
+// once `answerGone` is set, and says whether the start image left by itself.
+struct LaunchRoot : PWKWebViewNoRoot {
+  int reports = 0;
+  bool answerGone = false, imageGone = false;
+  void hiddenLunchImageWithResult(std::function<void(bool)> result) override {
+    ++reports;
+    if (answerGone) result(true);
+  }
+  bool launchImageGone() override { return imageGone; }
+};
+
 class LoadTimeoutTest : public ShownPWKWebViewTest {
  protected:
+  void SetUp() override {
+    ShownPWKWebViewTest::SetUp();
+    PWKWebView::setRoot(launch);
+  }
   // The start image went away for this container (the launch's completion said so).
   void launchOver(PWKWebView& c) {
-    PWKWebView::hooks().hiddenLunchImageWithResult = [](std::function<void(bool)> r) { r(true); };
+    launch->answerGone = true;
     c.setIsPopupPrompt(true);
   }
+  std::shared_ptr<LaunchRoot> launch = std::make_shared<LaunchRoot>();
   static Value timeoutSettings(const char* t1, const char* t2, const char* threshold = nullptr) {
     Value s = Value::dictionary();
     s["TimeoutAlert"] = "1";
@@ -38,12 +55,8 @@ TEST_F(LoadTimeoutTest, HandOffAtTheConfiguredProgressUntilTheStartImageHasGone)
   Value s = Value::dictionary();
   s["HiddeLunchImgProsess"] = "0.6";
   auto c = shown(s);
-  int reports = 0;
-  bool gone = false;
-  PWKWebView::hooks().hiddenLunchImageWithResult = [&](std::function<void(bool)> r) {
-    ++reports;
-    if (gone) r(true);
-  };
+  int& reports = launch->reports;
+  bool& gone = launch->answerGone;
   auto& web = headless(c->myWebView());
   web.load(plat::URLRequest("https://site.example/"));
   web.setEstimatedProgress(0.5);
@@ -151,8 +164,7 @@ TEST_F(LoadTimeoutTest, ThresholdAndPhasesDecideTheSecond) {
 
 TEST_F(LoadTimeoutTest, TheAlertWaitsForTheStartImageAndFinishingStopsTheTimer) {
   auto c = shown(timeoutSettings("2", "2"));
-  bool imageGone = false;
-  PWKWebView::hooks().launchImageGone = [&] { return imageGone; };
+  bool& imageGone = launch->imageGone;
   auto& web = headless(c->myWebView());
   web.load(plat::URLRequest("https://site.example/"));
   web.setEstimatedProgress(0.2);

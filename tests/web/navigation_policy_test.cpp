@@ -297,6 +297,13 @@ TEST_F(NavigationPolicyTest, LoginFinishedPopsThePageThatOpenedTheLogin) {
 TEST_F(NavigationPolicyTest, NativeLinksSelectTheirTabOrPushTheirPage) {
   configure(settingsOf({{"nativeListMatchUrl", "https://site.example/list/*"}}));
   NativePageRouting::install();
+  // The frames' router takes the links over; the rest of the root is not needed.
+  struct RoutingRoot : PWKWebViewNoRoot {
+    bool openNativePage(PWKWebView& container, const std::string& link) override {
+      return NativePageRouting::openNativePage(container, link);
+    }
+  };
+  PWKWebView::setRoot(std::make_shared<RoutingRoot>());
   auto nav = std::make_shared<plat::NavigationController>();
   auto hostPage = plat::ViewController::make();
   nav->setViewControllers({hostPage}, false);

@@ -15,12 +15,22 @@ using Kind = plat::headless::HeadlessWebView::LoadRecord::Kind;
 
 namespace {
 
+// The root container's swipe mode and screen, as a test sets them.
+struct SwipeRoot : PWKWebViewNoRoot {
+  int swipe = 1;
+  bool notch = false;
+  int swipeFun() override { return swipe; }
+  bool isNotchScreen() override { return notch; }
+};
+
 class SwipeRefreshTest : public ShownPWKWebViewTest {
  protected:
   void SetUp() override {
     ShownPWKWebViewTest::SetUp();
-    PWKWebView::hooks().swipeFun = [this] { return swipe; };
+    PWKWebView::setRoot(root);
   }
+  std::shared_ptr<SwipeRoot> root = std::make_shared<SwipeRoot>();
+  int& swipe = root->swipe;
   std::shared_ptr<PWKWebView> shown(Value settings = Value::dictionary()) { return ShownPWKWebViewTest::shown(settings); }
   // The web view has shown `pages` addresses one after the other.
   void visit(const std::shared_ptr<plat::WebView>& w, std::initializer_list<const char*> pages) {
@@ -36,7 +46,6 @@ class SwipeRefreshTest : public ShownPWKWebViewTest {
     for (const auto& l : headless(w).loads()) n += l.kind == Kind::Reload;
     return n;
   }
-  int swipe = 1;
 };
 
 Value refreshOn() {
@@ -187,8 +196,7 @@ TEST_F(SwipeRefreshTest, TheClosingPanDragsAStackedWindowOffWhenReleasedFastOrPa
 }
 
 TEST_F(SwipeRefreshTest, LandscapeOnANotchedScreenInsetsTheTopWebViewFromBothSides) {
-  PWKWebView::hooks().isNotchScreen = [] { return true; };
-  PWKWebView::hooks().currentSBarHidden = [] { return false; };
+  root->notch = true;  // and the status bar not kept hidden
   auto c = shown();
   plat::Screen& screen = plat::Screen::main();
   screen.setOrientation(plat::Orientation::LandscapeLeft);
