@@ -34,7 +34,7 @@ struct YGroup {
 struct SharePanelOptions {
   bool weChat = false;   // a WeChat app id and WeChat installed
   bool qq = false;       // a QQ app id and QQ installed
-  bool weibo = false;    // a Weibo app key
+  bool weibo = false;    // a Weibo app key and Weibo installed
   bool browser = false;  // the configuration switch JSControlOpenUrl
   bool link = true;      // a link share (the browser and copy-link items only there)
 };

@@ -28,6 +28,8 @@ set(APPSHELL_BUILD_SETTINGS
   "receipt_check_production_url|https://buy.itunes.apple.com/verifyReceipt|Store receipt check of production purchases"
   "audio_capture_source|autoaudiosrc|GStreamer source of the microphone (a pipeline fragment ending in raw audio)"
   "speech_output||File the spoken texts are written to as WAV instead of the sound output (empty: the sound output)"
+  "simulated_platform_apps||Outside apps and services that a simulated stand-in (a test double) replaces, comma-separated among wechat, qq, weibo, apple, carrier, store, ads and chat (empty: a desktop has none of them)"
+  "simulated_apple_id_credential||User id and identity token, comma-separated, that the simulated Apple ID sheet answers a successful sign-in with (empty: it cannot answer one)"
   "simulated_platform_answer|success|How the simulated outside apps and services answer a request: success, cancel or error (the WeChat, QQ and Weibo apps also none: no answer at all)"
   "simulated_platform_outbox||Folder the simulated WeChat, QQ and Weibo apps write each message they receive to (tests of the whole app read it), none when empty"
   "wechat_token_exchange_url|https://auth.maker.example/api/wechat/token|Service that exchanges a WeChat login code for the access token (it holds the app secret)"

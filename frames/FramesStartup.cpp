@@ -60,6 +60,27 @@ class StartupFrames : public AppenterFrames {
   FramesStartup::MainControllerFactory makeMain_;
 };
 
+// What the launch screens use of the root container: its view, its secondary
+// page and outside browser, the end of the process and the user agent.
+class RootLaunchEnvironment : public LaunchEnvironment {
+ public:
+  plat::View* rootView() override {
+    auto slider = SliderViewController::sharedSliderController();
+    return slider->isViewLoaded() ? slider->view() : nullptr;
+  }
+  void openInApp(const std::string& url) override { SliderViewController::sharedSliderController()->goToQRVCWithURL(url); }
+  void openOutside(const std::string& url) override {
+    SliderViewController::sharedSliderController()->openUseBrowserWithUrl(url);
+  }
+  void exitProcess() override {
+    if (ViewController::hooks().exitApp)
+      ViewController::hooks().exitApp();
+    else
+      std::exit(0);
+  }
+  std::string userAgent() override { return GetUserAgentObject().getUserAgentString(); }
+};
+
 }  // namespace
 
 void FramesStartup::install(MainControllerFactory makeMain) {
@@ -86,6 +107,8 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   };
   if (!menu.isWeChatInstalled) menu.isWeChatInstalled = [] { return plat::sdk::clients().wechat && plat::sdk::clients().wechat->isInstalled(); };
   if (!menu.isQQInstalled) menu.isQQInstalled = [] { return plat::sdk::clients().qq && plat::sdk::clients().qq->isInstalled(); };
+  if (!menu.isWeiboInstalled)
+    menu.isWeiboInstalled = [] { return plat::sdk::clients().weibo && plat::sdk::clients().weibo->isInstalled(); };
   // A page's share function opens the container's link share panel.
   if (!PageServices::shared().presentSharePanel)
     PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
@@ -105,23 +128,7 @@ void FramesStartup::install(MainControllerFactory makeMain) {
 
 void FramesStartup::installLaunchScreens() {
   SliderViewController::hooks().launchScreens = [](LaunchSequence::Hooks& launch) {
-    LaunchScreens::Environment env;
-    env.rootView = []() -> plat::View* {
-      auto slider = SliderViewController::sharedSliderController();
-      return slider->isViewLoaded() ? slider->view() : nullptr;
-    };
-    env.openInApp = [](const std::string& url) { SliderViewController::sharedSliderController()->goToQRVCWithURL(url); };
-    env.openOutside = [](const std::string& url) {
-      SliderViewController::sharedSliderController()->openUseBrowserWithUrl(url);
-    };
-    env.exitProcess = [] {
-      if (ViewController::hooks().exitApp)
-        ViewController::hooks().exitApp();
-      else
-        std::exit(0);
-    };
-    env.userAgent = [] { return GetUserAgentObject().getUserAgentString(); };
-    LaunchScreens::fill(launch, std::move(env));
+    LaunchScreens::fill(launch, std::make_shared<RootLaunchEnvironment>());
   };
 }
 

@@ -44,8 +44,8 @@ class LeftViewController : public plat::ViewController, public QRCodeDelegate {
         showSharePanel;
     // Presents the system's share sheet from the menu.
     std::function<void(LeftViewController&, const SystemShareItems&)> presentSystemShare;
-    // Whether the WeChat and QQ apps are installed (unset: not installed).
-    std::function<bool()> isWeChatInstalled, isQQInstalled;
+    // Whether the WeChat, QQ and Weibo apps are installed (unset: not installed).
+    std::function<bool()> isWeChatInstalled, isQQInstalled, isWeiboInstalled;
   };
   static Hooks& hooks();
 

@@ -95,7 +95,7 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
   SharePanelOptions options;
   options.weChat = hasId(ReadUrlScheme::getWXID()) && hooks().isWeChatInstalled && hooks().isWeChatInstalled();
   options.qq = hasId(ReadUrlScheme::getQQID()) && hooks().isQQInstalled && hooks().isQQInstalled();
-  options.weibo = hasId(ReadUrlScheme::getWBID());
+  options.weibo = hasId(ReadUrlScheme::getWBID()) && hooks().isWeiboInstalled && hooks().isWeiboInstalled();
   options.browser = GetPlist::isOn("JSControlOpenUrl");
   const std::vector<YItem> items = sharePanelItems(options);
 

@@ -13,53 +13,62 @@
 #include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
-void NativePageRouting::install() {
-  NativePage::Hooks& h = NativePage::hooks();
-  h.tabBarHidden = [](NativePage& page, bool hidden) {
-    if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);
-  };
-  h.tabIndexOfLink = [](NativePage& page, const std::string& link) {
-    std::vector<std::string> tabs;
-    if (GXViewController* bar = GXViewController::of(&page))
-      for (const ButtonDataModel& m : bar->bottomItems()) tabs.push_back(m.btn_url.value_or(""));
-    return PrimitiveTool::numOfPrimitiveWithLink(link, tabs.empty() ? nullptr : &tabs);
-  };
-  h.selectTab = [](NativePage& page, int index) {
-    if (GXViewController* bar = GXViewController::of(&page)) bar->selectedIndex(static_cast<std::size_t>(index));
-  };
-  // The router of the frames decides, the category page included.
-  h.nativePageForLink = [](const std::string& link) -> plat::ViewControllerPtr {
-    std::optional<NativeRoute> route = PrimitiveTool::routeOfLink(link);
-    if (!route) return nullptr;
-    plat::ViewControllerPtr page = makePage(route->kind, route->param);
-    if (auto* native = dynamic_cast<NativePage*>(page.get())) native->setOpeningLink(link);
-    return page;
-  };
-  h.webPageForLink = [](const std::string& link) -> plat::ViewControllerPtr {
-    std::shared_ptr<ViewController> page = MainPageFactory::makeStyledWebPage();
-    page->setBeginUrl(link);
-    page->setLoadUrl(true);
-    return page;
-  };
-  h.toggleSideMenu = [](NativePage& page) {
-    plat::ViewController* vc = page.tabBarController() ? static_cast<plat::ViewController*>(page.tabBarController())
-                                                       : page.parentViewController();
-    for (; vc; vc = vc->parentViewController())
-      if (auto* slider = dynamic_cast<SliderViewController*>(vc)) return slider->showLeftViewController();
-  };
-  h.makeAboutPage = [] { return plat::ViewControllerPtr(AboutViewController::make()); };
-  h.openInBrowser = [](const std::string& url) { ViewController::openInConfiguredBrowser(url); };
-  h.launchImageReady = [] {
-    if (auto slider = SliderViewController::sharedSliderController()) slider->hiddenLunchImageWithResult({});
-  };
-  h.exitApp = [] {
-    if (ViewController::hooks().exitApp)
-      ViewController::hooks().exitApp();
-    else
-      std::exit(0);
-  };
-  h.cleanTrash = [] { ViewController::cleanTrash(); };
+void RoutingPageFrames::tabBarHidden(NativePage& page, bool hidden) {
+  if (GXViewController* tabs = GXViewController::of(&page)) tabs->tabBarHidden(hidden);
 }
+
+int RoutingPageFrames::tabIndexOfLink(NativePage& page, const std::string& link) {
+  std::vector<std::string> tabs;
+  if (GXViewController* bar = GXViewController::of(&page))
+    for (const ButtonDataModel& m : bar->bottomItems()) tabs.push_back(m.btn_url.value_or(""));
+  return PrimitiveTool::numOfPrimitiveWithLink(link, tabs.empty() ? nullptr : &tabs);
+}
+
+void RoutingPageFrames::selectTab(NativePage& page, int index) {
+  if (GXViewController* bar = GXViewController::of(&page)) bar->selectedIndex(static_cast<std::size_t>(index));
+}
+
+// The router of the frames decides, the category page included.
+plat::ViewControllerPtr RoutingPageFrames::nativePageForLink(const std::string& link) {
+  std::optional<NativeRoute> route = PrimitiveTool::routeOfLink(link);
+  if (!route) return nullptr;
+  plat::ViewControllerPtr page = NativePageRouting::makePage(route->kind, route->param);
+  if (auto* native = dynamic_cast<NativePage*>(page.get())) native->setOpeningLink(link);
+  return page;
+}
+
+plat::ViewControllerPtr RoutingPageFrames::webPageForLink(const std::string& link) {
+  std::shared_ptr<ViewController> page = MainPageFactory::makeStyledWebPage();
+  page->setBeginUrl(link);
+  page->setLoadUrl(true);
+  return page;
+}
+
+void RoutingPageFrames::toggleSideMenu(NativePage& page) {
+  plat::ViewController* vc = page.tabBarController() ? static_cast<plat::ViewController*>(page.tabBarController())
+                                                     : page.parentViewController();
+  for (; vc; vc = vc->parentViewController())
+    if (auto* slider = dynamic_cast<SliderViewController*>(vc)) return slider->showLeftViewController();
+}
+
+plat::ViewControllerPtr RoutingPageFrames::makeAboutPage() { return plat::ViewControllerPtr(AboutViewController::make()); }
+
+void RoutingPageFrames::openInBrowser(const std::string& url) { ViewController::openInConfiguredBrowser(url); }
+
+void RoutingPageFrames::launchImageReady() {
+  if (auto slider = SliderViewController::sharedSliderController()) slider->hiddenLunchImageWithResult({});
+}
+
+void RoutingPageFrames::exitApp() {
+  if (ViewController::hooks().exitApp)
+    ViewController::hooks().exitApp();
+  else
+    std::exit(0);
+}
+
+void RoutingPageFrames::cleanTrash() { ViewController::cleanTrash(); }
+
+void NativePageRouting::install() { NativePage::setFrames(std::make_shared<RoutingPageFrames>()); }
 
 std::vector<std::string> NativePageRouting::tabUrls() {
   std::vector<std::string> urls;

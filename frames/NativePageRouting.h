@@ -8,13 +8,31 @@
 #include <vector>
 
 #include "frames/PrimitiveTool.h"
+#include "pages/NativePage.h"
 #include "platform/ui/ViewController.h"
 
 class PWKWebView;
 
+// The frames' side of the native pages: the tab bar, the router, web and about
+// pages, the side menu, the configured browser, the launch image and the process.
+class RoutingPageFrames : public NativePageFrames {
+ public:
+  void tabBarHidden(NativePage& page, bool hidden) override;
+  int tabIndexOfLink(NativePage& page, const std::string& link) override;
+  void selectTab(NativePage& page, int index) override;
+  plat::ViewControllerPtr nativePageForLink(const std::string& link) override;
+  plat::ViewControllerPtr webPageForLink(const std::string& link) override;
+  void toggleSideMenu(NativePage& page) override;
+  plat::ViewControllerPtr makeAboutPage() override;
+  void openInBrowser(const std::string& url) override;
+  void launchImageReady() override;
+  void exitApp() override;
+  void cleanTrash() override;
+};
+
 class NativePageRouting {
  public:
-  // Sets the web container's native-page hook.
+  // Hands the native pages their frames (RoutingPageFrames).
   static void install();
   // True when the link is a native page (the container then cancels its load).
   static bool openNativePage(PWKWebView& container, const std::string& link);

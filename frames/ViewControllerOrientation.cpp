@@ -2,6 +2,7 @@
 // pop-up lists' insets and the page's top and bottom after the interface
 // turned, and after a page hid or showed the status bar.
 #include "base/NotchScreen.h"
+#include "frames/GXViewController.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Screen.h"
@@ -30,7 +31,12 @@ void ViewController::layBottomInsets(double homeIndicator) {
 
 bool ViewController::tabBarViewShown() const {
   plat::TabBarController* tabs = tabBarController();
-  plat::View* bar = tabs ? tabs->tabBar() : nullptr;
+  // The app's tab bar draws its own bar view; the platform's bar stays hidden under it.
+  const plat::View* bar = nullptr;
+  if (auto* gx = dynamic_cast<GXViewController*>(tabs))
+    bar = gx->tabBarView();
+  else if (tabs)
+    bar = tabs->tabBar();
   return bar && !bar->isHidden();
 }
 

@@ -151,7 +151,7 @@ void BHCategoryRightCollectionView::getDataListApiUrl2() {
             if (self->dataArray_.empty() && cache && blocks::text((*cache)[kCacheLinkKey]) == link)
               self->updateDataWithDic(*cache);
           }
-          if (NativePage::hooks().launchImageReady) NativePage::hooks().launchImageReady();
+          if (NativePageFrames* f = NativePage::frames()) f->launchImageReady();
           if (self) self->hiddenHUDImage();
         });
       });

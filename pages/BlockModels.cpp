@@ -209,7 +209,8 @@ void BlockBuilders::dealBlock(const Value& block, std::vector<BlockEntry>& out) 
   if (!block.isDictionary()) return;
   const Value& typeValue = block["type"];
   if (!typeValue.isString()) return;
-  const std::string& type = typeValue.asString();
+  // Compared as a view: most comparisons end at the length.
+  const std::string_view type = typeValue.asString();
   if (type == "banner") {
     out.push_back(entry("PageScrollModel", PageScrollModel::from(block)));
   } else if (type == "gongge") {
@@ -245,7 +246,7 @@ void BlockBuilders::dealBlock(const Value& block, std::vector<BlockEntry>& out) 
       out.push_back(entry("GoodsListImgModel1", std::move(m)));
     }
   } else if (type == "goodslistimgup_subleft" || type == "goodslistimgup_subright") {
-    goodsListUp(block, type, out);
+    goodsListUp(block, typeValue.asString(), out);
   } else if (type == "imgrow") {
     imgRow(block, out);
   } else if (type == "twotext") {
@@ -263,5 +264,6 @@ TwoTextModel BlockBuilders::twoTextRow(const Value& item) {
 
 void BlockBuilders::dealDataWithArray(const Value& blocks, std::vector<BlockEntry>& out) {
   if (!blocks.isArray()) return;
+  out.reserve(out.size() + blocks.size());  // at least one entry a block, mostly
   for (const Value& block : blocks.asArray()) dealBlock(block, out);
 }

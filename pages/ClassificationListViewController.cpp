@@ -28,7 +28,7 @@ void ClassificationListViewController::setupSubviews() {
   // No category: nothing to show, and the start image may go.
   leftView_->EmptyListBlock = [weak] {
     if (auto self = weak.lock()) self->rightView_->clearCategory();
-    if (hooks().launchImageReady) hooks().launchImageReady();
+    if (NativePageFrames* f = frames()) f->launchImageReady();
   };
   view()->addSubview(leftView_);
 

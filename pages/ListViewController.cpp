@@ -103,7 +103,7 @@ void ListViewController::getData() {
             self->page_ = page - 1;
           }
         }
-        if (NativePage::hooks().launchImageReady) NativePage::hooks().launchImageReady();
+        if (NativePageFrames* f = NativePage::frames()) f->launchImageReady();
         if (self) self->hiddenHUDImage();
       });
 }

@@ -96,7 +96,7 @@ void MainViewController::getData() {
           if (!current()) return;
           auto self = weak.lock();
           if (!self) {
-            if (NativePage::hooks().launchImageReady) NativePage::hooks().launchImageReady();
+            if (NativePageFrames* f = NativePage::frames()) f->launchImageReady();
             return;
           }
           self->updateDataWithDic(DictionaryExtras::readDicFromFile(kCacheFile).value_or(plat::Value()));
@@ -110,7 +110,7 @@ void MainViewController::getData() {
 void MainViewController::finishLoading() {
   if (reportedReady_) return;
   reportedReady_ = true;
-  if (hooks().launchImageReady) hooks().launchImageReady();
+  if (NativePageFrames* f = frames()) f->launchImageReady();
 }
 
 void MainViewController::reload() {

@@ -60,10 +60,16 @@ const NativePageKeys& NativePageKeys::linkage() {
   return k;
 }
 
-NativePage::Hooks& NativePage::hooks() {
-  static Hooks h;
-  return h;
+namespace {
+std::shared_ptr<NativePageFrames>& framesSlot() {
+  static std::shared_ptr<NativePageFrames> frames;
+  return frames;
 }
+}  // namespace
+
+NativePageFrames* NativePage::frames() { return framesSlot().get(); }
+
+void NativePage::setFrames(std::shared_ptr<NativePageFrames> frames) { framesSlot() = std::move(frames); }
 
 NativePage::NativePage(std::string pageKind, const NativePageKeys& keys) : pageKind_(std::move(pageKind)), keys_(keys) {}
 
@@ -167,8 +173,8 @@ void NativePage::layoutContent() {
 void NativePage::viewWillAppear(bool animated) {
   plat::ViewController::viewWillAppear(animated);
   layoutContent();
-  if (!tabBarController() || !hooks().tabBarHidden) return;
-  hooks().tabBarHidden(*this, !isTabItemVC());
+  if (!tabBarController() || !frames()) return;
+  frames()->tabBarHidden(*this, !isTabItemVC());
 }
 
 bool NativePage::isTabItemVC() const {
@@ -224,18 +230,18 @@ void NativePage::showAlert(const std::string& title, const std::string& message,
 
 void NativePage::openLeftMenu() {
   if (!GetPlist::isOn("is_left_menu")) return showAlert("提示", "没有开启展示左栏功能");
-  if (hooks().toggleSideMenu) hooks().toggleSideMenu(*this);
+  if (NativePageFrames* f = frames()) f->toggleSideMenu(*this);
 }
 
 void NativePage::gotoAbout() {
   plat::NavigationController* nav = navigationController();
-  if (nav && hooks().makeAboutPage) nav->pushViewController(hooks().makeAboutPage(), true);
+  if (nav && frames()) nav->pushViewController(frames()->makeAboutPage(), true);
 }
 
 void NativePage::openURLWithBrowser() {
   if (!GetPlist::isOn("JSControlOpenUrl")) return showAlert("提示", "没有开启浏览器打开地址功能");
   // The address that opened the page (a configured pattern may hold "*").
-  if (hooks().openInBrowser) hooks().openInBrowser(openingLink_);
+  if (NativePageFrames* f = frames()) f->openInBrowser(openingLink_);
 }
 
 void NativePage::scanQRCode() {
@@ -298,7 +304,7 @@ std::string NativePage::appendQuery(const std::string& address, const std::strin
 void NativePage::jumpWithLink(const std::string& link) {
   // An empty link opens nothing (on the member page too).
   if (link.empty()) return;
-  const int tab = hooks().tabIndexOfLink ? hooks().tabIndexOfLink(*this, link) : kNoTab;
+  const int tab = frames() ? frames()->tabIndexOfLink(*this, link) : kNoTab;
   if (tab == kNoTab)
     pushVCWithLink(link);
   else
@@ -306,7 +312,7 @@ void NativePage::jumpWithLink(const std::string& link) {
 }
 
 void NativePage::jumpTabNum(int index) {
-  if (hooks().selectTab) hooks().selectTab(*this, index);
+  if (NativePageFrames* f = frames()) f->selectTab(*this, index);
   if (!isTabItemVC())
     if (plat::NavigationController* nav = navigationController()) nav->popToRootViewController(true);
 }
@@ -314,7 +320,7 @@ void NativePage::jumpTabNum(int index) {
 void NativePage::pushVCWithLink(const std::string& link) {
   plat::NavigationController* nav = navigationController();
   if (!nav) return;
-  if (plat::ViewControllerPtr page = hooks().nativePageForLink ? hooks().nativePageForLink(link) : nullptr) {
+  if (plat::ViewControllerPtr page = frames() ? frames()->nativePageForLink(link) : nullptr) {
     nav->pushViewController(std::move(page), true);
     return;
   }
@@ -323,7 +329,7 @@ void NativePage::pushVCWithLink(const std::string& link) {
     plat::logf("NativePage: \"%s\" is no web address; nothing opens", link.c_str());
     return;
   }
-  if (plat::ViewControllerPtr web = hooks().webPageForLink ? hooks().webPageForLink(link) : nullptr)
+  if (plat::ViewControllerPtr web = frames() ? frames()->webPageForLink(link) : nullptr)
     nav->pushViewController(std::move(web), true);
 }
 
@@ -355,7 +361,7 @@ void NativePage::showCloseAppConfirmation() {
   auto alert = plat::AlertController::make("提醒", "是否关闭应用");
   alert->addAction({"取消", plat::AlertActionStyle::Cancel, {}});
   alert->addAction({"确定", plat::AlertActionStyle::Default, [](const plat::AlertAction&) {
-                      if (hooks().exitApp) hooks().exitApp();
+                      if (NativePageFrames* f = frames()) f->exitApp();
                     }});
   alert->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
   presentViewController(alert, true);
@@ -413,5 +419,5 @@ void NativePage::hiddenHUDImage() {
 }
 
 void NativePage::cleanTrash() {
-  if (hooks().cleanTrash) hooks().cleanTrash();
+  if (NativePageFrames* f = frames()) f->cleanTrash();
 }

@@ -5,8 +5,8 @@
 // the side-menu, about, browser, scan and cache actions; and the routing of the
 // links that the content opens. What differs between the pages is one row of
 // `NativePageKeys`. Work that belongs to the frames above (the tab bar, the
-// side menu, the router, web pages, the about page) runs through hooks that the
-// frames install.
+// side menu, the router, web pages, the about page) runs through the interface that
+// the frames implement (NativePageFrames).
 #pragma once
 
 #include <functional>
@@ -44,33 +44,42 @@ struct NativePageKeys {
   static const NativePageKeys& linkage();
 };
 
+class NativePage;
+
+// Work of the frames above that a page runs. The frames implement it and hand it
+// down at start-up (NativePage::setFrames).
+class NativePageFrames {
+ public:
+  virtual ~NativePageFrames() = default;
+  // Hides or shows the tab bar of the tab bar controller the page is in.
+  virtual void tabBarHidden(NativePage& page, bool hidden) = 0;
+  // The position of the tab that shows the link, or 999.
+  virtual int tabIndexOfLink(NativePage& page, const std::string& link) = 0;
+  // Acts as if the tab's button were tapped.
+  virtual void selectTab(NativePage& page, int index) = 0;
+  // The native page a link opens (with its parameter), or none.
+  virtual plat::ViewControllerPtr nativePageForLink(const std::string& link) = 0;
+  // The web page controller that loads the link.
+  virtual plat::ViewControllerPtr webPageForLink(const std::string& link) = 0;
+  // Toggles the root container's side menu.
+  virtual void toggleSideMenu(NativePage& page) = 0;
+  virtual plat::ViewControllerPtr makeAboutPage() = 0;
+  // Opens the address in the configured browser.
+  virtual void openInBrowser(const std::string& url) = 0;
+  // The page's content is ready: the start image may go.
+  virtual void launchImageReady() = 0;
+  // Ends the process (the close-app confirmation).
+  virtual void exitApp() = 0;
+  // Removes the web engine's data folders.
+  virtual void cleanTrash() = 0;
+};
+
 class NativePage : public plat::ViewController, public NavViewDelegate, public QRCodeDelegate {
  public:
-  // Work of the frames that a page runs; unset does nothing.
-  struct Hooks {
-    // Hides or shows the tab bar of the tab bar controller the page is in.
-    std::function<void(NativePage&, bool hidden)> tabBarHidden;
-    // The position of the tab that shows the link, or 999.
-    std::function<int(NativePage&, const std::string& link)> tabIndexOfLink;
-    // Acts as if the tab's button were tapped.
-    std::function<void(NativePage&, int index)> selectTab;
-    // The native page a link opens (with its parameter), or none.
-    std::function<plat::ViewControllerPtr(const std::string& link)> nativePageForLink;
-    // The web page controller that loads the link.
-    std::function<plat::ViewControllerPtr(const std::string& link)> webPageForLink;
-    // Toggles the root container's side menu.
-    std::function<void(NativePage&)> toggleSideMenu;
-    std::function<plat::ViewControllerPtr()> makeAboutPage;
-    // Opens the address in the configured browser.
-    std::function<void(const std::string& url)> openInBrowser;
-    // The page's content is ready: the start image may go.
-    std::function<void()> launchImageReady;
-    // Ends the process (the close-app confirmation).
-    std::function<void()> exitApp;
-    // Removes the web engine's data folders.
-    std::function<void()> cleanTrash;
-  };
-  static Hooks& hooks();
+  // The frames of the process (none until they hand theirs down); without
+  // frames the work they own does nothing.
+  static NativePageFrames* frames();
+  static void setFrames(std::shared_ptr<NativePageFrames> frames);
 
   static constexpr int kNoTab = 999;
 

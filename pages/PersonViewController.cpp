@@ -92,7 +92,7 @@ void PersonViewController::getUserData() {
             self->endRefreshing();
             self->updateDataWithDic(DictionaryExtras::readDicFromFile(kCacheFile).value_or(plat::Value()));
           }
-          if (NativePage::hooks().launchImageReady) NativePage::hooks().launchImageReady();
+          if (NativePageFrames* f = NativePage::frames()) f->launchImageReady();
           if (self) self->hiddenHUDImage();
         });
       });

@@ -1,17 +1,19 @@
 // What the launch screens need of the frames around them: the root container's
 // view, its secondary page and outside browser, the end of the process and the
-// web view's user agent. Unset members do nothing.
+// web view's user agent. The frames implement it and hand it to the launch
+// screens of each run; without one the screens show and open nothing.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/ui/View.h"
 
-struct LaunchEnvironment {
-  std::function<plat::View*()> rootView;                    // the root container's view
-  std::function<void(const std::string& url)> openInApp;    // the secondary page
-  std::function<void(const std::string& url)> openOutside;  // the outside browser
-  std::function<void()> exitProcess;                        // ends the process with 0
-  std::function<std::string()> userAgent;                   // the web view's user agent
+class LaunchEnvironment {
+ public:
+  virtual ~LaunchEnvironment() = default;
+  virtual plat::View* rootView() = 0;                       // the root container's view
+  virtual void openInApp(const std::string& url) = 0;       // the secondary page
+  virtual void openOutside(const std::string& url) = 0;     // the outside browser
+  virtual void exitProcess() = 0;                           // ends the process with 0
+  virtual std::string userAgent() = 0;                      // the web view's user agent
 };

@@ -15,7 +15,7 @@
 
 class LaunchScreens {
  public:
-  using Environment = LaunchEnvironment;
+  using Environment = std::shared_ptr<LaunchEnvironment>;
 
   explicit LaunchScreens(Environment environment);
 

@@ -14,7 +14,7 @@ void PrivacyStatement::alertPrivacyView() {
   if (!GetPlist::isOn("everyPrivacyStatement") && plat::UserDefaults::standard().boolForKey("standardEveryPrivacyStatement"))
     return;
   if (pViewCount_ == 1) return;
-  plat::View* root = env_.rootView ? env_.rootView() : nullptr;
+  plat::View* root = env_ ? env_->rootView() : nullptr;
   if (!root) return;
   pViewCount_ = 1;
   const plat::Rect screen = plat::Screen::main().bounds();
@@ -62,18 +62,18 @@ void PrivacyStatement::openClause(const char* key) {
   std::erase(url, ' ');
   if (url.empty() || url == std::string("_") + key) return;
   if (GetPlist::isOn("browserOpenPrivacy")) {
-    if (env_.openOutside) env_.openOutside(url);
-  } else if (env_.openInApp) {
-    env_.openInApp(url);
+    if (env_) env_->openOutside(url);
+  } else if (env_) {
+    env_->openInApp(url);
   }
 }
 
 void PrivacyStatement::exitApplication() {
-  plat::View* root = env_.rootView ? env_.rootView() : nullptr;
+  plat::View* root = env_ ? env_->rootView() : nullptr;
   plat::Window* window = root ? root->window() : nullptr;
-  auto exit = env_.exitProcess;
+  std::shared_ptr<LaunchEnvironment> exit = env_;
   if (!window) {
-    if (exit) exit();
+    if (exit) exit->exitProcess();
     return;
   }
   const plat::Rect f = window->frame();
@@ -84,6 +84,6 @@ void PrivacyStatement::exitApplication() {
         window->setFrame(plat::Rect(0, -f.height(), f.width(), f.height()));
       },
       [exit](bool) {
-        if (exit) exit();
+        if (exit) exit->exitProcess();
       });
 }

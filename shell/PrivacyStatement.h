@@ -14,7 +14,7 @@
 
 class PrivacyStatement : public std::enable_shared_from_this<PrivacyStatement> {
  public:
-  using Environment = LaunchEnvironment;
+  using Environment = std::shared_ptr<LaunchEnvironment>;
   static constexpr double kExitDuration = 0.8;
 
   explicit PrivacyStatement(Environment environment) : env_(std::move(environment)) {}

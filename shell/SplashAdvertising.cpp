@@ -386,7 +386,7 @@ void SplashAdvertising::stopAdvVideoPlay() {
 
 void SplashAdvertising::openAdLink(const std::string& url) {
   if (GetPlist::enumText("selectOpenAdlink") == "1") {
-    if (plat::canOpenExternalUrl(url) && env_.openOutside) env_.openOutside(url);
+    if (plat::canOpenExternalUrl(url) && env_) env_->openOutside(url);
     return;
   }
   // The link loads in a page that carries the bridge: web addresses only.
@@ -513,7 +513,7 @@ std::string SplashAdvertising::getADData() const {
   d["sw"] = sw;
   d["sh"] = sh;
   d["adt"] = "2";
-  d["ua"] = env_.userAgent ? env_.userAgent() : std::string();
+  d["ua"] = env_ ? env_->userAgent() : std::string();
   return dataTOjsonString(d);
 }
 
@@ -567,7 +567,7 @@ void SplashAdvertising::apiADViewCallbackWithArray(const plat::Value& urls) {
   for (const plat::Value& u : urls.asArray()) {
     const std::string url = ConfigValue::enumText(u);
     DataRequest request;
-    if (env_.userAgent) request.setUserAgent(env_.userAgent());
+    if (env_) request.setUserAgent(env_->userAgent());
     request.PostForUrl(
         url, plat::Value(), [url](const RequestOperation*, const plat::Value&) { plat::logf("api广告回调成功===%s", url.c_str()); },
         [url](const RequestOperation*, const plat::HttpError&) { plat::logf("api广告回调失败===%s", url.c_str()); });

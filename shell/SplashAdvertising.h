@@ -28,7 +28,7 @@ class SplashAdvertising : public std::enable_shared_from_this<SplashAdvertising>
   static constexpr const char* kVideoFileName = "pelkwebappVideo.mp4";
 
   // Of it the ads use the user agent (the API ad's tracking posts) and the outside browser.
-  using Environment = LaunchEnvironment;
+  using Environment = std::shared_ptr<LaunchEnvironment>;
 
   explicit SplashAdvertising(Environment environment);
   ~SplashAdvertising();

@@ -118,9 +118,10 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
       h->jsCtrlNavRightBtnFun(text(r.message, "funcNum").value_or(""), text(r.message, "buttonImage").value_or(""),
                               flag(r.message, "forever"));
   });
-  // "hidden" true hides the bar, here and in the payload.
+  // The row's "hidden" is inverted wherever it is used: true shows the bar,
+  // false or absent hides it (the app, the root's choices and the payload).
   d.registerAction("setStatusBarHidden", [](const BridgeRequest& r) {
-    const bool hidden = flag(r.message, "hidden");
+    const bool hidden = !flag(r.message, "hidden");
     setApplicationStatusBarHidden(hidden);
     if (flag(r.message, "forever")) root().setSBarHidden(hidden);
     root().setCurrentSBarHidden(hidden);

@@ -68,7 +68,8 @@ SharePanelOptions PWKWebView::panelOptions() {
   SharePanelOptions o;
   o.weChat = hasId(ReadUrlScheme::getWXID()) && c.wechat && c.wechat->isInstalled();
   o.qq = hasId(ReadUrlScheme::getQQID()) && c.qq && c.qq->isInstalled();
-  o.weibo = hasId(ReadUrlScheme::getWBID());
+  // A post to Weibo needs its app too: without it nothing would carry the post.
+  o.weibo = hasId(ReadUrlScheme::getWBID()) && c.weibo && c.weibo->isInstalled();
   o.browser = GetPlist::isOn("JSControlOpenUrl");
   o.link = true;
   return o;

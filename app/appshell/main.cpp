@@ -38,6 +38,7 @@
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/GioNetworkMonitor.h"
+#include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenCapture.h"
 #include "shell/Appenter.h"
@@ -121,6 +122,7 @@ std::optional<std::string> parse(int argc, char** argv, Options& o) {
     }
   }
   if (!o.screenshot.empty() && !o.exitAfter) return "--screenshot needs --exit-after";
+  if (auto error = plat::sdk::simulatedAppsError(plat::BuildSettings::get("simulated_platform_apps"))) return error;
   return std::nullopt;
 }
 
@@ -138,6 +140,8 @@ std::string installedBundle() {
 int main(int argc, char** argv) {
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
+  // The outside clients of this build's settings: absent but for the simulated ones named.
+  plat::sdk::installClients(plat::sdk::SdkClients::forBuild());
   // Addresses and requests need the HTTP library soon after the toolkit starts.
   std::jthread httpLibrary = plat::preloadCurlLibrary();
   if (o.bundle == APPSHELL_DEFAULT_BUNDLE && !std::filesystem::exists(o.bundle)) {

@@ -2,10 +2,14 @@
  * the given size holding one WebKitGTK 6.0 web view with default settings, at
  * the given address. Pages post {callbackMethod: NAME, ...} to the script
  * message handler "bench"; each post is answered by evaluating NAME("1") in the
- * page, the least a native answer can do. It runs until killed.
+ * page, the least a native answer can do. It runs until killed. With
+ * --app-renderers it makes appshell's renderer choice first: where the machine
+ * has no GPU render node, GTK's cairo renderer and no DMA-BUF renderer for the
+ * pages (a choice already in the environment is kept).
  *
- *   bare_webview URL [WIDTH HEIGHT]
+ *   bare_webview [--app-renderers] URL [WIDTH HEIGHT]
  */
+#include <dirent.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -27,9 +31,26 @@ static void on_message(WebKitUserContentManager *manager, JSCValue *message, gpo
   if (callback) g_object_unref(callback);
 }
 
+static int has_render_node(void) {
+  DIR *dri = opendir("/dev/dri");
+  if (!dri) return 0;
+  int found = 0;
+  for (struct dirent *e; !found && (e = readdir(dri));) found = strncmp(e->d_name, "renderD", 7) == 0;
+  closedir(dri);
+  return found;
+}
+
 int main(int argc, char **argv) {
+  if (argc > 1 && strcmp(argv[1], "--app-renderers") == 0) {
+    if (!has_render_node()) {
+      g_setenv("GSK_RENDERER", "cairo", FALSE);
+      g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    }
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    fprintf(stderr, "usage: %s URL [WIDTH HEIGHT]\n", argv[0]);
+    fprintf(stderr, "usage: %s [--app-renderers] URL [WIDTH HEIGHT]\n", argv[0]);
     return 2;
   }
   int width = argc > 3 ? atoi(argv[2]) : 375, height = argc > 3 ? atoi(argv[3]) : 667;

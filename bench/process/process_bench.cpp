@@ -1,6 +1,8 @@
 // The whole-process benchmark: appshell against a bare web view window of our
-// own (bare_webview), launched in turn on the same X display against the same
-// local page, with the figures of each and their ratio:
+// own (bare_webview), once with GTK's and the engine's default renderers and
+// once with the renderer choice that appshell makes, launched in turn on the
+// same X display against the same local page, with the figures of each and
+// appshell's ratios to both bare windows:
 //   - spawn to the page's DOMContentLoaded, over every launch;
 //   - the bridge round trip of a small message (median, p95, p99), timed in
 //     the page with performance.now() on a cross-origin-isolated page;
@@ -275,15 +277,18 @@ struct Figures {
   }
 };
 
-void row(const char* name, const char* unit, const std::vector<double>& shells, double bare) {
+// One figure: each build's value, each bare window's, then each build's ratio
+// to each bare window.
+void row(const char* name, const char* unit, const std::vector<double>& shells, const std::vector<double>& bares) {
   std::printf("| %-46s |", name);
   for (double v : shells) std::printf(" %10.3f %-4s |", v, unit);
-  std::printf(" %10.3f %-4s |", bare, unit);
-  for (double v : shells) {
-    char ratio[16] = "-";
-    if (bare > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", v / bare);
-    std::printf(" %7s |", ratio);
-  }
+  for (double v : bares) std::printf(" %10.3f %-4s |", v, unit);
+  for (double bare : bares)
+    for (double v : shells) {
+      char ratio[16] = "-";
+      if (bare > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", v / bare);
+      std::printf(" %9s |", ratio);
+    }
   std::printf("\n");
 }
 
@@ -327,7 +332,14 @@ int main(int argc, char** argv) {
                         tmp.path() + "/shell" + std::to_string(i) + ".log",
                         {}});
   }
-  subjects.push_back({"bare web view", {BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"}, tmp.path() + "/bare.log", {}});
+  // The bare windows last: GTK's defaults, then appshell's renderer choice.
+  const std::size_t shells = subjects.size();
+  subjects.push_back(
+      {"bare, defaults", {BARE_WEBVIEW_EXE, server.url("bare"), "375", "667"}, tmp.path() + "/bare.log", {}});
+  subjects.push_back({"bare, app's rdr",
+                      {BARE_WEBVIEW_EXE, "--app-renderers", server.url("bare"), "375", "667"},
+                      tmp.path() + "/bare-app-renderers.log",
+                      {}});
 
   // One launch of each first: files, caches and the first run's steps.
   std::fprintf(stderr, "warming up\n");
@@ -352,16 +364,20 @@ int main(int argc, char** argv) {
     std::printf("appshell %zu: %s\n", i + 1, appshells[i].c_str());
   std::printf("\n| %-46s |", "figure");
   for (const Subject& s : subjects) std::printf(" %15s |", s.name.c_str());
-  for (std::size_t i = 0; i < appshells.size(); ++i) std::printf(" %7s |", appshells.size() == 1 ? "ratio" : ("ratio " + std::to_string(i + 1)).c_str());
+  for (const char* bare : {"defaults", "app's"})
+    for (std::size_t i = 0; i < shells; ++i) {
+      const std::string head = std::string("x ") + bare + (shells == 1 ? "" : " " + std::to_string(i + 1));
+      std::printf(" %9s |", head.c_str());
+    }
   std::printf("\n|%s|", std::string(48, '-').c_str());
   for (std::size_t i = 0; i < subjects.size(); ++i) std::printf("%s|", std::string(17, '-').c_str());
-  for (std::size_t i = 0; i < appshells.size(); ++i) std::printf("%s|", std::string(9, '-').c_str());
+  for (std::size_t i = 0; i < 2 * shells; ++i) std::printf("%s|", std::string(11, '-').c_str());
   std::printf("\n");
-  const Subject& bare = subjects.back();
   auto figure = [&](const char* name, const char* unit, std::vector<double> Figures::*field, double q) {
-    std::vector<double> shells;
-    for (std::size_t i = 0; i + 1 < subjects.size(); ++i) shells.push_back(quantile(subjects[i].figures.*field, q));
-    row(name, unit, shells, quantile(bare.figures.*field, q));
+    std::vector<double> builds, bares;
+    for (std::size_t i = 0; i < subjects.size(); ++i)
+      (i < shells ? builds : bares).push_back(quantile(subjects[i].figures.*field, q));
+    row(name, unit, builds, bares);
   };
   if (idleSeconds > 0) {
     figure("idle CPU of the UI process after load", "%", &Figures::idle, 0.5);

@@ -2,8 +2,12 @@
 
 #include <plist/plist.h>
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <locale.h>
 #include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -508,10 +512,13 @@ Value::Dictionary& Value::mutableDictionary() {
 
 const Value& Value::operator[](std::string_view key) const {
   if (auto p = std::get_if<Dictionary>(&v_)) {
-    // Keys were made valid text when they went in; a lookup finds them the same way.
-    if (!isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
     auto it = p->find(key);
     if (it != p->end()) return it->second;
+    // Keys were made valid text when they went in: a key that is none can only
+    // be found the same way. (Most keys are short ASCII names.)
+    bool plain = true;  // ASCII without NUL
+    for (const char c : key) plain &= static_cast<signed char>(c) > 0;
+    if (!plain && !isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
   }
   return null();
 }
@@ -600,96 +607,368 @@ std::string Value::toBinaryPlist() const {
   return out;
 }
 
+// Values made of texts already known to be valid, without checking them again.
+struct ValueOfValidText {
+  static Value text(std::string s) {
+    Value v;
+    v.v_ = std::move(s);
+    return v;
+  }
+  static Value dictionary(Value::Dictionary d) {
+    Value v;
+    v.v_ = std::move(d);
+    return v;
+  }
+};
+
 namespace {
 
-// Builds the value while the text is read, without a document in between;
-// refuses nesting beyond the limit.
-class JsonBuilder : public nlohmann::json_sax<nlohmann::json> {
+// A JSON text (RFC 8259, as JSON.parse reads it, after an optional UTF-8 byte
+// order mark) read straight into a value in one pass. Runs of plain text in
+// strings are found eight bytes at a time and copied whole, since page
+// messages and replies carry long texts. Whole numbers are integers when they
+// fit in 64 bits, other numbers reals; a later duplicate key wins.
+class JsonReader {
  public:
-  using number_integer_t = nlohmann::json::number_integer_t;
-  using number_unsigned_t = nlohmann::json::number_unsigned_t;
-  using number_float_t = nlohmann::json::number_float_t;
-  using string_t = nlohmann::json::string_t;
-  using binary_t = nlohmann::json::binary_t;
+  enum class Status { Ok, Invalid, TooDeep };
+  JsonReader(std::string_view text, JsonSurrogates surrogates)
+      : p_(text.data()), end_(text.data() + text.size()), surrogates_(surrogates) {}
 
-  bool null() override { return put(Value()); }
-  bool boolean(bool v) override { return put(Value(v)); }
-  bool number_integer(number_integer_t v) override { return put(Value(static_cast<std::int64_t>(v))); }
-  bool number_unsigned(number_unsigned_t v) override {
-    if (v > static_cast<std::uint64_t>(INT64_MAX)) return put(Value(static_cast<double>(v)));
-    return put(Value(static_cast<std::int64_t>(v)));
+  Status read(Value& out) {
+    if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+    skipSpace();
+    if (!value(out, 0)) return status_;
+    skipSpace();
+    return p_ == end_ ? Status::Ok : Status::Invalid;
   }
-  bool number_float(number_float_t v, const string_t&) override { return put(Value(static_cast<double>(v))); }
-  bool string(string_t& v) override { return put(Value(std::move(v))); }
-  bool binary(binary_t& v) override { return put(Value(Bytes(v.begin(), v.end()))); }
-  bool start_object(std::size_t) override { return open(Value::dictionary()); }
-  bool key(string_t& k) override {
-    keys_.back() = toValidText(std::move(k));
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t n) override {
-    Value a = Value::array();
-    if (n != static_cast<std::size_t>(-1)) a.mutableArray().reserve(n);
-    return open(std::move(a));
-  }
-  bool end_array() override { return close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    failed_ = true;
-    return false;
-  }
-
-  bool tooDeep() const { return tooDeep_; }
-  bool failed() const { return failed_; }
-  Value& result() { return root_; }
 
  private:
-  bool put(Value v) {
-    if (stack_.empty()) {
-      root_ = std::move(v);
-    } else if (stack_.back().isArray()) {
-      stack_.back().mutableArray().push_back(std::move(v));
-    } else {
-      stack_.back().mutableDictionary().insert_or_assign(std::move(keys_.back()), std::move(v));
-    }
-    return true;
+  bool fail(Status s = Status::Invalid) {
+    status_ = s;
+    return false;
   }
-  bool open(Value container) {
-    // As deep as a document nested kMaxDepth levels below its top.
-    if (static_cast<int>(stack_.size()) > kMaxDepth) {
-      tooDeep_ = true;
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
       return false;
-    }
-    stack_.push_back(std::move(container));
-    keys_.emplace_back();
+    p_ += word.size();
     return true;
   }
-  bool close() {
-    Value done = std::move(stack_.back());
-    stack_.pop_back();
-    keys_.pop_back();
-    return put(std::move(done));
+
+  // `depth`: the arrays and objects this value is inside.
+  bool value(Value& out, int depth) {
+    if (p_ == end_) return fail();
+    switch (*p_) {
+      case '{': return object(out, depth);
+      case '[': return array(out, depth);
+      case '"': {
+        std::string s;
+        if (!string(s)) return false;
+        out = validText(std::move(s));
+        return true;
+      }
+      case 't':
+        if (!literal("true")) return fail();
+        out = Value(true);
+        return true;
+      case 'f':
+        if (!literal("false")) return fail();
+        out = Value(false);
+        return true;
+      case 'n':
+        if (!literal("null")) return fail();
+        out = Value();
+        return true;
+      default: return number(out);
+    }
   }
-  std::vector<Value> stack_;
-  std::vector<std::string> keys_;
-  Value root_;
-  bool tooDeep_ = false, failed_ = false;
+
+  bool array(Value& out, int depth) {
+    if (depth > kMaxDepth) return fail(Status::TooDeep);
+    ++p_;
+    Value::Array items;
+    skipSpace();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      out = Value(std::move(items));
+      return true;
+    }
+    for (;;) {
+      skipSpace();
+      items.emplace_back();
+      if (!value(items.back(), depth + 1)) return false;
+      skipSpace();
+      if (p_ == end_) return fail();
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return fail();
+      ++p_;
+      out = Value(std::move(items));
+      return true;
+    }
+  }
+
+  bool object(Value& out, int depth) {
+    if (depth > kMaxDepth) return fail(Status::TooDeep);
+    ++p_;
+    Value::Dictionary entries;
+    skipSpace();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      out = ValueOfValidText::dictionary(std::move(entries));
+      return true;
+    }
+    for (;;) {
+      skipSpace();
+      std::string key;
+      if (p_ == end_ || *p_ != '"' || !string(key)) return fail();
+      skipSpace();
+      if (p_ == end_ || *p_ != ':') return fail();
+      ++p_;
+      skipSpace();
+      // Read in place; a later duplicate key replaces the earlier value.
+      Value& item = entries.try_emplace(nul_ ? toValidText(std::move(key)) : std::move(key)).first->second;
+      if (!value(item, depth + 1)) return false;
+      skipSpace();
+      if (p_ == end_) return fail();
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return fail();
+      ++p_;
+      out = ValueOfValidText::dictionary(std::move(entries));
+      return true;
+    }
+  }
+
+  // A string as read: valid UTF-8, but an escaped NUL makes it no valid text.
+  Value validText(std::string s) { return nul_ ? Value(std::move(s)) : ValueOfValidText::text(std::move(s)); }
+
+  // True when any of the eight bytes is a quote, a backslash, a control
+  // character or not ASCII: the bytes a string's plain run stops at.
+  static bool special(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto zeroByte = [&](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    return ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) |
+           (w & kHigh);
+  }
+
+  int hex4() {
+    if (end_ - p_ < 4) return -1;
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = p_[i];
+      v <<= 4;
+      if (c >= '0' && c <= '9')
+        v |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        v |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        v |= c - 'A' + 10;
+      else
+        return -1;
+    }
+    p_ += 4;
+    return v;
+  }
+
+  static void appendUtf8(std::string& s, std::uint32_t cp) {
+    if (cp < 0x80) {
+      s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      s += static_cast<char>(0xF0 | (cp >> 18));
+      s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // After a backslash and "u": one escaped code point, or a pair of them.
+  bool unicodeEscape(std::string& s) {
+    const int unit = hex4();
+    if (unit < 0) return fail();
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+        const char* at = p_;
+        p_ += 2;
+        const int low = hex4();
+        if (low < 0) return fail();
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+          appendUtf8(s, 0x10000 + ((static_cast<std::uint32_t>(unit) - 0xD800) << 10) +
+                            (static_cast<std::uint32_t>(low) - 0xDC00));
+          return true;
+        }
+        p_ = at;  // the next escape stands on its own
+      }
+      if (surrogates_ == JsonSurrogates::Refuse) return fail();
+      appendUtf8(s, 0xFFFD);
+      return true;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      if (surrogates_ == JsonSurrogates::Refuse) return fail();
+      appendUtf8(s, 0xFFFD);
+      return true;
+    }
+    if (unit == 0) nul_ = true;
+    appendUtf8(s, static_cast<std::uint32_t>(unit));
+    return true;
+  }
+
+  // One UTF-8 sequence of a string, checked and copied.
+  bool utf8Sequence(std::string& s) {
+    const auto c = static_cast<unsigned char>(*p_);
+    std::size_t len;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      if (c == 0xE0) lo = 0xA0;
+      if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      if (c == 0xF0) lo = 0x90;
+      if (c == 0xF4) hi = 0x8F;
+    } else {
+      return fail();
+    }
+    if (static_cast<std::size_t>(end_ - p_) < len) return fail();
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(p_[k]);
+      if (k == 1 ? (cc < lo || cc > hi) : (cc & 0xC0) != 0x80) return fail();
+    }
+    s.append(p_, len);
+    p_ += len;
+    return true;
+  }
+
+  // Sets nul_ when the string holds an escaped NUL.
+  bool string(std::string& s) {
+    ++p_;  // the opening quote
+    nul_ = false;
+    for (;;) {
+      const char* run = p_;
+      for (std::uint64_t w; end_ - p_ >= 8; p_ += 8) {
+        std::memcpy(&w, p_, 8);
+        if (special(w)) break;
+      }
+      while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
+             static_cast<unsigned char>(*p_) < 0x80)
+        ++p_;
+      s.append(run, static_cast<std::size_t>(p_ - run));
+      if (p_ == end_) return fail();
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        return true;
+      }
+      if (c >= 0x80) {
+        if (!utf8Sequence(s)) return false;
+        continue;
+      }
+      if (c != '\\') return fail();  // a control character
+      if (++p_ == end_) return fail();
+      switch (*p_++) {
+        case '"': s += '"'; break;
+        case '\\': s += '\\'; break;
+        case '/': s += '/'; break;
+        case 'b': s += '\b'; break;
+        case 'f': s += '\f'; break;
+        case 'n': s += '\n'; break;
+        case 'r': s += '\r'; break;
+        case 't': s += '\t'; break;
+        case 'u':
+          if (!unicodeEscape(s)) return false;
+          break;
+        default: return fail();
+      }
+    }
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  bool number(Value& out) {
+    const char* start = p_;
+    if (*p_ == '-') ++p_;
+    if (p_ == end_ || !digit(*p_)) return fail();
+    if (*p_ == '0')
+      ++p_;
+    else
+      while (p_ != end_ && digit(*p_)) ++p_;
+    bool whole = true;
+    if (p_ != end_ && *p_ == '.') {
+      whole = false;
+      if (++p_ == end_ || !digit(*p_)) return fail();
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      whole = false;
+      if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !digit(*p_)) return fail();
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (whole) {
+      if (*start == '-') {
+        std::int64_t i = 0;
+        if (std::from_chars(start, p_, i).ec == std::errc()) {
+          out = Value(i);
+          return true;
+        }
+      } else {
+        std::uint64_t u = 0;
+        if (std::from_chars(start, p_, u).ec == std::errc()) {
+          if (u <= static_cast<std::uint64_t>(INT64_MAX))
+            out = Value(static_cast<std::int64_t>(u));
+          else
+            out = Value(static_cast<double>(u));
+          return true;
+        }
+      }
+    }
+    // Reals, and whole numbers past 64 bits, as the C library reads them
+    // (rounded to nearest, too small ones to zero); one too large for a real
+    // is refused.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string token(start, p_);
+    const double d = strtod_l(token.c_str(), nullptr, c);
+    if (!std::isfinite(d)) return fail();
+    out = Value(d);
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+  JsonSurrogates surrogates_;
+  Status status_ = Status::Invalid;
+  bool nul_ = false;  // the last string read held an escaped NUL
 };
 
 }  // namespace
 
-std::optional<Value> Value::fromJson(std::string_view text, std::string* error) {
-  JsonBuilder builder;
-  const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-  if (builder.tooDeep()) {
-    if (error) *error = "JSON nested too deeply";
-    return std::nullopt;
+std::optional<Value> Value::fromJson(std::string_view text, std::string* error, JsonSurrogates surrogates) {
+  Value out;
+  switch (JsonReader(text, surrogates).read(out)) {
+    case JsonReader::Status::Ok:
+      return out;
+    case JsonReader::Status::TooDeep:
+      if (error) *error = "JSON nested too deeply";
+      return std::nullopt;
+    default:
+      if (error) *error = "not valid JSON";
+      return std::nullopt;
   }
-  if (!ok || builder.failed()) {
-    if (error) *error = "not valid JSON";
-    return std::nullopt;
-  }
-  return std::move(builder.result());
 }
 
 std::string Value::toJson() const {

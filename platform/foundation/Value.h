@@ -31,11 +31,29 @@ std::size_t asciiPrefix(std::string_view s);  // the number of leading bytes bel
 bool isValidText(std::string_view s);
 std::string toValidText(std::string s);
 
+// What reading JSON does with an escaped lone surrogate ("\ud800" without its
+// pair): refuse the text, or read the text with U+FFFD in its place, as a page's
+// JSON.parse followed by the app's reading of the string does.
+enum class JsonSurrogates { Refuse, Replace };
+
+// The order of a dictionary's keys: byte by byte, as std::string compares, but
+// without a library call for each comparison (keys are short and most differ
+// early), and with look-ups by any text.
+struct KeyOrder {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+  }
+};
+
 class Value {
  public:
   enum class Type : std::uint8_t { Null, String, Integer, Real, Boolean, Date, Data, Array, Dictionary };
   using Array = std::vector<Value>;
-  using Dictionary = std::map<std::string, Value, std::less<>>;
+  using Dictionary = std::map<std::string, Value, KeyOrder>;
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -104,7 +122,8 @@ class Value {
   std::string toBinaryPlist() const;
 
   // JSON. Dates become ISO 8601 text, data becomes Base64 text.
-  static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr);
+  static std::optional<Value> fromJson(std::string_view text, std::string* error = nullptr,
+                                       JsonSurrogates surrogates = JsonSurrogates::Refuse);
   // Nesting deeper than this is refused when values are read from outside.
   static constexpr int kMaxNesting = 256;
   std::string toJson() const;
@@ -114,6 +133,7 @@ class Value {
   static const Value& null();
 
  private:
+  friend struct ValueOfValidText;
   std::variant<std::monostate, std::string, std::int64_t, double, bool, Date, Bytes, Array, Dictionary> v_;
 };
 

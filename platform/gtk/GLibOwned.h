@@ -33,6 +33,10 @@ template <>
 struct GFreeOf<GDateTime> {
   void operator()(GDateTime* p) const { g_date_time_unref(p); }
 };
+template <>
+struct GFreeOf<GVariant> {
+  void operator()(GVariant* p) const { g_variant_unref(p); }
+};
 
 // Takes over one reference (or the string) that the caller owns.
 template <typename T>

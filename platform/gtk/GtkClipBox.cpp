@@ -1,7 +1,5 @@
 #include "platform/gtk/GtkClipBox.h"
 
-#include <algorithm>
-
 namespace {
 
 struct ClipBox {
@@ -28,11 +26,15 @@ void sizeAllocate(GtkWidget* widget, int, int, int) {
   ClipBox* box = asBox(widget);
   GtkWidget* child = gtk_widget_get_first_child(widget);
   if (!child || !gtk_widget_should_layout(child)) return;
+  // The child is measured, as GTK expects before an allocation, but gets the
+  // size it was placed at: after the web widget's size request shrinks (a
+  // turn to landscape) its measured minimum can still be the old, taller
+  // size, and the page would keep its portrait height.
   int minW = 0, minH = 0;
   gtk_widget_measure(child, GTK_ORIENTATION_HORIZONTAL, -1, &minW, nullptr, nullptr, nullptr);
   gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minH, nullptr, nullptr, nullptr);
-  gtk_widget_allocate(child, std::max(box->childWidth, minW), std::max(box->childHeight, minH), -1,
-                      box->transform ? gsk_transform_ref(box->transform) : nullptr);
+  gtk_widget_allocate(child, box->childWidth > 0 ? box->childWidth : minW, box->childHeight > 0 ? box->childHeight : minH,
+                      -1, box->transform ? gsk_transform_ref(box->transform) : nullptr);
 }
 
 void dispose(GObject* object) {

@@ -10,7 +10,9 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkWebBackend.h"
+#include "platform/gtk/extension/BridgeEntry.h"
 
 namespace plat::gtk {
 
@@ -30,19 +32,25 @@ std::string namesJson(const std::vector<std::string>& names) {
 }
 
 // Page world, every frame, document start: window.webkit.messageHandlers.NAME
-// .postMessage(m) hands m as JSON text to the private world through an event
-// of its own type per name ("appshell-message:NAME") on the frame's own
-// document: the message is encoded once, with the page's JSON rules, only text
-// crosses between the worlds, and the text stays as JSON.stringify made it (a
-// name joined to it would make the private world copy all of it once more).
-// The objects are frozen so a page cannot replace them.
+// .postMessage(m) encodes m once as JSON text, with the page's JSON rules, and
+// hands the text to the web process extension's native entry of this frame
+// (BridgeEntry.h), which sends it to the UI process with the frame's true top
+// flag, origin and address. The script takes the entry and removes it from the
+// window before any of the page's scripts run. Where a frame has no entry (no
+// extension in the web process), the text goes to the private world instead,
+// through an event of its own type per name ("appshell-message:NAME") on the
+// frame's own document, and the text stays as JSON.stringify made it (a name
+// joined to it would make the private world copy all of it once more). The
+// objects are frozen so a page cannot replace them.
 std::string pageShim(const std::vector<std::string>& names) {
   return std::string("(function(){var names=") + namesJson(names) +
          ";var doc=document,dispatch=EventTarget.prototype.dispatchEvent,CE=CustomEvent,str=JSON.stringify;"
+         "var entry=window." + kEntryProperty + ";if(typeof entry==='function')delete window." + kEntryProperty +
+         ";else entry=null;"
          "var handlers=Object.create(null);names.forEach(function(n){var h={},type='" +
          kEvent +
-         ":'+n;Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);"
-         "dispatch.call(doc,new CE(type,{detail:b===undefined?'null':b}));}});handlers[n]=Object.freeze(h);});"
+         ":'+n;Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);if(b===undefined)b='null';"
+         "if(entry)entry(n,b);else dispatch.call(doc,new CE(type,{detail:b}));}});handlers[n]=Object.freeze(h);});"
          "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:Object.freeze(handlers)}),"
          "writable:false,configurable:false});}catch(e){}})();";
 }
@@ -242,31 +250,18 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
 }
 
 // A message's JSON text (as the page's JSON.stringify wrote it, or as a page
-// dispatched it itself) into `out`. Read natively; text that this reader
-// refuses but the engine's JSON.parse takes (an escaped lone surrogate, which
-// JSON.stringify writes) is decoded by the engine and read from its values,
-// so each lone surrogate becomes U+FFFD. False, and the message is dropped,
-// when the text is no JSON or nests deeper than a JSON text may (logged).
-bool bridgeBody(JSCValue* message, const std::string& name, std::string_view json, Value& out) {
-  constexpr std::string_view kTooDeep = "JSON nested too deeply";
+// dispatched it itself) into `out`, read as the engine's JSON.parse reads it:
+// each escaped lone surrogate (JSON.stringify writes them) becomes U+FFFD, as
+// in every text the app reads out of the engine. False, and the message is
+// dropped, when the text is no JSON or nests deeper than a JSON text may (logged).
+bool bridgeBody(const std::string& name, std::string_view json, Value& out) {
   std::string error;
-  if (auto v = Value::fromJson(json, &error)) {
+  if (auto v = Value::fromJson(json, &error, JsonSurrogates::Replace)) {
     out = std::move(*v);
     return true;
   }
-  bool ok = false, deep = error == kTooDeep;
-  if (!deep && json.find('\0') == std::string_view::npos) {
-    JSCContext* context = jsc_value_get_context(message);
-    JSCValue* decoded = jsc_value_new_from_json(context, std::string(json).c_str());
-    if (decoded && !jsc_context_get_exception(context)) {
-      ok = valueFrom(decoded, out);
-      deep = !ok;
-    }
-    jsc_context_clear_exception(context);
-    if (decoded) g_object_unref(decoded);
-  }
-  if (deep) logf("script message to %s dropped: nested too deeply", name.c_str());
-  return ok;
+  if (error == "JSON nested too deeply") logf("script message to %s dropped: nested too deeply", name.c_str());
+  return false;
 }
 
 template <typename F>
@@ -344,6 +339,7 @@ void GtkWebView::connectSignals() {
   g_signal_connect(web_, "create", G_CALLBACK(&GtkWebView::onCreate), this);
   g_signal_connect(web_, "script-dialog", G_CALLBACK(&GtkWebView::onScriptDialog), this);
   g_signal_connect(web_, "context-menu", G_CALLBACK(&GtkWebView::onContextMenu), this);
+  g_signal_connect(web_, "user-message-received", G_CALLBACK(&GtkWebView::onUserMessage), this);
   for (const char* p : {"notify::uri", "notify::title", "notify::estimated-load-progress", "notify::is-loading"})
     g_signal_connect(web_, p, G_CALLBACK(&GtkWebView::onNotify), this);
   g_signal_connect(webkit_web_view_get_back_forward_list(web_), "changed", G_CALLBACK(&GtkWebView::onHistoryChanged),
@@ -529,7 +525,7 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
     if (text.empty() || nameEnd == std::string::npos) return;
     const std::string_view all(text);
     message.name = all.substr(urlEnd + 1, nameEnd - urlEnd - 1);
-    if (!bridgeBody(value, message.name, all.substr(nameEnd + 1), message.body)) return;
+    if (!bridgeBody(message.name, all.substr(nameEnd + 1), message.body)) return;
     message.frame.mainFrame = text[0] == '1';
     message.frame.origin = all.substr(1, originEnd - 1);
     message.frame.request = URLRequest(std::string(all.substr(originEnd + 1, urlEnd - originEnd - 1)));
@@ -561,6 +557,32 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
     message.frame.origin = Text(Property(value, "origin")).view();
     message.frame.request = URLRequest(std::string(Text(Property(value, "url")).view()));
   }
+  auto keep = shared_from_this();  // a handler may drop this view
+  deliverScriptMessage(std::move(message));
+}
+
+gboolean GtkWebView::onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  if (g_strcmp0(webkit_user_message_get_name(message), kBridgeMessage) != 0) return FALSE;
+  static_cast<GtkWebView*>(self)->receiveEntryMessage(webkit_user_message_get_parameters(message));
+  return TRUE;
+}
+
+void GtkWebView::receiveEntryMessage(GVariant* parameters) {
+  // (top, origin, address, NAME, JSON), from a frame's native entry.
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE(kBridgeType))) return;
+  gboolean top = FALSE;
+  const char *origin = nullptr, *url = nullptr, *name = nullptr;
+  GVariant* bytes = nullptr;
+  g_variant_get(parameters, "(b&s&s&s@ay)", &top, &origin, &url, &name, &bytes);
+  const GOwned<GVariant> json = adopt(bytes);
+  gsize size = 0;
+  const auto* text = static_cast<const char*>(g_variant_get_fixed_array(json.get(), &size, 1));
+  ScriptMessage message;
+  message.name = name;
+  if (!bridgeBody(message.name, std::string_view(text ? text : "", text ? size : 0), message.body)) return;
+  message.frame.mainFrame = top;
+  message.frame.origin = origin;
+  message.frame.request = URLRequest(std::string(url));
   auto keep = shared_from_this();  // a handler may drop this view
   deliverScriptMessage(std::move(message));
 }

@@ -1,7 +1,8 @@
 // A web view of the desktop backend: one real WebKitWebView. The window places
-// its widget over the view's frame. Script messages reach the app through a
-// private script world, so the origin and top-frame flag of the posting frame
-// are the frame's own and cannot be forged by a page.
+// its widget over the view's frame. Script messages reach the app through each
+// frame's native entry in the web process extension (or, without one, through
+// a private script world), so the origin, address and top-frame flag of the
+// posting frame are the frame's own and cannot be forged by a page.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -62,6 +63,7 @@ class GtkWebView : public WebView {
   FrameInfo mainFrameInfo() const;
   NavigationAction actionFrom(WebKitNavigationAction* action, bool newWindow) const;
   void receiveBridgeMessage(JSCValue* value);
+  void receiveEntryMessage(GVariant* parameters);
   void scrolled(Point offset);
   // The page's content height: reported by the private world, measured on load.
   void measured(double height);
@@ -77,6 +79,7 @@ class GtkWebView : public WebView {
   static void onNotify(GObject*, GParamSpec*, gpointer);
   static void onHistoryChanged(WebKitBackForwardList*, WebKitBackForwardListItem*, gpointer, gpointer);
   static void onBridgeMessage(WebKitUserContentManager*, JSCValue*, gpointer);
+  static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
 
   GtkWebBackend& backend_;
   WebKitWebView* web_ = nullptr;

@@ -18,6 +18,17 @@ std::string SimulatedAppleIdClient::describe(long code) {
   }
 }
 
+std::optional<AppleIdCredential> SimulatedAppleIdClient::credentialSetting() {
+  const std::string text = BuildSettings::get("simulated_apple_id_credential");
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || comma == 0 || comma + 1 == text.size()) return std::nullopt;
+  AppleIdCredential c;
+  c.kind = AppleIdCredential::Kind::AppleId;
+  c.user = text.substr(0, comma);
+  c.identityToken = text.substr(comma + 1);
+  return c;
+}
+
 void SimulatedAppleIdClient::performRequest(const std::vector<AppleIdScope>& scopes, Completion completion) {
   std::string scopeText;
   for (AppleIdScope s : scopes) scopeText += std::string(scopeText.empty() ? "" : ",") + (s == AppleIdScope::FullName ? "fullName" : "email");
@@ -30,9 +41,10 @@ void SimulatedAppleIdClient::performRequest(const std::vector<AppleIdScope>& sco
       code = appleid::Canceled;
     else if (answer == "error")
       code = appleid::Failed;
+    else if (std::optional<AppleIdCredential> given = credentialSetting())
+      credential = std::move(given);
     else
-      credential = AppleIdCredential{AppleIdCredential::Kind::AppleId, "000417.simulated.0001",
-                                     "eyJhbGciOiJSUzI1NiJ9.c2ltdWxhdGVk.c2lnbmF0dXJl", "c0de", "", ""};
+      code = appleid::Unknown;  // nobody to sign in as
   }
   if (!completion) return;
   std::optional<AppleIdError> error;

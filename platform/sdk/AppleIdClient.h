@@ -2,7 +2,9 @@
 // once with a credential or an error. The simulated client answers on the main
 // queue as the user would on the system's sheet: as the test scripts it, else as
 // the build setting `simulated_platform_answer` says ("success", "cancel" or
-// "error").
+// "error"). A success signs in as the user of the build setting
+// `simulated_apple_id_credential` ("user,identity token"); without one the
+// request fails with the unknown-error code.
 #pragma once
 
 #include <functional>
@@ -53,6 +55,8 @@ class SimulatedAppleIdClient : public AppleIdClient {
 
   // The readable description of an error code.
   static std::string describe(long code);
+  // The credential of `simulated_apple_id_credential`, none when it is not "user,token".
+  static std::optional<AppleIdCredential> credentialSetting();
 
   bool available = true;
   // The next request's answer (used once); without one the build setting decides.

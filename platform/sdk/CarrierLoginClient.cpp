@@ -47,12 +47,6 @@ class CarrierLoginPage : public ViewController {
     number->setTextAlignment(TextAlignment::Center);
     number->setTextColor(Color::rgb(0x222222));
     v->addSubview(number);
-    auto provider = View::make<Label>(Rect(0, number->frame().maxY() + 6, w, 20));
-    provider->setText("认证服务由中国移动提供");
-    provider->setFont(13);
-    provider->setTextAlignment(TextAlignment::Center);
-    provider->setTextColor(Color::rgb(0x999999));
-    v->addSubview(provider);
     login_ = View::make<Button>(Rect((w - kButtonWidth) / 2, h * 0.5, kButtonWidth, kButtonHeight));
     login_->setTitle(SimulatedCarrierLoginClient::kLoginTitle);
     login_->setFont(17, true);

@@ -5,7 +5,8 @@
 // "msg": text}}; action 3 is the login page's login.
 //
 // The simulated library stands for a phone with mobile data (unless a test
-// says otherwise). Its login page is a screen of this app: the masked number,
+// says otherwise). Its login page is a screen of this app: the masked number of
+// the SIM (a test's; none by default: the number comes from the number query),
 // the agreement box, a login button and a close button. Login answers as the
 // build setting `simulated_platform_answer` says: "success" gives code "00000"
 // with a token, "error" a failure code without one, "cancel" closes the page
@@ -86,7 +87,7 @@ class SimulatedCarrierLoginClient : public CarrierLoginClient {
   void deliverActionResult(const Value& result);
 
   int networkType = carriernetwork::Mobile;
-  std::string phoneNumber = "13800138000";  // the SIM's, shown masked on the page
+  std::string phoneNumber;  // the SIM's, shown masked on the page
   // The next login's result (used once); without one the build setting decides.
   std::optional<Value> nextLoginResult;
   // The last token handed out.

@@ -1,11 +1,17 @@
-// The outside clients of this run. Each slot starts as a simulated client (these
-// services have no Linux counterpart), but for speech, which the local engine
-// speaks; a backend or a test may install others
-// before start-up. Absent keys never crash a client: they fail as the real one does.
+// The outside clients of this run. A desktop has none of the phone's outside apps
+// and services, so each slot starts as the absent client of AbsentClients.h,
+// unless the build setting `simulated_platform_apps` names its simulated
+// stand-in (a test double); speech is the local engine, push and analytics are
+// simulated (nothing reaches a desktop app). A backend or a test may install
+// others before start-up. Absent keys never crash a client: they fail as the
+// real one does.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/sdk/AdNetworkClient.h"
 #include "platform/sdk/AnalyticsClient.h"
@@ -37,9 +43,20 @@ struct SdkClients {
 
   // A full set of fresh clients (simulated but for speech).
   static SdkClients simulated();
+  // The set of this build: absent clients but for the simulated apps that the
+  // build setting `simulated_platform_apps` names.
+  static SdkClients forBuild();
 };
 
-// The clients of this run (simulated until something else is installed).
+// The names `simulated_platform_apps` takes, comma-separated: "wechat", "qq",
+// "weibo", "apple", "carrier", "store", "ads" (both networks) and "chat".
+// The error for a list that holds another name, none when the list is good
+// (blanks around names and empty entries are allowed).
+std::optional<std::string> simulatedAppsError(std::string_view list);
+// Whether the build setting names `app`.
+bool isSimulated(std::string_view app);
+
+// The clients of this run (those of forBuild until something else is installed).
 SdkClients& clients();
 void installClients(SdkClients set);
 

@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "platform/device/Device.h"
+#include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/sdk/AbsentClients.h"
 #include "platform/sdk/EspeakSpeechClient.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Button.h"
@@ -146,27 +151,90 @@ void SimulatedPushClient::setRegistrationID(std::string id) {
   registrationID_ = std::move(id);
 }
 
-SdkClients SdkClients::simulated() {
+namespace {
+
+constexpr std::string_view kSimulatedAppNames[] = {"wechat", "qq", "weibo", "apple", "carrier", "store", "ads", "chat"};
+
+// The names of a comma list, blanks trimmed, empty entries left out.
+std::vector<std::string> listedNames(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    std::string_view name = list.substr(0, list.find(','));
+    list.remove_prefix(std::min(list.size(), name.size() + 1));
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    if (!name.empty()) names.emplace_back(name);
+  }
+  return names;
+}
+
+bool isKnownApp(std::string_view name) {
+  for (std::string_view known : kSimulatedAppNames)
+    if (known == name) return true;
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::string> simulatedAppsError(std::string_view list) {
+  for (const std::string& name : listedNames(list)) {
+    if (isKnownApp(name)) continue;
+    std::string known;
+    for (std::string_view k : kSimulatedAppNames) known += (known.empty() ? "" : ", ") + std::string(k);
+    return "simulated_platform_apps: unknown app \"" + name + "\" (known: " + known + ")";
+  }
+  return std::nullopt;
+}
+
+bool isSimulated(std::string_view app) {
+  for (const std::string& name : listedNames(BuildSettings::get("simulated_platform_apps")))
+    if (name == app) return true;
+  return false;
+}
+
+namespace {
+
+// The simulated stand-in `Simulated` when `simulate`, else `Absent`.
+template <class Interface, class Simulated, class Absent, class... Args>
+std::shared_ptr<Interface> either(bool simulate, Args&&... args) {
+  if (simulate) return std::make_shared<Simulated>(std::forward<Args>(args)...);
+  return std::make_shared<Absent>();
+}
+
+// A set whose outside apps are simulated where `simulate` says so.
+SdkClients makeSet(const std::function<bool(std::string_view)>& simulate) {
   SdkClients c;
-  c.chat = std::make_shared<SimulatedChatClient>();
-  c.firstAdNetwork = std::make_shared<SimulatedAdNetworkClient>();
-  c.secondAdNetwork = std::make_shared<SimulatedAdNetworkClient>(false);
+  c.chat = either<ChatClient, SimulatedChatClient, AbsentChatClient>(simulate("chat"));
+  c.firstAdNetwork = either<AdNetworkClient, SimulatedAdNetworkClient, AbsentAdNetworkClient>(simulate("ads"));
+  c.secondAdNetwork = either<AdNetworkClient, SimulatedAdNetworkClient, AbsentAdNetworkClient>(simulate("ads"), false);
   c.push = std::make_shared<SimulatedPushClient>();
   c.makeSpeechClient = [](const CloudSpeechConfig& cfg) { return std::make_shared<EspeakSpeechClient>(cfg); };
   c.firstAnalytics = std::make_shared<SimulatedAnalyticsClient>();
   c.secondAnalytics = std::make_shared<SimulatedAnalyticsClient>();
-  c.wechat = std::make_shared<SimulatedWeChatClient>();
-  c.weibo = std::make_shared<SimulatedWeiboClient>();
-  c.qq = std::make_shared<SimulatedQQClient>();
-  c.appleId = std::make_shared<SimulatedAppleIdClient>();
-  c.carrierLogin = std::make_shared<SimulatedCarrierLoginClient>();
-  c.store = std::make_shared<SimulatedStoreClient>();
+  c.wechat = either<WeChatClient, SimulatedWeChatClient, AbsentWeChatClient>(simulate("wechat"));
+  c.weibo = either<WeiboClient, SimulatedWeiboClient, AbsentWeiboClient>(simulate("weibo"));
+  c.qq = either<QQClient, SimulatedQQClient, AbsentQQClient>(simulate("qq"));
+  c.appleId = either<AppleIdClient, SimulatedAppleIdClient, AbsentAppleIdClient>(simulate("apple"));
+  c.carrierLogin =
+      either<CarrierLoginClient, SimulatedCarrierLoginClient, AbsentCarrierLoginClient>(simulate("carrier"));
+  c.store = either<StoreClient, SimulatedStoreClient, AbsentStoreClient>(simulate("store"));
   return c;
+}
+
+}  // namespace
+
+SdkClients SdkClients::simulated() {
+  return makeSet([](std::string_view) { return true; });
+}
+
+SdkClients SdkClients::forBuild() {
+  if (auto error = simulatedAppsError(BuildSettings::get("simulated_platform_apps"))) plat::log(*error);
+  return makeSet([](std::string_view app) { return isSimulated(app); });
 }
 
 namespace {
 SdkClients& storage() {
-  static SdkClients set = SdkClients::simulated();
+  static SdkClients set = SdkClients::forBuild();
   return set;
 }
 }  // namespace

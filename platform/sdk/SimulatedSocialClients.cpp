@@ -7,6 +7,7 @@
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
+#include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
 #include "platform/sdk/SimulatedOutbox.h"
 #include "platform/sdk/SocialClients.h"
@@ -20,6 +21,9 @@ AppUrlHandoff& handoffSlot() {
   static AppUrlHandoff handoff;
   return handoff;
 }
+
+// The library's return code of a user-info request that got no readable reply.
+constexpr int kQQUserInfoFailed = -1;
 
 bool startsWith(const std::string& text, const std::string& prefix) {
   return !prefix.empty() && text.compare(0, prefix.size(), prefix) == 0;
@@ -305,20 +309,29 @@ bool SimulatedQQClient::incrAuthWithPermissions(const std::vector<std::string>& 
 
 bool SimulatedQQClient::getUserInfo() {
   recorder.record({"getUserInfo"});
-  Value reply = userInfoReply;
-  if (reply.isNull()) {
-    reply = Value::dictionary();
-    reply["ret"] = static_cast<std::int64_t>(0);
-    reply["msg"] = "";
-    reply["nickname"] = "QQ用户";
-    reply["gender"] = "男";
-    reply["city"] = "深圳";
-    reply["figureurl_qq_2"] = "https://qq.example/avatar/100";
-  }
-  const int ret = userInfoRetCode;
   QQLoginDelegate d = delegate_;
-  plat::dispatchMain([d, reply, ret] {
-    if (d.getUserInfoResponse) d.getUserInfoResponse(reply, ret);
+  if (!userInfoReply.isNull()) {
+    const Value reply = userInfoReply;
+    const int ret = userInfoRetCode;
+    plat::dispatchMain([d, reply, ret] {
+      if (d.getUserInfoResponse) d.getUserInfoResponse(reply, ret);
+    });
+    return true;
+  }
+  // As the library does: QQ's open API answers who the user is.
+  HttpRequest request;
+  request.url = BuildSettings::get("qq_open_api_base_url") + "/user/get_user_info?access_token=" +
+                percentEncode(accessToken_) + "&oauth_consumer_key=" + percentEncode(appId) +
+                "&openid=" + percentEncode(openId_);
+  HttpClient::send(std::move(request), [d](HttpResult result) {
+    std::optional<Value> reply;
+    if (result.ok() && result.response.status >= 200 && result.response.status < 300)
+      reply = Value::fromJson(result.response.body);
+    if (!d.getUserInfoResponse) return;
+    if (reply && reply->isDictionary())
+      d.getUserInfoResponse(*reply, static_cast<int>((*reply)["ret"].asInteger()));
+    else
+      d.getUserInfoResponse(Value::dictionary(), kQQUserInfoFailed);
   });
   return true;
 }

@@ -5,8 +5,10 @@
 // links). Every request gets an id; the answer that comes back names it, so a
 // caller can tell a late answer to an older request from the one it waits for.
 //
-// These apps do not exist on this platform: the simulated clients stand in for
-// them. They record every request (what each share carried can be read), and
+// These apps do not exist on this platform: by default the clients are the
+// absent ones of AbsentClients.h (not installed). The simulated clients are
+// their test doubles (build setting `simulated_platform_apps`). They record
+// every request (what each share carried can be read), and
 // the simulated user answers later, on the main queue, as the real app does:
 // by handing an address of the app's own scheme to the app's URL hand-off,
 // which offers it to the clients (handleOpenURL), which then tell their
@@ -265,8 +267,9 @@ class SimulatedWeiboClient : public WeiboClient, public SimulatedApp {
 
   ClaimedPrefixes openUrls;
   std::string appKey;
-  // What an approving user's authorisation carries.
-  std::string accessToken = "simulated-weibo-token", userID = "1000001", refreshToken = "simulated-weibo-refresh";
+  // What an approving user's authorisation carries (a test's; nothing by default:
+  // the user is the one the "users/show" service answers).
+  std::string accessToken, userID, refreshToken;
   std::vector<WeiboMessage> sentMessages;
 
  private:
@@ -294,9 +297,12 @@ class SimulatedQQClient : public QQClient, public SimulatedApp {
 
   ClaimedPrefixes openUrls, handledUrls, shareUrls, universalLinks;
   std::string appId;
-  // What an approving user's authorisation carries, and QQ's user-info reply.
-  std::string grantedOpenId = "SIMULATEDQQOPENID", grantedAccessToken = "simulated-qq-token";
-  Value userInfoReply;  // null: a plain reply with ret 0
+  // What an approving user's authorisation carries (a test's; nothing by default).
+  std::string grantedOpenId, grantedAccessToken;
+  // QQ's user-info reply as a test scripts it; null: the library asks QQ's open
+  // API (`qq_open_api_base_url`, "/user/get_user_info") for it, and a failed
+  // request answers with a non-zero code.
+  Value userInfoReply;
   int userInfoRetCode = 0;
   std::vector<QQShareMessage> sentShares;
 

@@ -65,6 +65,7 @@ class AlertController : public ViewController {
   // records them).
   static void setPresentationObserver(std::function<void(AlertController&)> observer);
 
+  bool isAlertStyle() const override { return true; }
   void loadView() override;
   void viewWillAppear(bool animated) override;
 

@@ -99,6 +99,7 @@ void CollectionView::computeLayout(std::size_t fromSection) {
   const int count = numberOfSections ? numberOfSections(*this) : 1;
   if (fromSection > static_cast<std::size_t>(std::max(0, count))) fromSection = 0;
   sections_.resize(fromSection);
+  sections_.reserve(static_cast<std::size_t>(std::max(0, count)));
   double lineStart = 0;  // across the scrolling axis
   if (!sections_.empty()) lineStart = sections_.back().end;
   for (int s = static_cast<int>(fromSection); s < count; ++s) {

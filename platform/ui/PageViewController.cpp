@@ -31,7 +31,9 @@ void PageViewController::addPage(const ViewControllerPtr& page) {
   v->setFrame(view()->bounds());
   v->setAutoresizingMask(AutoresizeFill);
   if (v->superview() != view()) {
-    view()->addSubview(page->viewPtr());
+    // Pages lie at the back: what the controller's own view holds besides
+    // them (a bar, its buttons) stays over every page and keeps its touches.
+    view()->insertSubviewAt(page->viewPtr(), 0);
     page->didMoveToParentViewController(this);
   }
 }

@@ -3,7 +3,8 @@
 // them (none: the drag does not move past that edge), and lie `spacing` points
 // beyond the page's edge. A drag released past half the width, or flicked, goes
 // to the neighbour in a short animation; the delegate hears when a drag brings
-// a neighbour in and when the move ends, completed or not.
+// a neighbour in and when the move ends, completed or not. The pages lie below
+// any other view that a subclass puts in the controller's view.
 #pragma once
 
 #include <functional>

@@ -61,6 +61,11 @@ std::optional<Size> Screen::currentModePixelSize() const {
 }
 
 void Screen::setOrientation(Orientation o) {
+  if (o != Orientation::Unknown) deviceOrientation_ = o;
+  setInterfaceOrientation(o);
+}
+
+void Screen::setInterfaceOrientation(Orientation o) {
   if (o == Orientation::Unknown || o == orientation_) return;
   orientation_ = o;
   for (auto& w : Window::allWindows()) {

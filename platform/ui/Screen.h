@@ -64,9 +64,17 @@ class Screen {
   bool hasSensorHousing() const { return isSensorHousingPixelSize(currentModePixelSize()); }
 
   Orientation orientation() const { return orientation_; }
-  // Turns the interface: windows take the new bounds and lay out, then the
-  // rotation notification is posted. Nothing when it is already so.
+  // The device was turned (a sensor, the launch of an app that has no portrait,
+  // a test): it is held so from now on, and the interface turns with it.
+  // Windows take the new bounds and lay out, then the rotation notification is
+  // posted. Nothing when the interface is already so.
   void setOrientation(Orientation o);
+  // The interface turns by itself (a controller that allows only other
+  // orientations); the device stays as it is held.
+  void setInterfaceOrientation(Orientation o);
+  // The way the device is held: upright until it is turned. A desktop window
+  // has no sensor, so only the launch turns it.
+  Orientation deviceOrientation() const { return deviceOrientation_; }
 
   bool isStatusBarHidden() const { return statusBarHidden_; }
   void setStatusBarHidden(bool h) { statusBarHidden_ = h; }
@@ -86,6 +94,7 @@ class Screen {
   Screen();
   const DeviceProfile* profile_;
   Orientation orientation_ = Orientation::Portrait;
+  Orientation deviceOrientation_ = Orientation::Portrait;
   bool statusBarHidden_ = false;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
   bool reportsMode_ = true;

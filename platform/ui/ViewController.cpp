@@ -199,7 +199,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
   auto hostPtr = host->shared_from_this();
   host->presented_ = vc;
   vc->presenting_ = host;
-  bool full = vc->style_ == PresentationStyle::FullScreen;
+  bool full = vc->coversPresenter();
   ViewPtr v = vc->viewPtr();
   v->setFrame(w->bounds());
   v->setAutoresizingMask(AutoresizeFill);
@@ -244,7 +244,7 @@ void ViewController::dismissViewController(bool animated, Task completion) {
   target->finishPendingTransition();
   if (target->presented_) target->dismissViewController(false);  // whatever lies above goes first
   if (presenter->presented_ != target) return;                   // gone meanwhile
-  bool full = target->style_ == PresentationStyle::FullScreen;
+  bool full = target->coversPresenter();
   Window* w = target->view_ ? target->view_->window() : nullptr;
   if (full && w) {
     ManualAppearance manual;
@@ -287,7 +287,7 @@ ViewController* topmostOfKeyWindow() {
   ViewController* c = w ? w->rootViewController() : nullptr;
   // The topmost full-screen presentation decides.
   for (ViewController* p = c; p && p->presentedViewController(); p = p->presentedViewController())
-    if (p->presentedViewController()->modalPresentationStyle() == PresentationStyle::FullScreen)
+    if (p->presentedViewController()->coversPresenter())
       c = p->presentedViewController();
   return c;
 }
@@ -298,17 +298,22 @@ void ViewController::attemptRotationToSupportedOrientation() {
   if (!top) return;
   unsigned mask = top->supportedInterfaceOrientations();
   Screen& screen = Screen::main();
-  if (mask == 0 || (mask & maskOf(screen.orientation()))) return;
-  Orientation o = top->preferredInterfaceOrientationForPresentation();
-  if (o == Orientation::Unknown || !(mask & maskOf(o))) {
+  if (mask == 0) return;
+  const Orientation held = screen.deviceOrientation();
+  Orientation o = Orientation::Unknown;
+  if (mask & maskOf(screen.orientation())) {
+    // A controller that turns with the device goes back to the way the device
+    // is held once it allows that again (a landscape-only screen has gone).
+    if (!top->shouldAutorotate() || held == screen.orientation() || !(mask & maskOf(held))) return;
+    o = held;
+  } else {
+    o = top->preferredInterfaceOrientationForPresentation();
+    if (o == Orientation::Unknown || !(mask & maskOf(o))) o = (mask & maskOf(held)) ? held : Orientation::Unknown;
     for (Orientation c : {Orientation::Portrait, Orientation::LandscapeRight, Orientation::LandscapeLeft,
                           Orientation::PortraitUpsideDown})
-      if (mask & maskOf(c)) {
-        o = c;
-        break;
-      }
+      if (o == Orientation::Unknown && (mask & maskOf(c))) o = c;
   }
-  screen.setOrientation(o);
+  screen.setInterfaceOrientation(o);
 }
 
 void ViewController::setNeedsStatusBarAppearanceUpdate() {

@@ -86,13 +86,19 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   ViewController* presentingViewController() const { return presenting_; }
   PresentationStyle modalPresentationStyle() const { return style_; }
   void setModalPresentationStyle(PresentationStyle s) { style_ = s; }
+  // Alerts and action sheets: never take the presenter's view away, and leave
+  // orientation to what lies under them.
+  virtual bool isAlertStyle() const { return false; }
+  // Whether presenting this controller takes the presenter's view off the window.
+  bool coversPresenter() const { return style_ == PresentationStyle::FullScreen && !isAlertStyle(); }
 
   // Orientation answers, asked after full-screen presentations and dismissals.
   virtual unsigned supportedInterfaceOrientations() const { return OrientationMaskAllButUpsideDown; }
   virtual Orientation preferredInterfaceOrientationForPresentation() const { return Orientation::Unknown; }
   virtual bool shouldAutorotate() const { return true; }
   // Turns the screen when the key window's topmost controller does not support
-  // the current orientation.
+  // the current orientation, or, when it autorotates, back to the way the
+  // device is held (Screen::deviceOrientation) once it supports that.
   static void attemptRotationToSupportedOrientation();
 
   // Status bar: the key window's topmost controller decides when asked to update.

@@ -1,7 +1,8 @@
 // In-app purchase and the carrier one-click login in the real app on a private X
 // server. The shop's server and the number query are local https servers of the
-// test authority, which the app trusts through `extra_ca_file`; the store and
-// the carrier library are the app's simulated ones. The page turns green when it
+// test authority, which the app trusts through `extra_ca_file`; the store, the
+// carrier library and the Apple ID sheet are the app's simulated ones, named by
+// `simulated_platform_apps` (a default build has none of them). The page turns green when it
 // has its answer, and the test sees that on a capture of the display.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -103,7 +104,8 @@ TEST_F(AccountsEndToEnd, APurchasePostsItsRecordToTheShopAndThePageReceivesTheRe
     c["is_pay"] = "1";
   });
   ASSERT_FALSE(bundle.empty());
-  ASSERT_GT(start(bundle, {"receipt_check_sandbox_url=" + shop.url("/verifyReceipt")}), 0);
+  ASSERT_GT(start(bundle, {"simulated_platform_apps=store", "receipt_check_sandbox_url=" + shop.url("/verifyReceipt")}),
+            0);
 
   ASSERT_TRUE(site.waitFor("answer", 40)) << errors();
   const std::string receipt = plat::base64::encode(e2e::readFile(tmp.file("data/StoreKit/receipt")));
@@ -142,8 +144,8 @@ TEST_F(AccountsEndToEnd, OneClickLoginIsClickedInTheCarrierPageAndThePageGetsThe
     c["OXapp_id"] = "app-e2e";
   });
   ASSERT_FALSE(bundle.empty());
-  ASSERT_GT(start(bundle, {"number_query_base_url=" + number.url(""), "maker_auth_base_url=" + maker.url(""),
-                           "carrier_master_secret=e2e-master"}),
+  ASSERT_GT(start(bundle, {"simulated_platform_apps=carrier", "number_query_base_url=" + number.url(""),
+                           "maker_auth_base_url=" + maker.url(""), "carrier_master_secret=e2e-master"}),
             0);
 
   // The carrier's login page covers the app; its login button lies across the
@@ -181,13 +183,12 @@ TEST_F(AccountsEndToEnd, AppleSignInAndAnSmsCodeAnswerThePage) {
     c["OXapp_id"] = "app-e2e";
   });
   ASSERT_FALSE(bundle.empty());
-  ASSERT_GT(start(bundle, {"maker_auth_base_url=" + maker.url("")}), 0);
+  ASSERT_GT(start(bundle, {"simulated_platform_apps=apple", "simulated_apple_id_credential=001234.e2e.0001,e2e-token",
+                           "maker_auth_base_url=" + maker.url("")}),
+            0);
 
   ASSERT_TRUE(site.waitFor("answer", 40)) << errors();
-  const std::vector<std::string> apple = site.reportsOf("apple");
-  ASSERT_EQ(apple.size(), 1u);
-  EXPECT_EQ(apple[0].find(','), apple[0].rfind(','));  // user, one comma, token
-  EXPECT_GT(apple[0].size(), 2u);
+  EXPECT_EQ(site.reportsOf("apple"), std::vector<std::string>{"001234.e2e.0001,e2e-token"});
   EXPECT_EQ(site.reportsOf("answer").at(0), R"({"code":200,"msg":"验证码 已发送"})");
   std::uint32_t seen = 0;
   EXPECT_TRUE(displayShows(x, 187, 400, kAnswered, &seen)) << std::hex << seen;

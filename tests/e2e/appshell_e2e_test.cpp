@@ -39,6 +39,7 @@ TEST(Appshell, BadOptionsSettingsAndBundlesExitWithTwoAndOneLine) {
       {"--bogus", "unknown option --bogus"},
       {"--build-setting no_such_setting=1", "unknown build setting no_such_setting"},
       {"--build-setting maker_base_url", "needs NAME=VALUE"},
+      {"--build-setting simulated_platform_apps=wechat,alipay", "simulated_platform_apps: unknown app \"alipay\""},
       {"--bundle " + tmp.file("missing"), "no bundle at"},
       {"--device nokia3310", "unknown device nokia3310"},
       {"--exit-after soon", "--exit-after needs a number"},

@@ -46,7 +46,7 @@ TEST(ChatEndToEnd, AClickOpensTheChatScreenAndItsBackButtonShowsThePageAgain) {
   ASSERT_FALSE(bundle.empty());
   setenv("GDK_SCALE", "1", 1);
   const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
-                             "--exit-after", "40"},
+                             "--build-setting", "simulated_platform_apps=chat", "--exit-after", "40"},
                             tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
   const auto stop = [&] {

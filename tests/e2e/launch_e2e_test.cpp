@@ -1,7 +1,8 @@
 // The launch on the desktop, seen on a private X screen: the start image covers
 // the window at launch and leaves after its time, sliding up when so configured;
 // a page that never finishes loading raises the slow-load alert, whose reload
-// button loads it again; a bundle that declares only landscape starts in a
+// button loads it again; the update alert at launch lies over the start image,
+// whose countdown goes on; a bundle that declares only landscape starts in a
 // landscape window, and a page that asks for landscape turns the window.
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,15 @@ using e2e::XCapture;
 constexpr std::uint32_t kStartBackground = 0x1d3557;  // the start image's ground
 constexpr std::uint32_t kStartDot = 0xe63946;         // its dot, centred at (187.5, 280) points
 constexpr std::uint32_t kBar = 0x2e7d32;              // NavBarBgColor of the bundled configuration
+
+constexpr std::uint32_t kPageColour = 0xb03060;      // the site's page
+
+// A colour under an alert's dimming (black at 40 %).
+constexpr std::uint32_t dimmed(std::uint32_t rgb) {
+  std::uint32_t out = 0;
+  for (int shift : {0, 8, 16}) out |= (((rgb >> shift) & 0xff) * 6 / 10) << shift;
+  return out;
+}
 
 // Colours equal within `tolerance` per channel.
 bool near(std::uint32_t a, std::uint32_t b, int tolerance = 6) {
@@ -218,11 +228,11 @@ TEST_F(LaunchE2E, APageThatNeverFinishesRaisesTheSlowLoadAlertWhoseButtonReloads
   s["progressTimer2"] = "2";
   startApp(s, {}, true);
 
-  // The alert: a light panel across the middle of the dimmed window.
+  // The alert: a light panel across the middle of the window, the page still
+  // there beside it, dimmed.
   auto alert = [](const XCapture& c) {
-    const std::uint32_t beside = c.at(20, 333);  // dimmed to at most 60 %
     return near(c.at(187, 333), 0xf7f7f7, 2) && near(c.at(70, 333), 0xf7f7f7, 2) &&
-           ((beside >> 16) & 0xff) <= 0x9a && ((beside >> 8) & 0xff) <= 0x9a && (beside & 0xff) <= 0x9a;
+           near(c.at(20, 333), dimmed(kPageColour));
   };
   // Once it has come in: two captures in a row show it the same.
   std::optional<XCapture> previous;
@@ -243,6 +253,40 @@ TEST_F(LaunchE2E, APageThatNeverFinishesRaisesTheSlowLoadAlertWhoseButtonReloads
   EXPECT_TRUE(waitForCapture(reloaded))
       << "the reload button loads the page again; " << shownNow("reload") << "\n"
       << errors();
+}
+
+TEST_F(LaunchE2E, TheUpdateAlertAtLaunchLeavesTheStartImageAndItsCountdownShownBelowIt) {
+  moreRoutes = [](httplib::Server& server) {
+    server.Post("/check", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"code":"200","msg":"有新版本","datas":{"v_no":"999","path":"http://127.0.0.1:9/app","title":"更新"}})",
+                      "application/json");
+    });
+  };
+  plat::Value s = plat::Value::dictionary();
+  s["isRemoveLaunchImg"] = "1";
+  s["startPageTime"] = "8";
+  s["isShowSkip"] = "1";
+  s["CheckVersionURL"] = "{origin}/check";
+  // The request helper asks only while the network counts as up: the local host answers.
+  startApp(s, {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"});
+
+  // The alert's panel in the middle; around it the start image, dimmed.
+  auto alertOverStart = [](const XCapture& c) {
+    return near(c.at(187, 333), 0xf7f7f7, 2) && near(c.at(30, 600), dimmed(kStartBackground)) &&
+           near(c.at(30, 30), dimmed(kStartBackground));
+  };
+  std::optional<XCapture> first = waitForCapture(alertOverStart);
+  ASSERT_TRUE(first) << shownNow("update") << "\n" << errors();
+  // The countdown at the top right goes on under the alert: its number changes.
+  auto countdown = [](const XCapture& c) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 60; y < 90; ++y)
+      for (int x = 305; x < 365; ++x) pixels.push_back(c.at(x, y));
+    return pixels;
+  };
+  std::optional<XCapture> later = waitForCapture(
+      [&](const XCapture& c) { return alertOverStart(c) && countdown(c) != countdown(*first); });
+  EXPECT_TRUE(later) << "the countdown does not show or stopped; " << shownNow("countdown");
 }
 
 TEST_F(LaunchE2E, ALandscapeOnlyBundleStartsInALandscapeWindow) {
@@ -269,9 +313,6 @@ TEST_F(LaunchE2E, ALandscapeOnlyBundleStartsInALandscapeWindow) {
   cairo_surface_destroy(png);
 }
 
-// Disabled: the view trees turn and the web widgets are placed at their
-// landscape frames, but the desktop window keeps a height of 647 after the
-// turn, so the old page still shows below the landscape window.
 TEST_F(LaunchE2E, APageThatAsksForLandscapeTurnsTheWindow) {
   plat::Value s = plat::Value::dictionary();
   s["JSControlOrientation"] = "1";

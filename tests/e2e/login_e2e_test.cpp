@@ -56,6 +56,7 @@ void weChatRoutes(httplib::Server& s) {
 std::vector<std::string> appArgs(const std::string& bundle, const testsupport::TempDir& tmp, const e2e::Site& site) {
   return {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose",
           "--build-setting", "reachability_host=127.0.0.1",
+          "--build-setting", "simulated_platform_apps=wechat",
           "--build-setting", "simulated_platform_answer=success",
           "--build-setting", "wechat_token_exchange_url=" + site.origin() + "/wx/token",
           "--build-setting", "wechat_api_base_url=" + site.origin(),

@@ -104,6 +104,7 @@ class PictureShareEndToEnd : public ::testing::Test {
     app = x.spawn({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + tmp.file("xdg-config"), APPSHELL_EXE, "--bundle", bundle,
                    "--data-dir", tmp.file("data"), "--device", "iphone8", "--verbose", "--build-setting",
                    "reachability_host=127.0.0.1", "--build-setting", "simulated_platform_answer=success",
+                   "--build-setting", "simulated_platform_apps=wechat,qq,weibo",
                    "--build-setting", "simulated_platform_outbox=" + outbox, "--screenshot", tmp.file("shot.png"),
                    "--exit-after", "100"},
                   errFile);

@@ -45,10 +45,11 @@ constexpr const char* kSecondPage =
     " onclick=\"fetch('/saw?second')\">second</button>"
     "<script>window.addEventListener('load',function(){fetch('/shown-second');});</script></body></html>";
 
-// A page that raises an alert with one of the system's own Chinese texts.
+// A page that raises an alert with one of the system's own Chinese texts, once
+// it has been drawn (the engine draws nothing while its alert is up).
 constexpr const char* kAlertPage =
     "<!DOCTYPE html><html><body style='margin:0;background:#20407f;height:100vh'><script>"
-    "window.addEventListener('load',function(){fetch('/shown');setTimeout(function(){alert('网络请求失败');},0);});"
+    "window.addEventListener('load',function(){fetch('/shown');setTimeout(function(){alert('网络请求失败');},600);});"
     "</script></body></html>";
 
 // A page that starts a video with sound and no user gesture.
@@ -282,6 +283,12 @@ TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
   // its button's title in blue.
   std::optional<Box> box = waitForColour(0xf7f7f7, 1, 5000);
   ASSERT_TRUE(box) << "no alert";
+  // Once it has come in, the bar and the page stay around it, dimmed (black at
+  // 40 %), not a blank sheet.
+  const Picture shown = settledWindow();
+  EXPECT_TRUE(nearColour(shown.at(8, 400 * kScale), 0x13264c, 4) && nearColour(shown.at(8, 40 * kScale), 0x1b4b1e, 4))
+      << "the page is not shown under the alert: " << std::hex << shown.at(8, 400 * kScale) << " "
+      << shown.at(8, 40 * kScale);
   Picture alert = window().crop(box->x, box->y, box->width, box->height);
   int ink = 0;
   for (int y = 0; y < std::min(alert.height, 60 * kScale); ++y)

@@ -2,11 +2,12 @@
 // as a user does: the pointer held on a linked QR picture brings up the sheet,
 // its decode action hands the code to the page, and the page never takes the
 // held button's release as a click on the link; a click on a marked picture
-// opens the photo browser at that picture; back closes it.
+// opens the photo browser at that picture; back closes it, also after swipes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/ui/Image.h"
 #include "tests/e2e/AppshellRun.h"
@@ -213,6 +214,39 @@ TEST_F(RealWindowPhotos, AClickOnTheSecondMarkedPictureOpensTheBrowserThereAndBa
   clickAt(2 * 25, 2 * (20 + 22));
   EXPECT_TRUE(eventually([&] { return near(window().at(4, 300), kPage, 4); })) << "the browser did not close";
   EXPECT_TRUE(waitForColour(kPictures[1]));
+}
+
+TEST_F(RealWindowPhotos, AfterSwipesEitherWayTheBrowsersBackButtonStillClosesIt) {
+  ASSERT_TRUE(eventually([&] { return reported("shown", "1"); })) << "the page never loaded";
+  std::optional<Box> second = waitForColour(kPictures[1]);
+  ASSERT_TRUE(second) << "the marked pictures are not on the display";
+  clickAt(second->centerX(), second->centerY());
+  // The page of that picture, settled in the middle.
+  auto showing = [&](std::uint32_t picture) {
+    return eventually([&] {
+      Picture w = window();
+      std::optional<Box> box = findColour(w, picture, 8, 200);
+      return box && std::abs(box->centerX() - kWidth / 2) <= 2 && near(w.at(20, kHeight - 200), 0x000000, 4);
+    });
+  };
+  ASSERT_TRUE(showing(kPictures[1])) << "the browser did not open";
+   // Swipes to the next page and back, twice: each page comes in over the one
+  // before it.
+  const int y = window_->y + kHeight / 2 + 200;
+  struct Swipe {
+    int from, to;
+    std::uint32_t then;
+  };
+  // (No drag starts where the pointer already is: a synchronous move there would wait.)
+  for (const Swipe& s : {Swipe{640, 100, kPictures[2]}, Swipe{110, 650, kPictures[1]}, Swipe{640, 100, kPictures[2]},
+                         Swipe{110, 650, kPictures[1]}}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a person's swipes lie apart
+    ASSERT_TRUE(drag(display_, window_->x + s.from, y, window_->x + s.to, y, 12));
+    ASSERT_TRUE(showing(s.then)) << "the swipe to " << std::hex << s.then << " did not bring its page";
+  }
+   // The bar stays over the pages: back closes the browser.
+  clickAt(2 * 25, 2 * (20 + 22));
+  EXPECT_TRUE(eventually([&] { return near(window().at(4, 300), kPage, 4); })) << "the back button took no click";
 }
 
 }  // namespace

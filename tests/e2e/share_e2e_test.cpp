@@ -77,7 +77,8 @@ class ShareEndToEnd : public ::testing::Test {
     errFile = tmp.file("stderr.txt");
     app = x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device",
                    "iphone8", "--verbose", "--build-setting", "reachability_host=127.0.0.1", "--build-setting",
-                   "simulated_platform_answer=success", "--screenshot", tmp.file("shot.png"), "--exit-after", "55"},
+                   "simulated_platform_apps=wechat,qq,weibo", "--build-setting", "simulated_platform_answer=success",
+                   "--screenshot", tmp.file("shot.png"), "--exit-after", "55"},
                   errFile);
     ASSERT_GT(app, 0);
     if (!site->waitFor("ready", 30)) stop();

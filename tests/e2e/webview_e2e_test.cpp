@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/gtk/extension/BridgeEntry.h"
 #include "tests/e2e/GtkWebFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,6 +21,20 @@ std::string jsString(const std::string& s) { return Value(s).toJson(); }
 void collectMessages(WebViewConfiguration& config, std::vector<ScriptMessage>& got) {
   config.userContentController->addScriptMessageHandler([&got](const ScriptMessage& m) { got.push_back(m); },
                                                         "local_Dorvex_obj");
+}
+
+// Serves at top's "/" a page holding a frame of other's "/frame" (another
+// origin), and starts both.
+void serveFramedPage(LocalServer& top, LocalServer& other) {
+  other.server().Get("/frame", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<!DOCTYPE html><body>frame</body>", "text/html");
+  });
+  other.start();
+  const std::string frame = other.url("/frame");
+  top.server().Get("/", [frame](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<!DOCTYPE html><body><iframe src='" + frame + "'></iframe></body>", "text/html");
+  });
+  top.start();
 }
 
 // Hosts read the document title when a load finishes (the page controller's
@@ -65,14 +80,7 @@ TEST_F(GtkWebTest, LoadsAPageFromALocalServer) {
 
 TEST_F(GtkWebTest, MessagesArriveByteExactWithTheTrueOriginOfTopFrameAndCrossOriginFrame) {
   LocalServer top, other;
-  other.server().Get("/frame", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<!DOCTYPE html><body>frame</body>", "text/html");
-  });
-  other.start();
-  top.server().Get("/", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<!DOCTYPE html><body><iframe src='" + other.url("/frame") + "'></iframe></body>", "text/html");
-  });
-  top.start();
+  serveFramedPage(top, other);
 
   WebViewConfiguration config;
   std::vector<ScriptMessage> got;
@@ -161,6 +169,38 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
     EXPECT_EQ(m.frame.origin, top.origin());
     EXPECT_TRUE(m.frame.mainFrame);
   }
+}
+
+TEST_F(GtkWebTest, MessagesOfEverySizeArriveInTheirOrderAndNoPageReachesTheNativeEntry) {
+  LocalServer top, other;
+  serveFramedPage(top, other);
+  WebViewConfiguration config;
+  std::vector<ScriptMessage> got;
+  collectMessages(config, got);
+  // Short and long messages in turn, from both frames; each says whether its
+  // page could see the frame's native entry.
+  const std::string entry = plat::gtk::kEntryProperty;
+  config.userContentController->addUserScript(
+      {"var h=window.webkit.messageHandlers.local_Dorvex_obj;[10,5000,0,1048576,3,70000].forEach(function(n,i){"
+       "h.postMessage({i:i,pad:'x'.repeat(n),entry:typeof window." + entry + "+('" + entry + "' in window)});});",
+       UserScriptInjectionTime::AtDocumentEnd, false});
+  auto web = makeWebView(config);
+  ASSERT_TRUE(loadAndWait(*web, top.url("/")));
+  ASSERT_TRUE(waitFor([&] { return got.size() >= 12; }, 10)) << "messages: " << got.size();
+  const std::size_t sizes[] = {10, 5000, 0, 1048576, 3, 70000};
+  for (bool mainFrame : {true, false}) {
+    SCOPED_TRACE(mainFrame ? "top frame" : "cross-origin frame");
+    std::vector<std::int64_t> order;
+    for (const auto& m : got) {
+      if (m.frame.mainFrame != mainFrame) continue;
+      order.push_back(m.body["i"].asInteger());
+      EXPECT_EQ(m.body["pad"].asString().size(), sizes[m.body["i"].asInteger()]);
+      EXPECT_EQ(m.body["entry"].asString(), "undefinedfalse");
+      EXPECT_EQ(m.frame.origin, mainFrame ? top.origin() : other.origin());
+    }
+    EXPECT_EQ(order, (std::vector<std::int64_t>{0, 1, 2, 3, 4, 5}));
+  }
+  EXPECT_EQ(evaluate(*web, "typeof window." + entry).asString(), "undefined");
 }
 
 TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {

@@ -363,6 +363,7 @@ TEST_F(SideMenuTest, ThePanelOfAShareOffersTheInstalledPlatformsAndCopiesTheLink
   };
   LeftViewController::hooks().isWeChatInstalled = [] { return false; };
   LeftViewController::hooks().isQQInstalled = [] { return true; };
+  LeftViewController::hooks().isWeiboInstalled = [] { return true; };
   // The QQ and Weibo app ids come from the declared URL types.
   writeUrlTypes({{"tencentId", "tencent123"}, {"weiboId", "wb456"}, {"wxId", "wx789"}});
   Value s = Value::dictionary();

@@ -313,9 +313,17 @@ TEST_F(SliderTest, SetScreenOrientationFromAnotherThreadTurnsTheScreenOnTheMainQ
   EXPECT_EQ(slider->presentedViewController(), nullptr);  // the probe is gone again
   EXPECT_EQ(slider->view()->window(), FramesStartup::window().get());
 
-  slider->setScreenOrientation(7);  // all but upside down: landscape right stays
+  // All but upside down: the window turns back to the way the device is held
+  // (upright); held in landscape left, it goes there.
+  slider->setScreenOrientation(7);
   loop_->runUntilIdle();
-  EXPECT_EQ(plat::Screen::main().orientation(), plat::Orientation::LandscapeRight);
+  EXPECT_EQ(plat::Screen::main().orientation(), plat::Orientation::Portrait);
+  slider->setScreenOrientation(2);
+  loop_->runUntilIdle();
+  plat::Screen::main().setOrientation(plat::Orientation::LandscapeLeft);
+  slider->setScreenOrientation(0);
+  loop_->runUntilIdle();
+  EXPECT_EQ(plat::Screen::main().orientation(), plat::Orientation::LandscapeLeft);
   slider->setScreenOrientation(1);
   loop_->runUntilIdle();
   EXPECT_EQ(plat::Screen::main().orientation(), plat::Orientation::Portrait);

@@ -175,6 +175,24 @@ TEST_F(TabBarTest, BarAndButtonFramesOnTwoProfiles) {
   }
 }
 
+TEST_F(TabBarTest, AfterATurnThePageEndsAboveTheBar) {
+  auto gx = startTabs(settingsWith(webTabs(2)));
+  ASSERT_TRUE(gx);
+  ViewController* page = webPage(*gx, 0);
+  ASSERT_TRUE(page);
+  for (auto o : {plat::Orientation::LandscapeLeft, plat::Orientation::Portrait}) {
+    plat::Screen::main().setOrientation(o);
+    const double H = page->view()->bounds().height();
+    EXPECT_EQ(page->webViewBottom(), 49) << static_cast<int>(o);
+    EXPECT_EQ(page->myWebView()->frame().maxY(), H - 49) << static_cast<int>(o);
+    EXPECT_EQ(gx->tabBarView()->frame().y(), H - 49) << static_cast<int>(o);
+  }
+  // With the bar away the page reaches the bottom.
+  gx->tabBarView()->setHidden(true);
+  plat::Screen::main().setOrientation(plat::Orientation::LandscapeLeft);
+  EXPECT_EQ(page->webViewBottom(), 0);
+}
+
 TEST_F(TabBarTest, ButtonLayoutByStyle) {
   GXCustomButton b(plat::Rect(0, 0, 93.75, 49));
   b.setImageSize({24, 24});

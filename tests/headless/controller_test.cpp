@@ -2,7 +2,9 @@
 
 #include "UiTest.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PageViewController.h"
 #include "platform/ui/TabBarController.h"
 
 using namespace plat;
@@ -206,4 +208,107 @@ TEST_F(ControllerTest, PresentingAsksTheTopControllerForItsOrientations) {
   EXPECT_EQ(Screen::main().orientation(), Orientation::Portrait);
   EXPECT_EQ(rotations, 2);
   NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(ControllerTest, AnAlertLiesOverItsPresenterWhateverStyleItIsGiven) {
+  auto a = logged("A");
+  a->mask = OrientationMaskLandscape;  // an alert-style controller leaves orientation alone
+  window_->setRootViewController(a);
+  for (auto style : {AlertControllerStyle::Alert, AlertControllerStyle::ActionSheet})
+    for (auto presentation : {PresentationStyle::FullScreen, PresentationStyle::OverFullScreen}) {
+      gLog.clear();
+      auto alert = AlertController::make("t", "m", style);
+      alert->addAction({"OK", AlertActionStyle::Default, {}});
+      alert->setModalPresentationStyle(presentation);
+      a->presentViewController(alert, true);
+      loop_->advance(ViewController::kTransitionDuration);
+      EXPECT_EQ(a->view()->superview(), window_.get()) << "the presenter left the window";
+      EXPECT_EQ(window_->subviews().back().get(), alert->view());
+      EXPECT_EQ(Screen::main().orientation(), Orientation::Portrait);
+      alert->dismissViewController(true);
+      loop_->advance(ViewController::kTransitionDuration);
+      EXPECT_EQ(gLog, Log{}) << "the presenter stayed shown: no appearance calls";
+      EXPECT_EQ(a->presentedViewController(), nullptr);
+      EXPECT_EQ(alert->view()->superview(), nullptr);
+    }
+}
+
+TEST_F(ControllerTest, ClosingALandscapeOnlyScreenTurnsBackToTheWayTheDeviceIsHeld) {
+  auto a = logged("A"), b = logged("B");
+  window_->setRootViewController(a);
+  a->mask = OrientationMaskAll;
+  b->mask = OrientationMaskLandscape;
+  b->preferred = Orientation::LandscapeRight;
+  // The device is held upright.
+  a->presentViewController(b, false);
+  EXPECT_EQ(Screen::main().orientation(), Orientation::LandscapeRight);
+  a->dismissViewController(false);
+  EXPECT_EQ(Screen::main().orientation(), Orientation::Portrait);
+  EXPECT_EQ(window_->frame(), Rect(0, 0, 375, 667));
+  EXPECT_EQ(a->view()->frame().size, (Size{375, 667}));
+  // A presenter that does not turn by itself keeps what it supports.
+  struct Fixed : Logged {
+    using Logged::Logged;
+    bool shouldAutorotate() const override { return false; }
+  };
+  auto fixed = std::make_shared<Fixed>("F");
+  fixed->mask = OrientationMaskAll;
+  window_->setRootViewController(fixed);
+  fixed->presentViewController(b, false);
+  fixed->dismissViewController(false);
+  EXPECT_EQ(Screen::main().orientation(), Orientation::LandscapeRight);
+
+  // A device held in landscape left (the launch of an app that has no portrait)
+  // is turned back there after a portrait-only screen.
+  Screen::main().setOrientation(Orientation::LandscapeLeft);
+  window_->setRootViewController(a);
+  b->mask = OrientationMaskPortrait;
+  b->preferred = Orientation::Portrait;
+  a->presentViewController(b, false);
+  EXPECT_EQ(Screen::main().orientation(), Orientation::Portrait);
+  a->dismissViewController(false);
+  EXPECT_EQ(Screen::main().orientation(), Orientation::LandscapeLeft);
+  EXPECT_EQ(Screen::main().deviceOrientation(), Orientation::LandscapeLeft);
+}
+
+// A paging controller whose own view holds a bar over the pages, as the photo
+// browser's does.
+TEST_F(ControllerTest, TheBarOfAPagingControllerStaysOverEveryPageAfterSwipes) {
+  auto pages = std::make_shared<PageViewController>(10);
+  std::vector<ViewControllerPtr> list;
+  for (int i = 0; i < 4; ++i) list.push_back(ViewController::make());
+  auto indexOf = [&](ViewController& p) {
+    return std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &p; }) - list.begin();
+  };
+  pages->viewControllerAfter = [&](PageViewController&, ViewController& p) -> ViewControllerPtr {
+    auto i = indexOf(p) + 1;
+    return i < static_cast<long>(list.size()) ? list[i] : nullptr;
+  };
+  pages->viewControllerBefore = [&](PageViewController&, ViewController& p) -> ViewControllerPtr {
+    auto i = indexOf(p) - 1;
+    return i >= 0 ? list[i] : nullptr;
+  };
+  pages->setViewController(list[0], PageViewController::Direction::Forward, false);
+  window_->setRootViewController(pages);
+  auto bar = View::make(Rect(0, 20, 375, 44));
+  pages->view()->addSubview(bar);
+  int taps = 0;
+  auto back = View::make<Button>(Rect(0, 0, 50, 44));
+  back->addTarget(ControlEvent::TouchUpInside, [&](Control&) { ++taps; });
+  bar->addSubview(back);
+
+  for (int swipe = 0; swipe < 3; ++swipe) {
+    input_->drag({300, 400}, {40, 400});
+    loop_->advance(1);
+    ASSERT_EQ(pages->currentViewController(), list[swipe + 1]);
+    EXPECT_EQ(pages->view()->subviews().back(), bar) << "after swipe " << swipe + 1;
+    input_->tap({25, 42});
+    EXPECT_EQ(taps, swipe + 1) << "the back button took no tap after swipe " << swipe + 1;
+  }
+  // Back the other way, too.
+  input_->drag({40, 400}, {300, 400});
+  loop_->advance(1);
+  EXPECT_EQ(pages->currentViewController(), list[2]);
+  input_->tap({25, 42});
+  EXPECT_EQ(taps, 4);
 }

@@ -10,11 +10,19 @@
 
 #include "frames/GXViewController.h"
 #include "frames/MainPageFactory.h"
+#include "frames/NativePageRouting.h"
 #include "pages/MainViewController.h"
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/frames/SliderFixture.h"
 #include "tests/support/LocalHttpServer.h"
+
+// The frames' side of the pages with the start image's "ready" counted instead.
+struct ReadyCountingFrames : RoutingPageFrames {
+  int& ready;
+  explicit ReadyCountingFrames(int& count) : ready(count) {}
+  void launchImageReady() override { ++ready; }
+};
 
 class HomePageTest : public SliderTest {
  protected:
@@ -64,7 +72,7 @@ class HomePageTest : public SliderTest {
     listHandler_ = std::move(handler);
   }
   void TearDown() override {
-    NativePage::hooks().launchImageReady = nullptr;
+    NativePage::setFrames(nullptr);
     SliderTest::TearDown();
   }
 

@@ -182,7 +182,7 @@ TEST_F(CategoryPageTest, TheGoodsCacheShowsOnlyInAnEmptyGridOfItsOwnCategory) {
   setRoute("/goods/a", goods(4, 1, 2, "a"));
   setRoute("/goods/b", "down", 500);
   int ready = 0;
-  ASSERT_NE(startCategory([&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; }), nullptr);
+  ASSERT_NE(startCategory([&] { NativePage::setFrames(std::make_shared<ReadyCountingFrames>(ready)); }), nullptr);
   ASSERT_EQ(grid().itemCount(0), 4);
   EXPECT_EQ(ready, 0);
   // A failed next page appends nothing and is asked for again.
@@ -219,7 +219,7 @@ TEST_F(CategoryPageTest, TheGoodsCacheShowsOnlyInAnEmptyGridOfItsOwnCategory) {
 TEST_F(CategoryPageTest, AnEmptyCategoryListLeavesTheGoodsEmptyAndReportsTheHandOff) {
   setRoute("/cats", R"({"list":[]})");
   int ready = 0;
-  ASSERT_NE(startCategory([&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; }), nullptr);
+  ASSERT_NE(startCategory([&] { NativePage::setFrames(std::make_shared<ReadyCountingFrames>(ready)); }), nullptr);
   EXPECT_EQ(server_.requestCount(), 1u) << "no goods request";
   EXPECT_EQ(grid().itemCount(0), 0);
   EXPECT_EQ(grid().url(), "");

@@ -157,7 +157,7 @@ TEST_F(HomePageTest, AFailedRequestShowsTheCacheWithoutItsNullsAndTellsTheStartI
   int ready = 0;
   stopRoot();
   MainViewController* again =
-      startHome(settings(), false, [&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; });
+      startHome(settings(), false, [&] { NativePage::setFrames(std::make_shared<ReadyCountingFrames>(ready)); });
   ASSERT_NE(again, nullptr);
   waitForRequests(2);
   EXPECT_EQ(again->dataArray().size(), 2u);
@@ -176,7 +176,7 @@ TEST_F(HomePageTest, ANativeFirstTabThatLoadsTellsTheStartImage) {
   setReply(R"({"all_data":[]})");
   int ready = 0;
   MainViewController* home =
-      startHome(settings(), false, [&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; });
+      startHome(settings(), false, [&] { NativePage::setFrames(std::make_shared<ReadyCountingFrames>(ready)); });
   ASSERT_NE(home, nullptr);
   waitForRequests(1);
   EXPECT_EQ(ready, 1);

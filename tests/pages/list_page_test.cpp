@@ -266,7 +266,7 @@ TEST_F(ListPageTest, AFailedNextPageAddsNothingAndIsAskedForAgain) {
   servePage(2, "oops", 500);
   int ready = 0;
   ListViewController* list = dynamic_cast<ListViewController*>(
-      startRoot(listSettings(), [&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; }));
+      startRoot(listSettings(), [&] { NativePage::setFrames(std::make_shared<ReadyCountingFrames>(ready)); }));
   ASSERT_NE(list, nullptr);
   list_ = list;
   waitForRequests(1);

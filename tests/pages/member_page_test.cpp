@@ -339,7 +339,7 @@ TEST_F(MemberPageTest, AFailureShowsTheCacheAndReportsTheHandOffAndNoCacheShowsT
   setRoute("/m", "down", 500);
   UserManager::shareInstance().setIsLogin(false);
   int ready = 0;
-  page = startMember(memberSettings(), [&] { NativePage::hooks().launchImageReady = [&] { ++ready; }; });
+  page = startMember(memberSettings(), [&] { NativePage::setFrames(std::make_shared<ReadyCountingFrames>(ready)); });
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->dataArray().size(), 3u) << "the cached reply";
   EXPECT_TRUE(UserManager::shareInstance().isLogin());

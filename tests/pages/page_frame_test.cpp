@@ -91,8 +91,13 @@ TEST_F(PageFrameTest, TheAboutPageAndTheBrowserOpenFromTheButtons) {
   s["JSControlOpenUrl"] = "1";
   MainViewController* home = startHome(s);
   ASSERT_NE(home, nullptr);
-  std::vector<std::string> opened;
-  NativePage::hooks().openInBrowser = [&](const std::string& url) { opened.push_back(url); };
+  struct BrowserFrames : RoutingPageFrames {
+    std::vector<std::string> opened;
+    void openInBrowser(const std::string& url) override { opened.push_back(url); }
+  };
+  auto frames = std::make_shared<BrowserFrames>();
+  NativePage::setFrames(frames);
+  std::vector<std::string>& opened = frames->opened;
   home->navView()->rightAction();
   EXPECT_EQ(opened, (std::vector<std::string>{homeTab()})) << "the tab address that opened the page, not a pattern";
   home->navView()->leftAction();

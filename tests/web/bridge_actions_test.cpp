@@ -284,20 +284,26 @@ TEST_F(BridgeActionsTest, TabBarColourNotifications) {
 TEST_F(BridgeActionsTest, StatusBarOrientationSwipeAndTextColour) {
   open();
   auto& slider = *SliderViewController::sharedSliderController();
+  // "hidden" is inverted everywhere: false or absent hides the bar, true shows it.
   auto posted = notificationsOf("StatusBarHidden", [&] {
-    post(msg("setStatusBarHidden", {{"hidden", true}, {"forever", true}}));
+    post(msg("setStatusBarHidden", {{"hidden", false}, {"forever", true}}));
   });
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].toJson(), R"({"barHidden":true})");
   EXPECT_TRUE(plat::Screen::main().isStatusBarHidden());
   EXPECT_TRUE(slider.sBarHidden());
   EXPECT_TRUE(slider.currentSBarHidden());
-  posted = notificationsOf("StatusBarHidden", [&] { post(msg("setStatusBarHidden")); });
+  posted = notificationsOf("StatusBarHidden", [&] { post(msg("setStatusBarHidden", {{"hidden", true}})); });
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].toJson(), R"({"barHidden":false})");
   EXPECT_FALSE(plat::Screen::main().isStatusBarHidden());
   EXPECT_TRUE(slider.sBarHidden());  // only "forever" changes the lasting state
   EXPECT_FALSE(slider.currentSBarHidden());
+  posted = notificationsOf("StatusBarHidden", [&] { post(msg("setStatusBarHidden")); });
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].toJson(), R"({"barHidden":true})");
+  EXPECT_TRUE(plat::Screen::main().isStatusBarHidden());
+  EXPECT_TRUE(slider.currentSBarHidden());
 
   post(msg("setScreenOrientation", {{"orientation", "2"}}));
   EXPECT_EQ(slider.foreverOrientation(), std::optional<std::string>("2"));

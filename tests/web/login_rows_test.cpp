@@ -42,8 +42,12 @@ class LoginRowsTest : public ShownContainerTest {
   void SetUp() override {
     ShownContainerTest::SetUp();
     sdk::installClients(sdk::SdkClients::simulated());
-    qq().userInfoReply = Value::Dictionary{{"ret", 0}, {"nickname", kNickname}, {"gender", "男"}, {"city", "深圳"},
-                                           {"figureurl_qq_2", "https://qq.example/a/100"}};
+    // What the other apps hand back: tokens and ids as a test gives them.
+    qq().grantedOpenId = "SIMULATEDQQOPENID";
+    qq().grantedAccessToken = "simulated-qq-token";
+    weibo().accessToken = "simulated-weibo-token";
+    weibo().userID = "1000001";
+    weibo().refreshToken = "simulated-weibo-refresh";
     BridgeActions::install();
     auto& s = server.server();
     // The token exchange and WeChat's user info.
@@ -70,6 +74,15 @@ class LoginRowsTest : public ShownContainerTest {
       if (req.get_param_value("access_token") != "simulated-qq-token") return void(res.status = 401);
       res.set_content(R"(callback( {"client_id":"100","openid":"SIMULATEDQQOPENID","unionid":"QQUNION"} );)",
                       "text/html");
+    });
+    // QQ's user info, which the QQ library asks for.
+    s.Get("/user/get_user_info", [](const httplib::Request& req, httplib::Response& res) {
+      if (req.get_param_value("access_token") != "simulated-qq-token" ||
+          req.get_param_value("openid") != "SIMULATEDQQOPENID" || req.get_param_value("oauth_consumer_key") != "100")
+        return res.set_content(R"({"ret":1002,"msg":"bad token"})", "application/json");
+      Value v = Value::Dictionary{{"ret", 0}, {"nickname", kNickname}, {"gender", "男"}, {"city", "深圳"},
+                                  {"figureurl_qq_2", "https://qq.example/a/100"}};
+      res.set_content(v.toJson(), "application/json");
     });
     s.Get("/2/users/show.json", [this](const httplib::Request& req, httplib::Response& res) {
       if (slow) server.sleepUnlessStopped(5);

@@ -89,6 +89,7 @@ TEST_F(ServiceRowsTest, OpenBrowserAnswersWhatHappenedAndAwakeOtherWebviewUsesTh
 }
 
 TEST_F(ServiceRowsTest, CacheSizeIsMeasuredAndTheChatScreenIsPushedForTheUser) {
+  plat::sdk::installClients(plat::sdk::SdkClients::simulated());  // the chat's stand-in
   startWith({"isOpenMeiQiaSdk"});
   testsupport::writeText(plat::AppFolders::root() + "/Library/Caches/c.bin", std::string(1536, 'c'));
   testsupport::writeText(plat::AppFolders::root() + "/Library/Preferences/p.plist", std::string(9000, 'p'));

@@ -82,13 +82,13 @@ TEST_F(ShareRowsTest, PanelItemsFollowTheAppIdsTheInstalledAppsAndTheBrowserSwit
   const Case cases[] = {
       {{{"wxId", "wx1"}, {"tencentId", "tencent1"}, {"weiboId", "wb1"}}, true, "1",
        {"朋友圈", "微信好友", "QQ空间", "QQ好友", "微博", "系统分享", "浏览器打开", "复制链接"}},
-      {{{"wxId", "wx1"}, {"tencentId", "tencent1"}, {"weiboId", "wb1"}}, false, "0", {"微博", "系统分享", "复制链接"}},
+      {{{"wxId", "wx1"}, {"tencentId", "tencent1"}, {"weiboId", "wb1"}}, false, "0", {"系统分享", "复制链接"}},
       {{}, true, "0", {"系统分享", "复制链接"}},
       {{{"tencentId", "tencent1"}}, true, "1", {"QQ空间", "QQ好友", "系统分享", "浏览器打开", "复制链接"}},
   };
   for (const Case& c : cases) {
     writeUrlTypes(c.urlTypes);
-    wechat().installed = qq().installed = c.installed;
+    wechat().installed = qq().installed = weibo().installed = c.installed;
     configure(Value::Dictionary{{"is_share", "1"}, {"JSControlOpenUrl", c.browser}});
     std::vector<std::string> titles;
     for (const YItem& i : PWKWebView::linkPanelItems()) titles.push_back(i.title);

@@ -190,6 +190,8 @@ TEST_F(SignInRowsTest, SmsRepliesReachThePageAsCompactJsonAndFailuresAsTheirDesc
 }
 
 TEST_F(SignInRowsTest, AppleSignInAnswersUserAndTokenAndErrorsShowTheirAlert) {
+  plat::BuildSettings::override("simulated_apple_id_credential",
+                                "000417.simulated.0001,eyJhbGciOiJSUzI1NiJ9.c2ltdWxhdGVk.c2lnbmF0dXJl");
   post("JsSignInWithApple");
   EXPECT_EQ(appleId().recorder.calls(), std::vector<std::string>{"performRequest|fullName,email"});
   EXPECT_EQ(answers(), std::vector<std::string>{"000417.simulated.0001,eyJhbGciOiJSUzI1NiJ9.c2ltdWxhdGVk.c2lnbmF0dXJl"});

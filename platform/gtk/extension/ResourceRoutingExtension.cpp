@@ -1,13 +1,15 @@
-// The desktop's web process extension: it runs inside each web process and
+// The desktop's web process extension: it runs inside each web process. It
+// gives every frame the bridge's native entry (BridgeEntryExtension), and it
 // rewrites a page's http and https requests that the app answers itself to the
-// app's own scheme, which the UI process serves (GtkResourceRouting). The state
-// comes with the process's start and with every change, by page messages; it
-// holds for every page of the process, as the app's routing holds for all its
-// web views.
+// app's own scheme, which the UI process serves (GtkResourceRouting). The
+// routing state comes with the process's start and with every change, by page
+// messages; it holds for every page of the process, as the app's routing holds
+// for all its web views.
 #include <webkit/webkit-web-process-extension.h>
 
 #include <string>
 
+#include "platform/gtk/extension/BridgeEntryExtension.h"
 #include "platform/gtk/extension/ResourceRoutingState.h"
 #include "platform/web/ResourceRewrite.h"
 
@@ -45,4 +47,5 @@ extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_use
                                                                                      const GVariant* userData) {
   plat::gtk::readRoutingVariant(const_cast<GVariant*>(userData), gState);
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
+  plat::gtk::installBridgeEntry();
 }

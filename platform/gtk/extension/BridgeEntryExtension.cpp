@@ -1,0 +1,75 @@
+// The web process side of the bridge's native entry (BridgeEntry.h).
+#include "platform/gtk/extension/BridgeEntryExtension.h"
+
+#include "platform/gtk/GLibOwned.h"
+#include "platform/gtk/extension/BridgeEntry.h"
+
+namespace plat::gtk {
+
+namespace {
+
+// What a frame's entry knows: its page and its frame, held weakly (the
+// function may outlive either while the page's objects wait to be collected).
+struct Entry {
+  GWeakRef page;
+  GWeakRef frame;
+};
+
+void freeEntry(gpointer data) {
+  auto* e = static_cast<Entry*>(data);
+  g_weak_ref_clear(&e->page);
+  g_weak_ref_clear(&e->frame);
+  delete e;
+}
+
+// UTF-8 of a property of `object` that is a string, or "".
+GOwned<gchar> stringProperty(JSCValue* object, const char* name) {
+  auto v = adopt(object ? jsc_value_object_get_property(object, name) : nullptr);
+  return adopt(v && jsc_value_is_string(v.get()) ? jsc_value_to_string(v.get()) : g_strdup(""));
+}
+
+void post(GPtrArray* args, gpointer data) {
+  auto* e = static_cast<Entry*>(data);
+  if (args->len < 2) return;
+  auto* name = static_cast<JSCValue*>(args->pdata[0]);
+  auto* text = static_cast<JSCValue*>(args->pdata[1]);
+  if (!jsc_value_is_string(name) || !jsc_value_is_string(text)) return;
+  auto page = adopt(static_cast<WebKitWebPage*>(g_weak_ref_get(&e->page)));
+  auto frame = adopt(static_cast<WebKitFrame*>(g_weak_ref_get(&e->frame)));
+  if (!page || !frame) return;
+  // The frame's own location: its properties cannot be replaced by a page.
+  auto context = adopt(webkit_frame_get_js_context(frame.get()));
+  auto global = adopt(jsc_context_get_global_object(context.get()));
+  auto location = adopt(jsc_value_object_get_property(global.get(), "location"));
+  auto origin = stringProperty(location.get(), "origin");
+  auto href = stringProperty(location.get(), "href");
+  auto handler = adopt(jsc_value_to_string(name));
+  // The JSON text as UTF-8 bytes, handed to the message without a copy.
+  auto json = adopt(jsc_value_to_string_as_bytes(text));
+  GVariant* body = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, json.get(), TRUE);
+  GVariant* parameters = g_variant_new("(bsss@ay)", webkit_frame_is_main_frame(frame.get()), origin.get(), href.get(),
+                                       handler.get(), body);
+  webkit_web_page_send_message_to_view(page.get(), webkit_user_message_new(kBridgeMessage, parameters), nullptr,
+                                       nullptr, nullptr);
+}
+
+void onWindowObjectCleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+  auto context = adopt(webkit_frame_get_js_context(frame));
+  auto* e = new Entry;
+  g_weak_ref_init(&e->page, page);
+  g_weak_ref_init(&e->frame, frame);
+  auto entry =
+      adopt(jsc_value_new_function_variadic(context.get(), nullptr, G_CALLBACK(post), e, freeEntry, G_TYPE_NONE));
+  auto global = adopt(jsc_context_get_global_object(context.get()));
+  // Not enumerable and not writable; configurable, so the bridge's script can remove it.
+  jsc_value_object_define_property_data(global.get(), kEntryProperty, JSC_VALUE_PROPERTY_CONFIGURABLE, entry.get());
+}
+
+}  // namespace
+
+void installBridgeEntry() {
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(onWindowObjectCleared),
+                   nullptr);
+}
+
+}  // namespace plat::gtk
