@@ -18,6 +18,16 @@ bool portrait() {
 // The bar's height: 50 (portrait) or 70 (landscape) on a 667-point-high design.
 double barHeight() { return screenBounds().height() * (portrait() ? 50.0 : 70.0) / 667; }
 
+// The items' springs: critically damped, starting at `velocity` distances per second.
+plat::AnimationOptions spring(double delay, double velocity) {
+  plat::AnimationOptions o;
+  o.delay = delay;
+  o.spring = true;
+  o.damping = 1;
+  o.velocity = velocity;
+  return o;
+}
+
 plat::Rect gridFrame(plat::Rect panel, std::size_t itemCount) {
   const std::size_t rows = (itemCount + 3) / 4;
   const double H = panel.height();
@@ -110,8 +120,8 @@ void YCenterView::reloadData() {
   for (std::size_t i = 0; i < visableBtnArray_.size(); ++i) {
     std::shared_ptr<YCustomBtn> b = visableBtnArray_[i];
     setTransformAndAlpha(*b, 1, drop, 0);
-    // A spring of 0.25 s (no overshoot), one after the other.
-    plat::animate(0.25, static_cast<double>(i) * 0.03, [b] { setTransformAndAlpha(*b, 1, 0, 1); });
+    // A spring of 0.25 s (no overshoot, a fast start), one after the other.
+    plat::animate(0.25, spring(static_cast<double>(i) * 0.03, 25), [b] { setTransformAndAlpha(*b, 1, 0, 1); });
   }
 }
 
@@ -120,7 +130,7 @@ void YCenterView::dismis() {
   const std::size_t n = visableBtnArray_.size();
   for (std::size_t i = 0; i < n; ++i) {
     std::shared_ptr<YCustomBtn> b = visableBtnArray_[i];
-    plat::animate(0.5, static_cast<double>(n - i) * 0.03, [b, drop] { setTransformAndAlpha(*b, 1, drop, 0); });
+    plat::animate(0.5, spring(static_cast<double>(n - i) * 0.03, 5), [b, drop] { setTransformAndAlpha(*b, 1, drop, 0); });
   }
 }
 

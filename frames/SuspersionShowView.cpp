@@ -131,7 +131,9 @@ void SuspersionShowView::showViewController(const std::shared_ptr<plat::ViewCont
   if (usingNewWindow_) alertWindow_->makeKeyAndVisible();
   // Fade in: the background to its opacity (it stays clear), the panel to full.
   backgroundView_->setAlpha(0);
-  plat::animate(kFadeDuration, [this] {
+  plat::AnimationOptions easeIn;
+  easeIn.curve = plat::AnimationCurve::EaseIn;
+  plat::animate(kFadeDuration, easeIn, [this] {
     backgroundView_->setAlpha(backgroundOpacity_);
     view()->setAlpha(1);
   });

@@ -6,6 +6,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewAnimations.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -66,9 +67,9 @@ std::shared_ptr<DZMPhotoPageController> DZMPhotoPageController::pageController(
   if (!presenter) return nullptr;
   // The pages come in from the right over 0.3 s, presented without the
   // presentation's own animation.
-  plat::animate(kPushDuration, [] {});
   pages->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
   presenter->presentViewController(pages, false);
+  if (pages->presentingViewController()) plat::slideInFrom(*pages->view(), plat::SlideEdge::Right, kPushDuration);
   return pages;
 }
 
@@ -186,9 +187,10 @@ plat::Orientation DZMPhotoPageController::preferredInterfaceOrientationForPresen
 
 void DZMPhotoPageController::hidden() {
   plat::Screen::main().setStatusBarHidden(false);
-  // Out to the left over 0.3 s, dismissed without the presentation's animation.
-  plat::animate(kPushDuration, [] {});
+  // Dismissed without the presentation's animation; what it covered comes
+  // back in from the left over 0.3 s.
   auto keep = shared_from_this();
+  plat::ViewController* presenter = presentingViewController();
   dismissViewController(false, [keep] {
     auto self = std::static_pointer_cast<DZMPhotoPageController>(keep);
     auto delegate = self->aDelegate_.lock();
@@ -196,6 +198,9 @@ void DZMPhotoPageController::hidden() {
     if (delegate) delegate->pageControllerDidHidden(*self);
     self->owner_.reset();
   });
+  if (presenter && presenter->presentedViewController() != this && presenter->isViewLoaded() &&
+      presenter->view()->window())
+    plat::slideInFrom(*presenter->view(), plat::SlideEdge::Left, kPushDuration);
 }
 
 void DZMPhotoPageController::teardown() {

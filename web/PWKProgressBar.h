@@ -12,6 +12,11 @@ class PWKProgressBar : public plat::View {
 
   double progress() const { return progress_; }
   void setProgress(double progress);
+  // The fill moves to the new progress in a short animation.
+  void setProgressAnimated(double progress);
+  // The end of a load: after 0.3 s the bar fades out over 0.3 s (ease-out),
+  // then its progress goes back to 0 without animation.
+  void fadeOut();
   plat::Color progressTintColor() const { return fill_->backgroundColor(); }
   void setProgressTintColor(plat::Color c) { fill_->setBackgroundColor(c); }
   plat::Color trackTintColor() const { return backgroundColor(); }

@@ -400,9 +400,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
 void PWKWebView::endLoadIndicators() {
   removeLoadingHud();
   endRefreshing();
-  std::weak_ptr<PWKProgressBar> bar = progressView_;
-  plat::animate(0.3, 0, [bar] { if (auto b = bar.lock()) b->setAlpha(0); },
-                [bar](bool) { if (auto b = bar.lock()) b->setProgress(0); });
+  progressView_->fadeOut();
 }
 
 void PWKWebView::didFailNavigation(plat::WebView&, const plat::WebError& error) {

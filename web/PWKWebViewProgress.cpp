@@ -26,7 +26,7 @@ void PWKWebView::progressChanged(plat::WebView& webView) {
   }
 
   progressView_->setAlpha(1);
-  progressView_->setProgress(p);
+  progressView_->setProgressAnimated(p);
 
   if (p < 1 && GetPlist::isOn("TimeoutAlert")) {
     const double configured = GetPlist::floatValue("progressValue");
@@ -47,10 +47,7 @@ void PWKWebView::progressChanged(plat::WebView& webView) {
 
   if (p >= 1) {
     reloadTimerRemove();
-    std::weak_ptr<PWKProgressBar> bar = progressView_;
-    plat::animate(
-        0.3, 0.3, [bar] { if (auto b = bar.lock()) b->setAlpha(0); },
-        [bar](bool) { if (auto b = bar.lock()) b->setProgress(0); });
+    progressView_->fadeOut();
   }
 }
 

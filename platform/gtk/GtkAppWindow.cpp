@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/foundation/Log.h"
 #include "platform/gtk/GtkClipBox.h"
 #include "platform/gtk/GtkPinch.h"
 #include "platform/gtk/GtkWebView.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/TouchRouter.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
@@ -27,7 +29,7 @@ std::vector<std::shared_ptr<Window>> shownWindows() {
 // The web views that drawing the tree reaches, in painting order: the ones the
 // drawing layers are cut at (hidden and transparent subtrees are not drawn).
 void reachedWebViews(View& v, std::vector<GtkWebView*>& out, bool root = false) {
-  if ((v.isHidden() && !root) || v.alpha() <= 0.001) return;
+  if ((v.isHidden() && !root) || v.presentation().alpha <= 0.001) return;
   if (isWebView(v)) {
     if (auto* g = dynamic_cast<GtkWebView*>(&v)) out.push_back(g);
     return;
@@ -42,11 +44,11 @@ Rect intersect(Rect a, Rect b) {
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// A view's bounds in window points.
+// A view's bounds in window points, as drawn at this moment.
 Rect boundsInWindow(const View& v, Point windowOrigin) {
-  Rect b = v.bounds();
-  Point a = v.convertPointToView({b.x(), b.y()}, nullptr);
-  Point c = v.convertPointToView({b.maxX(), b.maxY()}, nullptr);
+  Rect b = v.presentation().bounds();
+  Point a = v.presentedPointInRoot({b.x(), b.y()});
+  Point c = v.presentedPointInRoot({b.maxX(), b.maxY()});
   return Rect(std::min(a.x, c.x) + windowOrigin.x, std::min(a.y, c.y) + windowOrigin.y, std::fabs(c.x - a.x),
               std::fabs(c.y - a.y));
 }
@@ -86,6 +88,8 @@ GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : 
   // frame places the web widgets and redraws the trees, so that both show the
   // trees of the same moment. An unchanged window costs no frames.
   View::setDisplayObserver(&GtkAppWindow::onDisplayChanged, this);
+  // Frame statistics of every run of animations, for the benchmark.
+  frameLog_ = g_getenv("APPSHELL_FRAME_LOG") != nullptr;
 }
 
 GtkAppWindow::~GtkAppWindow() {
@@ -119,13 +123,36 @@ void GtkAppWindow::onDisplayChanged(void* data) {
   self->tick_ = gtk_widget_add_tick_callback(self->window_, &GtkAppWindow::onTick, self, nullptr);
 }
 
-gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock*, gpointer data) {
+gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
   auto* self = static_cast<GtkAppWindow*>(data);
-  // One frame per batch of changes; a change made from here on (a playing
-  // image drawn in this frame) asks for the next one.
-  self->tick_ = 0;
+  // Every part of this frame (web widgets and drawn layers) shows the
+  // animations at the frame's own time; the frame clock counts on the loop's.
+  const gint64 frameTime = gdk_frame_clock_get_frame_time(clock);
+  setAnimationFrameTime(static_cast<double>(frameTime) / 1e6);
   self->sync();
+  if (self->frameLog_) self->countFrame(frameTime, animationsRunning());
+  // While a property animates every frame draws; then one frame per batch of
+  // changes, and a change made from here on (a playing image drawn in this
+  // frame) asks for the next one.
+  if (animationsRunning()) return G_SOURCE_CONTINUE;
+  self->tick_ = 0;
   return G_SOURCE_REMOVE;
+}
+
+void GtkAppWindow::countFrame(gint64 frameTime, bool animating) {
+  FrameRun& r = run_;
+  if (r.frames > 0) r.longest = std::max(r.longest, frameTime - r.last);
+  if (r.frames == 0) r.first = frameTime;
+  r.last = frameTime;
+  ++r.frames;
+  if (animating) return;
+  // The frame that shows the end values closes the run.
+  if (r.frames > 1) {
+    const double seconds = static_cast<double>(r.last - r.first) / 1e6;
+    logf("frames: %d in %.3f s, %.1f per second, longest %.1f ms", r.frames - 1, seconds,
+         seconds > 0 ? (r.frames - 1) / seconds : 0.0, static_cast<double>(r.longest) / 1e3);
+  }
+  r = FrameRun{};
 }
 
 bool GtkAppWindow::nativeAt(Point p) const {
@@ -226,7 +253,8 @@ void GtkAppWindow::sync() {
   for (const auto& w : shownWindows()) {
     std::size_t first = webs.size();
     reachedWebViews(*w, webs, true);
-    Point origin{w->frame().x(), w->frame().y()};
+    const Rect wf = w->presentation().frame;
+    Point origin{wf.x(), wf.y()};
     for (std::size_t i = first; i < webs.size(); ++i) {
       GtkWebView& web = *webs[i];
       Placement at;
@@ -234,12 +262,12 @@ void GtkAppWindow::sync() {
       for (const View* v = web.superview(); v; v = v->superview())
         if (v->clipsToBounds()) at.clip = intersect(at.clip, boundsInWindow(*v, origin));
       for (const View* v = &web; v; v = v->superview()) {
-        at.opacity *= v->alpha();
+        at.opacity *= v->presentation().alpha;
         if (!v->isUserInteractionEnabled() || v->alpha() < 0.01) at.takesInput = false;
       }
-      Rect b = web.bounds();
-      Point a = web.convertPointToView({b.x(), b.y()}, nullptr);
-      Point c = web.convertPointToView({b.maxX(), b.maxY()}, nullptr);
+      Rect b = web.presentation().bounds();
+      Point a = web.presentedPointInRoot({b.x(), b.y()});
+      Point c = web.presentedPointInRoot({b.maxX(), b.maxY()});
       at.origin = {a.x + origin.x, a.y + origin.y};
       if (b.width() > 0) at.scaleX = (c.x - a.x) / b.width();
       if (b.height() > 0) at.scaleY = (c.y - a.y) / b.height();
@@ -284,7 +312,8 @@ void GtkAppWindow::drawLayer(cairo_t* cr, int index) {
   for (const auto& w : shownWindows()) {
     if (seen > index) break;
     cairo_save(cr);
-    cairo_translate(cr, w->frame().x(), w->frame().y());
+    const Rect wf = w->presentation().frame;
+    cairo_translate(cr, wf.x(), wf.y());
     drawViewTreeLayer(cr, *w, index, seen);
     cairo_restore(cr);
   }

@@ -109,6 +109,16 @@ class GtkAppWindow {
   // The shown web views back to front, where their widgets were placed.
   std::vector<std::pair<GtkWebView*, Placement>> shown_;
   guint tick_ = 0;  // the frame callback that syncs changed trees, while one is due
+  // Frames of the present run of animations, for the frame log
+  // (APPSHELL_FRAME_LOG set): the first and last frame times and the longest
+  // gap between two frames, in microseconds.
+  struct FrameRun {
+    gint64 first = 0, last = 0, longest = 0;
+    int frames = 0;
+  };
+  void countFrame(gint64 frameTime, bool animating);
+  bool frameLog_ = false;
+  FrameRun run_;
   std::function<void()> close_;
   bool pointerToNative_ = false;
   bool pressCancelled_ = false;  // the current touch was taken from its page

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/ui/Animation.h"
+#include "platform/ui/ViewAnimations.h"
+
 namespace plat {
 
 NavigationController::NavigationController(ViewControllerPtr root) {
@@ -107,25 +110,35 @@ void NavigationController::transition(ViewControllerPtr to, std::vector<ViewCont
     return;
   }
   bool visible = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+  // A push slides the new page in over the old one; a pop slides the old one
+  // out to the right, uncovering the page below.
+  const bool slides = animated && visible && from && to && from->isViewLoaded();
+  const bool pops = slides && std::find(removed.begin(), removed.end(), from) != removed.end();
   if (to) {
     ManualAppearance manual;
     ViewPtr tv = to->viewPtr();
     tv->setFrame(contentFrame());
     tv->setAutoresizingMask(AutoresizeFill);
-    view()->insertSubviewBelow(tv, bar_.get());
+    view()->insertSubviewBelow(tv, pops ? from->view() : bar_.get());
   }
   shown_ = to.get();
   if (visible) {
     if (from) from->beginAppearanceTransition(false, animated);
     if (to) to->beginAppearanceTransition(true, animated);
   }
+  Transform fromRest = from ? from->view()->transform() : Transform();
+  if (slides && pops)
+    fromRest = slideOutTo(*from->view(), SlideEdge::Right, kTransitionDuration);
+  else if (slides)
+    slideInFrom(*to->view(), SlideEdge::Right, kTransitionDuration);
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
   runTransition(
       animated && visible,
-      [self, from, to, removed, visible] {
+      [self, from, to, removed, visible, fromRest] {
         if (from && from.get() != self->shown_) {
           ManualAppearance manual;
           from->view()->removeFromSuperview();
+          performWithoutAnimation([&] { from->view()->setTransform(fromRest); });
         }
         if (visible) {
           if (from) from->endAppearanceTransition();

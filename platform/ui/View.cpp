@@ -10,6 +10,7 @@
 namespace plat {
 
 View::~View() {
+  if (animations_) animator::gone(*this);
   if (superview_ || !subviews_.empty()) setNeedsDisplay();
   for (auto& v : subviews_) v->superview_ = nullptr;
   for (auto& g : gestures_) g->view_ = nullptr;
@@ -18,6 +19,7 @@ View::~View() {
 void View::setFrame(Rect frame) {
   if (frame == frame_) return;
   Size old = frame_.size;
+  if (animator::engaged) animator::willChange(*this, AnimatedProperty::Frame, frame_, frame);
   frame_ = frame;
   setNeedsDisplay();
   if (frame.size != old) {
@@ -66,7 +68,11 @@ void View::sizeToFit() {
 
 void View::setCenter(Point c) {
   Point origin{c.x - frame_.width() / 2, c.y - frame_.height() / 2};
-  assign(frame_.origin, origin);
+  if (origin == frame_.origin) return;
+  if (animator::engaged)
+    animator::willChange(*this, AnimatedProperty::Frame, frame_, Rect(origin.x, origin.y, frame_.width(), frame_.height()));
+  frame_.origin = origin;
+  setNeedsDisplay();
 }
 
 void View::addSubview(std::shared_ptr<View> v) { insertSubviewAt(std::move(v), subviews_.size()); }
@@ -74,7 +80,7 @@ void View::addSubview(std::shared_ptr<View> v) { insertSubviewAt(std::move(v), s
 void View::insertSubviewAt(std::shared_ptr<View> v, std::size_t index) {
   if (!v || v.get() == this) return;
   std::shared_ptr<View> keep = v;  // removing it from an old parent must not free it
-  if (v->superview_) v->removeFromSuperview();
+  if (v->superview_) v->detach(false);
   v->superview_ = this;
   index = std::min(index, subviews_.size());
   View* added = keep.get();
@@ -90,7 +96,7 @@ void View::insertNextTo(std::shared_ptr<View> v, const View* sibling, bool after
   std::optional<ViewController::ManualAppearance> reorder;
   if (v->superview_ == this) {
     reorder.emplace();
-    v->removeFromSuperview();
+    v->detach(false);
   }
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == sibling; });
   std::size_t index = it == subviews_.end() ? (after ? subviews_.size() : 0)
@@ -120,9 +126,12 @@ void View::sendSubviewToBack(const View* v) {
   setNeedsDisplay();
 }
 
-void View::removeFromSuperview() {
+void View::removeFromSuperview() { detach(true); }
+
+void View::detach(bool leavesTree) {
   View* parent = superview_;
   if (!parent) return;
+  if (leavesTree && animator::engaged) animator::leftTree(*this);
   if (controller_) ViewController::viewMoved(*controller_, false);
   superview_ = nullptr;
   setNeedsDisplay();
@@ -132,6 +141,12 @@ void View::removeFromSuperview() {
     auto keep = std::move(*it);  // released after the list no longer refers to it
     list.erase(it);
   }
+}
+
+Presentation View::presentation() const {
+  Presentation p{frame_, boundsOrigin_, alpha_, transform_, background_, cornerRadius_};
+  if (animations_) animator::present(*this, p);
+  return p;
 }
 
 View* View::viewWithTag(int tag) {
@@ -181,11 +196,8 @@ Point toLocal(const View& v, Point p) {
   Rect b = v.bounds();
   return {x - f.x() + b.x(), y - f.y() + b.y()};
 }
-Point toParent(const View& v, Point p) {
-  Rect f = v.frame();
-  Transform t = v.transform();
+Point toParent(Rect f, Transform t, Rect b, Point p) {
   double cx = f.midX(), cy = f.midY();
-  Rect b = v.bounds();
   double x = p.x - b.x() + f.x(), y = p.y - b.y() + f.y();
   return {(x - cx) * t.scaleX + cx + t.tx, (y - cy) * t.scaleY + cy + t.ty};
 }
@@ -195,11 +207,19 @@ Point View::convertPointToView(Point p, const View* target) const {
   // Up to the root (window coordinates), then down to the target.
   const View* v = this;
   while (v->superview_) {
-    p = toParent(*v, p);
+    p = toParent(v->frame(), v->transform(), v->bounds(), p);
     v = v->superview_;
   }
   if (!target) return p;
   return target->convertPointFromView(p, nullptr);
+}
+
+Point View::presentedPointInRoot(Point p) const {
+  for (const View* v = this; v->superview_; v = v->superview_) {
+    Presentation shown = v->presentation();
+    p = toParent(shown.frame, shown.transform, shown.bounds(), p);
+  }
+  return p;
 }
 
 Point View::convertPointFromView(Point p, const View* source) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AnimatedProperty.h"
 #include "platform/ui/Geometry.h"
 
 namespace plat {
@@ -55,17 +56,17 @@ class View : public std::enable_shared_from_this<View> {
   unsigned autoresizingMask() const { return autoresizing_; }
   void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
   Transform transform() const { return transform_; }
-  void setTransform(Transform t) { assign(transform_, t); }
+  void setTransform(Transform t) { assignAnimatable(AnimatedProperty::Transform, transform_, t); }
 
   // Appearance.
   double alpha() const { return alpha_; }
-  void setAlpha(double a) { assign(alpha_, a); }
+  void setAlpha(double a) { assignAnimatable(AnimatedProperty::Alpha, alpha_, a); }
   bool isHidden() const { return hidden_; }
   virtual void setHidden(bool h) { assign(hidden_, h); }
   Color backgroundColor() const { return background_; }
-  void setBackgroundColor(Color c) { assign(background_, c); }
+  void setBackgroundColor(Color c) { assignAnimatable(AnimatedProperty::BackgroundColor, background_, c); }
   double cornerRadius() const { return cornerRadius_; }
-  void setCornerRadius(double r) { assign(cornerRadius_, r); }
+  void setCornerRadius(double r) { assignAnimatable(AnimatedProperty::CornerRadius, cornerRadius_, r); }
   double borderWidth() const { return borderWidth_; }
   Color borderColor() const { return borderColor_; }
   void setBorder(double width, Color color) {
@@ -90,6 +91,12 @@ class View : public std::enable_shared_from_this<View> {
   void setTag(int t) { tag_ = t; }
   bool isUserInteractionEnabled() const { return interaction_; }
   void setUserInteractionEnabled(bool e) { assign(interaction_, e); }
+
+  // The animatable properties as drawn at this moment: the values above, or
+  // where an animation runs, the values it has reached (see Animation.h).
+  Presentation presentation() const;
+  // Some property of this view animates.
+  bool isAnimating() const { return animations_ > 0; }
 
   // Tree.
   View* superview() const { return superview_; }
@@ -127,6 +134,9 @@ class View : public std::enable_shared_from_this<View> {
   // disabled interaction are honoured as on the phone).
   Point convertPointToView(Point p, const View* target) const;
   Point convertPointFromView(Point p, const View* source) const;
+  // A point in this view to its root's coordinates as drawn at this moment
+  // (through the values its animations have reached).
+  Point presentedPointInRoot(Point p) const;
   virtual View* hitTest(Point pointInSelf);
   virtual bool pointInside(Point pointInSelf) const;
 
@@ -159,7 +169,7 @@ class View : public std::enable_shared_from_this<View> {
   virtual const char* kind() const { return "View"; }
 
  protected:
-  void setBoundsOrigin(Point p) { assign(boundsOrigin_, p); }
+  void setBoundsOrigin(Point p) { assignAnimatable(AnimatedProperty::BoundsOrigin, boundsOrigin_, p); }
   // Sets a property that shows on screen, marking the display when it changes.
   template <typename T>
   void assign(T& property, const T& value) {
@@ -167,11 +177,22 @@ class View : public std::enable_shared_from_this<View> {
     property = value;
     setNeedsDisplay();
   }
+  // The same for a property that animates inside an animation block.
+  template <typename T>
+  void assignAnimatable(AnimatedProperty which, T& property, const T& value) {
+    if (property == value) return;
+    if (animator::engaged) animator::willChange(*this, which, property, value);
+    property = value;
+    setNeedsDisplay();
+  }
 
  private:
   static inline void (*displayNotify_)(void*) = nullptr;
   static inline void* displayContext_ = nullptr;
+  friend struct AnimatorAccess;
   void resizeSubviews(Size oldSize);
+  // Out of the superview; `leavesTree` false when it only moves within a tree.
+  void detach(bool leavesTree);
   void insertNextTo(std::shared_ptr<View> v, const View* sibling, bool after);
   Rect frame_;
   Transform transform_;
@@ -188,6 +209,7 @@ class View : public std::enable_shared_from_this<View> {
   bool needsLayout_ = true;
   unsigned autoresizing_ = AutoresizeNone;
   Point boundsOrigin_;
+  int animations_ = 0;  // running animations of its properties, kept by the animator
   View* superview_ = nullptr;
   ViewController* controller_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;

@@ -30,6 +30,31 @@ void scalingWithTime(View& view, double time, double scale) {
   });
 }
 
+namespace {
+Transform shifted(const View& view, SlideEdge edge, Transform t) {
+  Rect f = view.frame();
+  if (edge == SlideEdge::Right)
+    t.tx += f.width();
+  else if (edge == SlideEdge::Left)
+    t.tx -= f.width();
+  else
+    t.ty += f.height();
+  return t;
+}
+}  // namespace
+
+void slideInFrom(View& view, SlideEdge edge, double time) {
+  const Transform rest = view.transform();
+  performWithoutAnimation([&] { view.setTransform(shifted(view, edge, rest)); });
+  animate(time, [&view, rest] { view.setTransform(rest); });
+}
+
+Transform slideOutTo(View& view, SlideEdge edge, double time) {
+  const Transform rest = view.transform();
+  animate(time, [&view, edge, rest] { view.setTransform(shifted(view, edge, rest)); });
+  return rest;
+}
+
 void y_setImage(Button& button, std::string_view name) { button.setImage(Image::named(name)); }
 
 }  // namespace plat

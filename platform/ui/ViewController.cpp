@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewAnimations.h"
 #include "platform/ui/Window.h"
 
 namespace plat {
@@ -206,6 +209,10 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> vc, b
   }
   if (full) host->beginAppearanceTransition(false, animated);
   vc->beginAppearanceTransition(true, animated);
+  // A full-screen page comes up from the bottom edge over the presenter (an
+  // alert keeps its own place, whatever its style).
+  const bool slides = full && animated && !dynamic_cast<AlertController*>(vc.get());
+  if (slides) slideInFrom(*v, SlideEdge::Bottom, kTransitionDuration);
   host->runTransition(
       animated,
       [hostPtr, vc, full] {
@@ -249,12 +256,19 @@ void ViewController::dismissViewController(bool animated, Task completion) {
   }
   target->beginAppearanceTransition(false, animated);
   if (full) presenter->beginAppearanceTransition(true, animated);
+  // ... and goes down past it again.
+  Transform rest = target->view_ ? target->view_->transform() : Transform();
+  if (full && animated && target->view_ && !dynamic_cast<AlertController*>(target.get()))
+    rest = slideOutTo(*target->view_, SlideEdge::Bottom, kTransitionDuration);
   presenter->runTransition(
       animated,
-      [presenterPtr, target, full] {
+      [presenterPtr, target, full, rest] {
         {
           ManualAppearance manual;
-          if (target->view_) target->view_->removeFromSuperview();
+          if (target->view_) {
+            target->view_->removeFromSuperview();
+            performWithoutAnimation([&] { target->view_->setTransform(rest); });
+          }
         }
         if (presenterPtr->presented_ == target) presenterPtr->presented_.reset();
         target->presenting_ = nullptr;

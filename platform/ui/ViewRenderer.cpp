@@ -110,8 +110,7 @@ void drawImage(cairo_t* cr, const Image& img, std::size_t frameIndex, Rect box, 
   cairo_surface_destroy(s);
 }
 
-void drawContent(cairo_t* cr, View& v) {
-  Rect b = v.bounds();
+void drawContent(cairo_t* cr, View& v, Rect b) {
   if (auto* label = dynamic_cast<Label*>(&v)) {
     drawText(cr, label->text(), b, label->fontSize(), label->isBold(), label->textColor(), label->numberOfLines(),
              label->textAlignment());
@@ -155,18 +154,20 @@ struct Layering {
 // A window draws when asked for explicitly even while hidden (screenshots).
 void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr) {
   bool windowRoot = root && std::strcmp(v.kind(), "Window") == 0;
-  if ((v.isHidden() && !windowRoot) || v.alpha() <= 0.001) return;
+  // What an animation shows at this moment, else the view's own values.
+  const Presentation p = v.presentation();
+  if ((v.isHidden() && !windowRoot) || p.alpha <= 0.001) return;
   // Past the wanted layer nothing more of it is painted.
   if (layer && layer->seen > layer->wanted) return;
   const bool paints = !layer || layer->paints();
-  Rect f = v.frame();
-  Transform t = v.transform();
+  Rect f = p.frame;
+  Transform t = p.transform;
   cairo_save(cr);
   // Frame position, then the transform about the frame's centre.
   cairo_translate(cr, f.midX() + t.tx, f.midY() + t.ty);
   cairo_scale(cr, t.scaleX == 0 ? 1e-6 : t.scaleX, t.scaleY == 0 ? 1e-6 : t.scaleY);
   cairo_translate(cr, -f.width() / 2, -f.height() / 2);
-  bool group = v.alpha() < 1;
+  bool group = p.alpha < 1;
   if (group) cairo_push_group(cr);
 
   Rect box(0, 0, f.width(), f.height());
@@ -177,32 +178,32 @@ void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr
     for (int i = steps; i >= 0; --i) {
       double grow = sh.radius * i / steps;
       Rect r(sh.offset.width - grow, sh.offset.height - grow, f.width() + 2 * grow, f.height() + 2 * grow);
-      roundedRect(cr, r, v.cornerRadius() + grow);
+      roundedRect(cr, r, p.cornerRadius + grow);
       setColor(cr, sh.color.withAlpha(sh.color.a * sh.opacity / (steps + 1)));
       cairo_fill(cr);
     }
   }
-  if (!paints || v.backgroundColor().a <= 0) {
+  if (!paints || p.backgroundColor.a <= 0) {
     // nothing of its own in this layer
   } else if (std::strcmp(v.kind(), "Window") != 0) {
-    roundedRect(cr, box, v.cornerRadius());
-    setColor(cr, v.backgroundColor());
+    roundedRect(cr, box, p.cornerRadius);
+    setColor(cr, p.backgroundColor);
     cairo_fill(cr);
   } else {
-    setColor(cr, v.backgroundColor());
+    setColor(cr, p.backgroundColor);
     cairo_paint(cr);
   }
 
   cairo_save(cr);
   if (v.clipsToBounds()) {
-    roundedRect(cr, box, v.cornerRadius());
+    roundedRect(cr, box, p.cornerRadius);
     cairo_clip(cr);
   }
   bool web = std::strcmp(v.kind(), "WebView") == 0;
-  Rect b = v.bounds();
+  Rect b = p.bounds();
   cairo_translate(cr, -b.x(), -b.y());
   if (!web) {
-    if (paints) drawContent(cr, v);
+    if (paints) drawContent(cr, v, b);
     for (auto& sub : std::vector<ViewPtr>(v.subviews())) drawView(cr, *sub, false, layer);
   } else if (layer) {
     // The page lies here, between two layers; the web view's own subviews (a
@@ -215,7 +216,7 @@ void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr
   if ((!layer || layer->paints()) && v.borderWidth() > 0 && v.borderColor().a > 0) {
     double half = v.borderWidth() / 2;
     roundedRect(cr, Rect(half, half, f.width() - v.borderWidth(), f.height() - v.borderWidth()),
-                std::max(0.0, v.cornerRadius() - half));
+                std::max(0.0, p.cornerRadius - half));
     cairo_set_line_width(cr, v.borderWidth());
     setColor(cr, v.borderColor());
     cairo_stroke(cr);
@@ -223,7 +224,7 @@ void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr
 
   if (group) {
     cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, v.alpha());
+    cairo_paint_with_alpha(cr, p.alpha);
   }
   cairo_restore(cr);
 }
@@ -255,7 +256,7 @@ void drawImageInRect(cairo_t* cr, const Image& image, Rect rect) {
 
 void drawViewTree(cairo_t* cr, View& root) {
   // The root sits at the origin whatever its frame says.
-  Rect f = root.frame();
+  Rect f = root.presentation().frame;
   cairo_save(cr);
   cairo_translate(cr, -f.x(), -f.y());
   drawView(cr, root, true);
@@ -263,7 +264,7 @@ void drawViewTree(cairo_t* cr, View& root) {
 }
 
 void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen) {
-  Rect f = root.frame();
+  Rect f = root.presentation().frame;
   Layering layering{layer, webViewsSeen};
   cairo_save(cr);
   cairo_translate(cr, -f.x(), -f.y());

@@ -1,5 +1,8 @@
 #include "tests/e2e/XDisplay.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -158,6 +161,19 @@ std::optional<XCapture> XDisplay::capture() {
   std::optional<std::string> xwd = run({"xwd", "-root", "-silent"});
   if (!xwd) return std::nullopt;
   return XCapture::fromXwd(*xwd);
+}
+
+std::optional<std::vector<std::uint32_t>> XDisplay::column(int x, int y, int height) {
+  Display* d = XOpenDisplay(name().c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::vector<std::uint32_t>> out;
+  if (XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, static_cast<unsigned>(height), AllPlanes, ZPixmap)) {
+    out.emplace();
+    for (int i = 0; i < height; ++i) out->push_back(static_cast<std::uint32_t>(XGetPixel(image, 0, i)) & 0xffffff);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(d);
+  return out;
 }
 
 bool XDisplay::click(int x, int y) {

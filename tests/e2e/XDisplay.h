@@ -45,6 +45,10 @@ class XDisplay {
   std::optional<std::string> run(const std::vector<std::string>& argv);
 
   std::optional<XCapture> capture();
+  // A one-pixel-wide strip of the display from (x, y) down, `height` pixels,
+  // read straight from the server: quick enough to catch a moment of an
+  // animation that a whole capture is too slow for.
+  std::optional<std::vector<std::uint32_t>> column(int x, int y, int height);
   // A real click of the first pointer button at a point of the screen.
   bool click(int x, int y);
   // A real drag with the first button held, in `steps` moves 25 ms apart.

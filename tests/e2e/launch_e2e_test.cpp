@@ -1,9 +1,9 @@
 // The launch on the desktop, seen on a private X screen: the start image covers
-// the window at launch and leaves after its time; a page that never finishes
-// loading raises the slow-load alert, whose reload button loads it again; the
-// update alert at launch lies over the start image, whose countdown goes on; a
-// bundle that declares only landscape starts in a landscape window, and a page
-// that asks for landscape turns the window.
+// the window at launch and leaves after its time, sliding up when so configured;
+// a page that never finishes loading raises the slow-load alert, whose reload
+// button loads it again; the update alert at launch lies over the start image,
+// whose countdown goes on; a bundle that declares only landscape starts in a
+// landscape window, and a page that asks for landscape turns the window.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -202,6 +202,31 @@ TEST_F(LaunchE2E, TheStartImageShowsAtLaunchAndLeavesAfterItsTime) {
   std::optional<XCapture> second = waitForCapture(gone);
   ASSERT_TRUE(second) << "the start image never left; " << shownNow("left");
   EXPECT_EQ(pages.load(), 1);
+}
+
+TEST_F(LaunchE2E, TheStartImageSlidesUpOverItsExitTime) {
+  plat::Value s = plat::Value::dictionary();
+  s["isRemoveLaunchImg"] = "1";
+  s["startPageTime"] = "2";
+  s["splashAnimator"] = "3";
+  startApp(s);
+  auto covers = [](const XCapture& c, int y) { return near(c.at(30, y), kStartBackground); };
+  ASSERT_TRUE(waitForCapture([&](const XCapture& c) { return covers(c, 30) && covers(c, 600); }))
+      << shownNow("slide_start") << "\n" << errors();
+  // Reads the window's left column from the display as fast as it can while the
+  // image leaves: one reading catches it on its way up, its bottom edge between
+  // the top and the bottom of the window (a cut shows it whole, then gone).
+  bool moving = false, gone = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!gone && std::chrono::steady_clock::now() < end) {
+    std::optional<std::vector<std::uint32_t>> c = display.column(30, 0, 667);
+    if (!c) continue;
+    const bool top = near((*c)[30], kStartBackground), bottom = near((*c)[600], kStartBackground);
+    moving = moving || (top && !bottom);
+    gone = !top && !bottom;
+  }
+  ASSERT_TRUE(gone) << "the start image never left; " << shownNow("slide_end");
+  EXPECT_TRUE(moving) << "no reading saw the start image partly moved";
 }
 
 TEST_F(LaunchE2E, APageThatNeverFinishesRaisesTheSlowLoadAlertWhoseButtonReloads) {

@@ -192,11 +192,14 @@ TEST_F(RealWindowPhotos, AClickOnTheSecondMarkedPictureOpensTheBrowserThereAndBa
   ASSERT_TRUE(second) << "the marked pictures are not on the display";
   clickAt(second->centerX(), second->centerY());
 
-  // The browser: black, the second picture at its own size (120 x 80 points) in the middle.
+  // The browser: black, the second picture at its own size (120 x 80 points) in
+  // the middle, once it has slid in from the right.
   Picture shown;
   ASSERT_TRUE(eventually([&] {
     shown = window();
-    return near(shown.at(kWidth / 2, kHeight / 2), kPictures[1]) && near(shown.at(20, kHeight - 200), 0x000000, 4);
+    std::optional<Box> at = findColour(shown, kPictures[1], 8, 200);
+    return near(shown.at(kWidth / 2, kHeight / 2), kPictures[1]) && near(shown.at(20, kHeight - 200), 0x000000, 4) &&
+           at && std::abs(at->centerX() - kWidth / 2) <= 4;
   })) << "the browser did not show the second picture";
   shown.savePng(tmp_.file("browser.png"));
   std::optional<Box> picture = findColour(shown, kPictures[1], 8, 200);

@@ -93,7 +93,12 @@ std::optional<XCapture> waitForWindow(XDisplay& display, const std::function<boo
   return shown ? screen : std::nullopt;
 }
 
-bool showsScanner(const XCapture& p) { return near(p.at(20, 300), dimmed(kCamera, 0.75)); }
+// The scanner has slid all the way in: the camera's dimmed picture from its
+// top bar to its bottom.
+bool showsScanner(const XCapture& p) {
+  const std::uint32_t dim = dimmed(kCamera, 0.75);
+  return near(p.at(20, 300), dim) && near(p.at(187, 150), dim) && near(p.at(120, 30), dimmed(dim, 0.7));
+}
 
 // A picture of the camera's colour, with a QR code of `code` in the middle when given.
 std::string cameraPicture(const testsupport::TempDir& tmp, const std::string& code) {

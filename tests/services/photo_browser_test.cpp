@@ -133,6 +133,32 @@ TEST_F(PhotoBrowserTest, BackClosesThePagesAndNothingOfTheBrowserStays) {
   EXPECT_TRUE(weakPages.expired());
 }
 
+TEST_F(PhotoBrowserTest, ThePagesSlideInFromTheRightAndWhatTheyCoveredComesBackFromTheLeft) {
+  show();
+  post(msg("OpenImages", {{"imgs", urls({"/big.png"})}}));
+  ASSERT_NE(pages(), nullptr);
+  plat::View& shownPages = *pages()->view();
+  const double w = shownPages.frame().width();
+  EXPECT_EQ(shownPages.transform(), plat::Transform::identity());
+  loop_->advance(DZMPhotoPageController::kPushDuration / 2);
+  const double halfway = shownPages.presentation().transform.tx;
+  EXPECT_GT(halfway, 0.1 * w);
+  EXPECT_LT(halfway, 0.9 * w);
+  loaded();
+  EXPECT_EQ(shownPages.presentation().transform.tx, 0);
+
+  plat::ViewController* covered = pages()->presentingViewController();
+  ASSERT_NE(covered, nullptr);
+  input->tapView(*pages()->backBtn());
+  EXPECT_EQ(pages(), nullptr);
+  loop_->advance(DZMPhotoPageController::kPushDuration / 2);
+  const double back = covered->view()->presentation().transform.tx;
+  EXPECT_LT(back, -0.1 * w);
+  EXPECT_GT(back, -0.9 * w);
+  loaded();
+  EXPECT_EQ(covered->view()->presentation().transform, plat::Transform::identity());
+}
+
 TEST_F(PhotoBrowserTest, ATappedMarkedPictureOpensAtItsIndexAndOnlyFromThePagesOwnFrames) {
   show();
   web(*page).load(plat::URLRequest("https://site.example/gallery"));

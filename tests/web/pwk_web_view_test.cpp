@@ -286,6 +286,31 @@ TEST_F(PWKWebViewTest, LoadEventsAndProgressReachTheHost) {
   EXPECT_DOUBLE_EQ(c->progressView()->progress(), 0);
 }
 
+TEST_F(PWKWebViewTest, TheBarFadesOutAfterAPauseWhenALoadEndsOrFails) {
+  for (bool fails : {false, true}) {
+    auto c = makeContainer();
+    auto& top = headless(c->myWebView());
+    top.load(plat::URLRequest("https://site.example/"));
+    loop_->runUntilIdle();
+    top.setEstimatedProgress(0.5);
+    loop_->advance(1);
+    if (fails)
+      top.failLoad(plat::WebError::make(plat::WebError::kURLDomain, plat::WebError::TimedOut, "slow"));
+    else
+      top.finishLoad();
+    const PWKProgressBar& bar = *c->progressView();
+    loop_->advance(0.29);
+    EXPECT_DOUBLE_EQ(bar.presentation().alpha, 1) << "still shown during the pause; fails " << fails;
+    loop_->advance(0.16);  // half-way through the fade, which eases out: past half-way
+    EXPECT_LT(bar.presentation().alpha, 0.4) << fails;
+    EXPECT_GT(bar.presentation().alpha, 0.1) << fails;
+    EXPECT_GT(bar.progress(), 0) << fails;
+    loop_->advance(0.2);
+    EXPECT_EQ(bar.presentation().alpha, 0) << fails;
+    EXPECT_EQ(bar.progress(), 0) << "back to 0 once faded; fails " << fails;
+  }
+}
+
 TEST_F(PWKWebViewTest, PageMessagesReachTheDispatchOfEveryStackedView) {
   std::vector<std::string> ran;
   PWKWebView::hooks().registerBridgeActions = [&](PWKWebView&, BridgeDispatch& d) {
