@@ -58,9 +58,7 @@ VerButton::VerButton(plat::Rect frame) : plat::Button(frame) {
   addSubview(lineView_);
 }
 
-void VerButton::layoutSubviews() {
-  lineView_->setFrame(plat::Rect(0, bounds().height() - 0.5, bounds().width(), 0.5));
-}
+void VerButton::layoutSubviews() { lineView_->setFrame(plat::Rect(0, bounds().height() - 0.5, bounds().width(), 0.5)); }
 
 // ---- ActionSheetView ----
 

@@ -53,10 +53,22 @@ void boxConvolve(plat::Image::Frame& frame, int size) {
 
 std::array<std::int16_t, 16> saturationMatrix(double s) {
   const double m[16] = {
-      0.0722 + 0.9278 * s, 0.0722 - 0.0722 * s, 0.0722 - 0.0722 * s, 0,  // blue
-      0.7152 - 0.7152 * s, 0.7152 + 0.2848 * s, 0.7152 - 0.7152 * s, 0,  // green
-      0.2126 - 0.2126 * s, 0.2126 - 0.2126 * s, 0.2126 + 0.7873 * s, 0,  // red
-      0,                   0,                   0,                   1,  // alpha
+      0.0722 + 0.9278 * s,
+      0.0722 - 0.0722 * s,
+      0.0722 - 0.0722 * s,
+      0,  // blue
+      0.7152 - 0.7152 * s,
+      0.7152 + 0.2848 * s,
+      0.7152 - 0.7152 * s,
+      0,  // green
+      0.2126 - 0.2126 * s,
+      0.2126 - 0.2126 * s,
+      0.2126 + 0.7873 * s,
+      0,  // red
+      0,
+      0,
+      0,
+      1,  // alpha
   };
   std::array<std::int16_t, 16> out{};
   for (int i = 0; i < 16; ++i) out[i] = static_cast<std::int16_t>(std::lround(m[i] * 256));

@@ -25,6 +25,7 @@ std::string address(const std::string& base, std::string_view path, const Query&
 // outside 200-299 (logged under `what`, without the address). Main queue.
 void getText(const std::string& url, const char* what, std::function<void(std::optional<std::string> body)> done);
 // The same, with the body parsed as a JSON object (anything else is a failure).
-void getJsonObject(const std::string& url, const char* what, std::function<void(std::optional<plat::Value> reply)> done);
+void getJsonObject(const std::string& url, const char* what,
+                   std::function<void(std::optional<plat::Value> reply)> done);
 
 }  // namespace loginfollowup

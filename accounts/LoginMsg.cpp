@@ -8,7 +8,8 @@
 
 std::optional<LoginPlatform> loginPlatformFromCode(std::string_view code) {
   std::string upper(code);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (upper == "WEIXIN") return LoginPlatform::WeChat;
   if (upper == "QQ") return LoginPlatform::QQ;
   if (upper == "SINA") return LoginPlatform::Weibo;
@@ -17,9 +18,12 @@ std::optional<LoginPlatform> loginPlatformFromCode(std::string_view code) {
 
 const char* loginPlatformWord(LoginPlatform platform) {
   switch (platform) {
-    case LoginPlatform::WeChat: return "weixin";
-    case LoginPlatform::QQ: return "qq";
-    case LoginPlatform::Weibo: return "sina";
+    case LoginPlatform::WeChat:
+      return "weixin";
+    case LoginPlatform::QQ:
+      return "qq";
+    case LoginPlatform::Weibo:
+      return "sina";
   }
   return "";
 }
@@ -48,7 +52,8 @@ bool acceptsMediaShare(SharePlatform platform) {
 
 bool isForwardAddress(std::string_view forwardurl) {
   const std::string lower = plat::asciiLower(forwardurl.substr(0, 8));
-  return (lower.rfind("http://", 0) == 0 && forwardurl.size() > 7) || (lower.rfind("https://", 0) == 0 && forwardurl.size() > 8);
+  return (lower.rfind("http://", 0) == 0 && forwardurl.size() > 7) ||
+         (lower.rfind("https://", 0) == 0 && forwardurl.size() > 8);
 }
 
 std::string loginForwardUrl(const std::string& forwardurl, LoginPlatform platform, const plat::Value& userInfo) {

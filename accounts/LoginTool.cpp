@@ -1,8 +1,8 @@
 #include "accounts/LoginTool.h"
 
 void LoginTool::alertToolWithController(plat::ViewController& controller, const std::string& ok,
-                                        const std::string& cancel, const std::string& title,
-                                        const std::string& message, plat::AlertControllerStyle preferredStyle) {
+                                        const std::string& cancel, const std::string& title, const std::string& message,
+                                        plat::AlertControllerStyle preferredStyle) {
   auto alert = plat::AlertController::make(title, message, preferredStyle);
   alert->addAction({cancel, plat::AlertActionStyle::Cancel, {}});
   alert->addAction({ok, plat::AlertActionStyle::Default, {}});

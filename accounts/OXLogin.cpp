@@ -5,6 +5,10 @@
 #include <random>
 
 #include "accounts/OXNetworkManager.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -13,10 +17,6 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "base/DataRequest.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/StringExtras.h"
 
 namespace {
 
@@ -27,7 +27,8 @@ plat::ViewController* keyRootController() {
 
 // The app icon: the last file of the primary icon's list.
 plat::ImagePtr appIcon() {
-  const plat::Value& files = plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
+  const plat::Value& files =
+      plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
   if (!files.isArray() || files.size() == 0 || !files.at(files.size() - 1).isString()) return nullptr;
   return plat::Image::named(files.at(files.size() - 1).asString());
 }
@@ -99,7 +100,9 @@ void OXLogin::onActionResult(const plat::Value& result) {
   getMobilePhoneWithToken();
   DataRequest().PostForUrl(
       joinUrl("maker_auth_base_url", kUsageRecordPath), authzrq(usedToken),
-      [](const RequestOperation*, const plat::Value& reply) { plat::logf("一键登录成功===%s", reply.toJson().c_str()); },
+      [](const RequestOperation*, const plat::Value& reply) {
+        plat::logf("一键登录成功===%s", reply.toJson().c_str());
+      },
       [](const RequestOperation*, const plat::HttpError& error) {
         plat::logf("一键登录失败===%s", error.message.c_str());
       });
@@ -144,15 +147,16 @@ plat::Value OXLogin::authzrq(const std::string& token) {
 }
 
 std::string OXLogin::timestap13() {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   return std::to_string(ms.count());
 }
 
 std::string OXLogin::randomNumber() {
   static std::mt19937 generator{std::random_device{}()};
   char digits[8];
-  std::snprintf(digits, sizeof digits, "%.4d", static_cast<int>(std::uniform_int_distribution<int>(0, 9999)(generator)));
+  std::snprintf(digits, sizeof digits, "%.4d",
+                static_cast<int>(std::uniform_int_distribution<int>(0, 9999)(generator)));
   return timestap13() + digits;
 }
 

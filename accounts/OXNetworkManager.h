@@ -23,8 +23,7 @@ class OXNetworkManager {
   // "00000" goes to `success`, any other code to `failure`; a transport error to
   // `netFail`; a body that is not JSON to none of them (it is logged). Each is
   // called only when given.
-  void post(const std::string& url, const plat::Value& parameters, Success success, Failure failure,
-            NetFail netFail);
+  void post(const std::string& url, const plat::Value& parameters, Success success, Failure failure, NetFail netFail);
   // The request of one post.
   static plat::HttpRequest mutableURLRequestWithURL(const std::string& url, const std::string& postData);
 

@@ -1,10 +1,10 @@
 #include "accounts/QQLoginAndShare.h"
 
 #include "accounts/LoginFollowUp.h"
+#include "base/ReadUrlScheme.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/sdk/SdkClients.h"
-#include "base/ReadUrlScheme.h"
 
 QQLoginAndShare& QQLoginAndShare::loginAndShare() {
   static QQLoginAndShare* client = new QQLoginAndShare();  // lives for the whole run
@@ -65,7 +65,8 @@ void QQLoginAndShare::tencentDidNotNetWork(long requestId) {
   finishLogin(false, plat::Value());
 }
 
-bool QQLoginAndShare::tencentNeedPerformIncrAuth(plat::sdk::QQClient& oauth, const std::vector<std::string>& permissions) {
+bool QQLoginAndShare::tencentNeedPerformIncrAuth(plat::sdk::QQClient& oauth,
+                                                 const std::vector<std::string>& permissions) {
   oauth.incrAuthWithPermissions(permissions);
   return true;
 }
@@ -124,8 +125,8 @@ void QQLoginAndShare::getUserInfoResponse(const plat::Value& response, int retCo
   };
   put("openid", c->openId());
   put("accessToken", c->accessToken());
-  for (auto [key, from] : {std::pair{"sex", "gender"}, {"head_imgurl", "figureurl_qq_2"}, {"city", "city"},
-                           {"nickname", "nickname"}})
+  for (auto [key, from] :
+       {std::pair{"sex", "gender"}, {"head_imgurl", "figureurl_qq_2"}, {"city", "city"}, {"nickname", "nickname"}})
     if (response.contains(from)) info[key] = response[from];
   put("unionid", unionID_);
   finishLogin(true, info);

@@ -7,9 +7,9 @@
 
 struct ShareMsg {
   std::optional<std::string> title;
-  std::optional<std::string> imageurl;   // absent or empty: the side menu uses the app icon's name
+  std::optional<std::string> imageurl;  // absent or empty: the side menu uses the app icon's name
   std::optional<std::string> content;
-  std::optional<std::string> targetUrl;  // absent or empty: the current page address
+  std::optional<std::string> targetUrl;       // absent or empty: the current page address
   std::optional<std::string> callbackMethod;  // page function that receives the share outcome
 
   // A field read as text (absent reads as the empty text).

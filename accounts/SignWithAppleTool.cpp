@@ -27,12 +27,18 @@ SignWithAppleTool& SignWithAppleTool::SignAppleTool() {
 
 std::optional<std::string> SignWithAppleTool::AppleSignInError(long code) {
   switch (code) {
-    case plat::sdk::appleid::Unknown: return "授权请求失败未知原因";
-    case plat::sdk::appleid::Canceled: return "用户取消了授权请求";
-    case plat::sdk::appleid::InvalidResponse: return "授权请求响应无效";
-    case plat::sdk::appleid::NotHandled: return "未能处理授权请求";
-    case plat::sdk::appleid::Failed: return "授权请求失败";
-    default: return std::nullopt;
+    case plat::sdk::appleid::Unknown:
+      return "授权请求失败未知原因";
+    case plat::sdk::appleid::Canceled:
+      return "用户取消了授权请求";
+    case plat::sdk::appleid::InvalidResponse:
+      return "授权请求响应无效";
+    case plat::sdk::appleid::NotHandled:
+      return "未能处理授权请求";
+    case plat::sdk::appleid::Failed:
+      return "授权请求失败";
+    default:
+      return std::nullopt;
   }
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 bool isIpAddress(const std::string& host) {
   if (host.find(':') != std::string::npos) return true;  // IPv6
-  return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+  return !host.empty() &&
+         std::all_of(host.begin(), host.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
 }
 
 // Domain matching of cookies: a host-only cookie matches its host exactly; a

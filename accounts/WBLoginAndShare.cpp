@@ -1,10 +1,10 @@
 #include "accounts/WBLoginAndShare.h"
 
 #include "accounts/LoginFollowUp.h"
+#include "base/GetPlist.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Log.h"
 #include "platform/sdk/SdkClients.h"
-#include "base/GetPlist.h"
 
 WBLoginAndShare& WBLoginAndShare::loginAndShare() {
   static WBLoginAndShare* client = new WBLoginAndShare();  // lives for the whole run
@@ -19,7 +19,8 @@ plat::sdk::WeiboClient* WBLoginAndShare::client() {
 
 void WBLoginAndShare::wbLoginWithRedirectURI(const std::string&, const plat::Value& userInfo) {
   ++loginSerial_;
-  if (auto* c = client()) loginRequest_ = c->sendAuthorizeRequest(GetPlist::enumText("SinaRedirectURL"), "all", true, userInfo);
+  if (auto* c = client())
+    loginRequest_ = c->sendAuthorizeRequest(GetPlist::enumText("SinaRedirectURL"), "all", true, userInfo);
 }
 
 plat::sdk::WeiboMessage WBLoginAndShare::messageToShareWithTitle(const std::string& title, const plat::Bytes& imageData,
@@ -30,8 +31,9 @@ plat::sdk::WeiboMessage WBLoginAndShare::messageToShareWithTitle(const std::stri
   return m;
 }
 
-void WBLoginAndShare::shareWithTitle(const std::string& title, const plat::Bytes& imageData, const plat::Value& userInfo,
-                                     bool isLocal, const std::string& url, const std::string&) {
+void WBLoginAndShare::shareWithTitle(const std::string& title, const plat::Bytes& imageData,
+                                     const plat::Value& userInfo, bool isLocal, const std::string& url,
+                                     const std::string&) {
   plat::sdk::WeiboMessage m = messageToShareWithTitle(title + url, imageData, isLocal);
   m.redirectURI = GetPlist::enumText("SinaRedirectURL");
   m.scope = "all";
@@ -101,8 +103,8 @@ void WBLoginAndShare::request(const std::string& result) {
   if (!userID_.empty()) info["userid"] = userID_;
   if (!wbtoken_.empty()) info["token"] = wbtoken_;
   if (!refreshToken_.empty()) info["refreshToken"] = refreshToken_;
-  for (auto [key, from] : {std::pair{"openid", "idstr"}, {"head_imgurl", "avatar_hd"}, {"city", "location"},
-                           {"nickname", "screen_name"}})
+  for (auto [key, from] :
+       {std::pair{"openid", "idstr"}, {"head_imgurl", "avatar_hd"}, {"city", "location"}, {"nickname", "screen_name"}})
     if (reply->contains(from)) info[key] = (*reply)[from];
   const plat::Value& g = (*reply)["gender"];
   const std::string gender = g.isString() ? g.asString() : std::string();

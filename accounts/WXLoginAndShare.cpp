@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "accounts/LoginFollowUp.h"
-#include "platform/foundation/Bundle.h"
+#include "base/ReadUrlScheme.h"
 #include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HttpClient.h"
@@ -12,11 +13,12 @@
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/ImageSizeReader.h"
 #include "platform/ui/Screen.h"
-#include "base/ReadUrlScheme.h"
 
 namespace {
 
-std::string text(const plat::Value& v) { return v.isString() ? v.asString() : v.isNumber() ? v.toJson() : std::string(); }
+std::string text(const plat::Value& v) {
+  return v.isString() ? v.asString() : v.isNumber() ? v.toJson() : std::string();
+}
 
 plat::Bytes bytesOf(const std::string& s) { return plat::Bytes(s.begin(), s.end()); }
 
@@ -34,7 +36,8 @@ plat::ImagePtr imageOf(const plat::Bytes& data) {
 
 // The app's icon: the last of the primary icon files the Info.plist names.
 plat::ImagePtr appIcon() {
-  const plat::Value& files = plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
+  const plat::Value& files =
+      plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
   if (!files.isArray() || files.size() == 0) return nullptr;
   return plat::Image::named(files.at(files.size() - 1).asString());
 }
@@ -173,7 +176,8 @@ void WXLoginAndShare::shareWithTitle(const std::string& title, const std::string
       if (small)
         setThumb(m, image, &imageData);
       else if (image)
-        setThumb(m, scaleImage(image, {static_cast<double>(image->pixelWidth()), static_cast<double>(image->pixelHeight())}));
+        setThumb(m, scaleImage(image,
+                               {static_cast<double>(image->pixelWidth()), static_cast<double>(image->pixelHeight())}));
     } else {
       plat::ImagePtr icon = isLocal ? plat::Image::named("Icon") : appIcon();
       if (icon) {

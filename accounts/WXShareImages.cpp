@@ -13,9 +13,9 @@
 const std::vector<std::string>& WXShareImages::timelineExcludedActivities() {
   namespace A = plat::ShareActivity;
   static const std::vector<std::string> excluded = {
-      A::PostToFacebook, A::PostToTwitter,      A::PostToWeibo,      A::Message,          A::Mail,
-      A::Print,          A::CopyToPasteboard,   A::AssignToContact,  A::SaveToCameraRoll, A::AddToReadingList,
-      A::PostToFlickr,   A::PostToVimeo,        A::PostToTencentWeibo, A::AirDrop,        A::OpenInBooks};
+      A::PostToFacebook, A::PostToTwitter,    A::PostToWeibo,        A::Message,          A::Mail,
+      A::Print,          A::CopyToPasteboard, A::AssignToContact,    A::SaveToCameraRoll, A::AddToReadingList,
+      A::PostToFlickr,   A::PostToVimeo,      A::PostToTencentWeibo, A::AirDrop,          A::OpenInBooks};
   return excluded;
 }
 

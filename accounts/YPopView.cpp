@@ -130,7 +130,8 @@ void YCenterView::dismis() {
   const std::size_t n = visableBtnArray_.size();
   for (std::size_t i = 0; i < n; ++i) {
     std::shared_ptr<YCustomBtn> b = visableBtnArray_[i];
-    plat::animate(0.5, spring(static_cast<double>(n - i) * 0.03, 5), [b, drop] { setTransformAndAlpha(*b, 1, drop, 0); });
+    plat::animate(0.5, spring(static_cast<double>(n - i) * 0.03, 5),
+                  [b, drop] { setTransformAndAlpha(*b, 1, drop, 0); });
   }
 }
 
@@ -257,7 +258,8 @@ std::shared_ptr<YPopView> YPopView::showToView(plat::View& view, const std::vect
 
 void YPopView::hideWithView(const std::shared_ptr<plat::View>& view) {
   if (!view) return;
-  plat::animate(0, kHideDelay, [] {}, [view](bool) { plat::fadeOutWithTime(view, kHideFade); });
+  plat::animate(
+      0, kHideDelay, [] {}, [view](bool) { plat::fadeOutWithTime(view, kHideFade); });
 }
 
 void YPopView::hideFromView(plat::View& view) {

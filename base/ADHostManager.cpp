@@ -1,8 +1,8 @@
 #include "base/ADHostManager.h"
 
+#include "base/ConfigValue.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
-#include "base/ConfigValue.h"
 
 ADHostManager& ADHostManager::sharedManager() {
   static ADHostManager manager(plat::AppFolders::caches() + "/hostList.sqlite");

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/foundation/Value.h"
 #include "base/SQLiteDatabase.h"
+#include "platform/foundation/Value.h"
 
 class ADHostManager {
  public:

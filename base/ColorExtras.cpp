@@ -65,9 +65,7 @@ plat::Color ColorExtras::colorWithHexColourText(const plat::Value& text, double 
   std::uint32_t value = 0;  // only the low 24 bits count, so wrapping loses nothing
   for (; i < s.size() && hexDigit(s[i]) >= 0; ++i) value = value * 16 + static_cast<std::uint32_t>(hexDigit(s[i]));
   if (negative) value = 0u - value;
-  auto component = [&](int shift) {
-    return static_cast<double>(static_cast<float>((value >> shift) & 0xFF) / 255.0f);
-  };
+  auto component = [&](int shift) { return static_cast<double>(static_cast<float>((value >> shift) & 0xFF) / 255.0f); };
   return {component(16), component(8), component(0), alpha};
 }
 
@@ -76,7 +74,8 @@ std::optional<plat::Color> ColorExtras::colorWithHexString_alpha(const plat::Val
   std::size_t begin = 0, end = s.size();
   while (begin < end && isWhiteSpaceOrLineBreak(s[begin])) ++begin;
   while (end > begin && isWhiteSpaceOrLineBreak(s[end - 1])) --end;
-  s = std::vector<char32_t>(s.begin() + static_cast<std::ptrdiff_t>(begin), s.begin() + static_cast<std::ptrdiff_t>(end));
+  s = std::vector<char32_t>(s.begin() + static_cast<std::ptrdiff_t>(begin),
+                            s.begin() + static_cast<std::ptrdiff_t>(end));
   for (auto& c : s)
     if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
   if (s.size() <= 5) return plat::Color::clear();

@@ -15,7 +15,8 @@ std::size_t skipSpace(std::string_view s, std::size_t i = 0) {
 }
 
 std::string numberText(double d) {
-  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<std::int64_t>(d));
+  if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15)
+    return std::to_string(static_cast<std::int64_t>(d));
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, d);
   return std::string(buf, r.ptr);

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "base/ConfigValue.h"
+#include "base/SettingCipher.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
-#include "base/ConfigValue.h"
-#include "base/SettingCipher.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ std::optional<plat::Value> load(std::vector<std::string>& notes) {
     } else if (plat::readFile(copyPath) != plain) {
       // The copy is rewritten (a synced write) only when its bytes differ.
       std::string err;
-      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err)) note("GetPlist: cannot write setting.plist: " + err);
+      if (!plat::writeFileAtomically(copyPath, *plain, 0600, &err))
+        note("GetPlist: cannot write setting.plist: " + err);
     }
   } else {
     note("GetPlist: no Setting.txt in the bundle; using the copy of an earlier run");
@@ -124,7 +125,9 @@ std::optional<std::string> GetPlist::encrypt(std::string_view text, int encryptO
 bool GetPlist::isOn(std::string_view key) { return ConfigValue::isOn(getObjectFormKey(key)); }
 std::int64_t GetPlist::integerValue(std::string_view key) { return ConfigValue::integer(getObjectFormKey(key)); }
 double GetPlist::floatValue(std::string_view key) { return ConfigValue::real(getObjectFormKey(key)); }
-bool GetPlist::isEqual(std::string_view key, std::string_view text) { return ConfigValue::isEqual(getObjectFormKey(key), text); }
+bool GetPlist::isEqual(std::string_view key, std::string_view text) {
+  return ConfigValue::isEqual(getObjectFormKey(key), text);
+}
 std::string GetPlist::enumText(std::string_view key) { return ConfigValue::enumText(getObjectFormKey(key)); }
 
 std::optional<std::string> GetPlist::loadFailure() {

@@ -1,8 +1,8 @@
 #include "base/MyDIYHeader.h"
 
+#include "base/GetPlist.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/ui/ImageSizeReader.h"
-#include "base/GetPlist.h"
 
 namespace {
 
@@ -61,10 +61,17 @@ void MyDIYHeader::setState(State state) {
   auto text = label_.lock();
   if (!text) return;
   switch (state) {
-    case State::Idle: text->setText(kIdleText); break;
-    case State::Pulling: text->setText(kPullingText); break;
-    case State::Refreshing: text->setText(kRefreshingText); break;
-    default: break;
+    case State::Idle:
+      text->setText(kIdleText);
+      break;
+    case State::Pulling:
+      text->setText(kPullingText);
+      break;
+    case State::Refreshing:
+      text->setText(kRefreshingText);
+      break;
+    default:
+      break;
   }
 }
 

@@ -20,7 +20,8 @@ std::vector<std::string> OrientationExtras::supportedOrientations() {
 }
 
 bool OrientationExtras::supportsPortait() {
-  return declares(supportedOrientations(), "UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown");
+  return declares(supportedOrientations(), "UIInterfaceOrientationPortrait",
+                  "UIInterfaceOrientationPortraitUpsideDown");
 }
 
 bool OrientationExtras::supportsLandscape() {

@@ -38,8 +38,8 @@ RegularExpression::RegularExpression(std::string_view pattern, Case letterCase) 
   if (letterCase == Case::Insensitive) flags |= PCRE2_CASELESS;
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
-  pcre2_code* re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error,
-                                 &errorOffset, cc);
+  pcre2_code* re =
+      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(), flags, &error, &errorOffset, cc);
   pcre2_compile_context_free(cc);
   if (re) {
     code_ = std::make_unique<Code>();

@@ -45,7 +45,9 @@ bool SQLiteStatement::bindText(int index, std::string_view text) {
 bool SQLiteStatement::bindInteger(int index, std::int64_t value) {
   return sqlite3_bind_int64(stmt_, index, value) == SQLITE_OK;
 }
-bool SQLiteStatement::bindReal(int index, double value) { return sqlite3_bind_double(stmt_, index, value) == SQLITE_OK; }
+bool SQLiteStatement::bindReal(int index, double value) {
+  return sqlite3_bind_double(stmt_, index, value) == SQLITE_OK;
+}
 bool SQLiteStatement::bindNull(int index) { return sqlite3_bind_null(stmt_, index) == SQLITE_OK; }
 
 bool SQLiteStatement::execute() {
@@ -123,7 +125,8 @@ SQLiteDatabase::~SQLiteDatabase() { close(); }
 bool SQLiteDatabase::open(const std::string& path) {
   close();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_close(db);
     return false;

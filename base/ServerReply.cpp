@@ -18,7 +18,8 @@ std::string ServerReply::code() const {
   if (c.isInteger()) return std::to_string(c.asInteger());
   if (c.isReal()) {
     double v = c.asReal();
-    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<std::int64_t>(v));
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15)
+      return std::to_string(static_cast<std::int64_t>(v));
     char buf[40];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;

@@ -34,7 +34,8 @@ std::optional<std::string> run(bool encrypt, std::string_view in, std::string_vi
   int n = 0, tail = 0;
   auto* o = reinterpret_cast<unsigned char*>(out.data());
   if (in.size() > 0x7fffffffu) return std::nullopt;
-  if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(in.data()), static_cast<int>(in.size())) != 1)
+  if (EVP_CipherUpdate(ctx.get(), o, &n, reinterpret_cast<const unsigned char*>(in.data()),
+                       static_cast<int>(in.size())) != 1)
     return std::nullopt;
   if (EVP_CipherFinal_ex(ctx.get(), o + n, &tail) != 1) return std::nullopt;
   out.resize(static_cast<std::size_t>(n + tail));
@@ -45,8 +46,8 @@ std::optional<std::string> run(bool encrypt, std::string_view in, std::string_vi
 
 bool SettingCipher::isUtf8(std::string_view s) { return plat::isUtf8(s); }
 
-std::optional<std::string> SettingCipher::decrypt(std::string_view base64Text, std::string_view key, std::string_view iv,
-                                                  std::string* error) {
+std::optional<std::string> SettingCipher::decrypt(std::string_view base64Text, std::string_view key,
+                                                  std::string_view iv, std::string* error) {
   auto fail = [&](const char* why) -> std::optional<std::string> {
     if (error) *error = why;
     return std::nullopt;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/foundation/AppFolders.h"
 #include "base/RegularExpression.h"
+#include "platform/foundation/AppFolders.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <random>
 
-#include "platform/foundation/Bundle.h"
 #include "base/KeyChainStore.h"
+#include "platform/foundation/Bundle.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/GetPlist.h"
+#include "base/SettingCipher.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
-#include "base/GetPlist.h"
-#include "base/SettingCipher.h"
 
 namespace {
 

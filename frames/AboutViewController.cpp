@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "frames/LeftViewController.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 #include "base/NotchScreen.h"
+#include "frames/LeftViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/GetPlist.h"
 
 AboutViewController::~AboutViewController() { plat::NotificationCenter::defaultCenter().removeObserver(this); }
 

@@ -34,7 +34,8 @@ std::shared_ptr<CCNavigationBarMenuItem> CCNavigationBarMenuItem::navigationBarM
   return std::make_shared<CCNavigationBarMenuItem>(std::move(image), std::move(title));
 }
 
-CCNavigationBarMenuItem::CCNavigationBarMenuItem(plat::ImagePtr i, std::string t) : image(std::move(i)), title(std::move(t)) {}
+CCNavigationBarMenuItem::CCNavigationBarMenuItem(plat::ImagePtr i, std::string t)
+    : image(std::move(i)), title(std::move(t)) {}
 
 CCNavigationBarMenuTableViewCell::CCNavigationBarMenuTableViewCell() : plat::TableViewCell(kIdentifier) {
   itemImageView_ = plat::View::make<plat::ImageView>();
@@ -77,9 +78,10 @@ void CCNavigationBarMenu::build() {
   maskView_->setBackgroundColor(plat::Color::black());
   maskView_->setAlpha(kMaskAlpha);
   std::weak_ptr<CCNavigationBarMenu> weak = weak_from_this();
-  maskView_->addGestureRecognizer(plat::GestureRecognizer::make<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
-    if (auto menu = weak.lock()) menu->dismiss();
-  }));
+  maskView_->addGestureRecognizer(
+      plat::GestureRecognizer::make<plat::TapGestureRecognizer>([weak](plat::GestureRecognizer&) {
+        if (auto menu = weak.lock()) menu->dismiss();
+      }));
   contentView_ = plat::View::make(plat::Rect(origin_.x, origin_.y, width_, 0));
   contentView_->setBackgroundColor(plat::Color::clear());
   applyTriangleView();

@@ -8,8 +8,8 @@
 #include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
-#include "platform/ui/AlertController.h"
 #include "platform/sdk/SdkClients.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/ShareSheet.h"
 #include "shell/LaunchScreens.h"
@@ -43,7 +43,9 @@ class StartupFrames : public AppenterFrames {
  public:
   explicit StartupFrames(FramesStartup::MainControllerFactory makeMain) : makeMain_(std::move(makeMain)) {}
   void registerNativePattern(const std::string& text) override { PrimitiveTool::shareInstance().registerPattern(text); }
-  void buildWindowAndRoot(Appenter&, const RootPlan& plan) override { FramesStartup::buildWindowAndRoot(plan, makeMain_); }
+  void buildWindowAndRoot(Appenter&, const RootPlan& plan) override {
+    FramesStartup::buildWindowAndRoot(plan, makeMain_);
+  }
   // Addresses from other apps and page pushes open in the secondary page over the
   // root; push alerts are presented by it. From the topmost presented controller:
   // a page or alert may already be up.
@@ -68,7 +70,9 @@ class RootLaunchEnvironment : public LaunchEnvironment {
     auto slider = SliderViewController::sharedSliderController();
     return slider->isViewLoaded() ? slider->view() : nullptr;
   }
-  void openInApp(const std::string& url) override { SliderViewController::sharedSliderController()->goToQRVCWithURL(url); }
+  void openInApp(const std::string& url) override {
+    SliderViewController::sharedSliderController()->goToQRVCWithURL(url);
+  }
   void openOutside(const std::string& url) override {
     SliderViewController::sharedSliderController()->openUseBrowserWithUrl(url);
   }
@@ -90,23 +94,27 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   // The side menu's share: the share panel, the platform's share sheet and the
   // simulated apps' installed checks (where nothing has set its own).
   auto& menu = LeftViewController::hooks();
-  if (!menu.showSharePanel) menu.showSharePanel = [](plat::View* window, const std::vector<YItem>& items,
-                           std::function<void(const std::string&)> select) {
-    if (!window) window = plat::Window::keyWindow();
-    if (!window) return;
-    YPopView::showToView(*window, items, [select = std::move(select)](const YItem& item) {
-      if (!item.isGroup && select) select(item.title);
-    });
-  };
-  if (!menu.presentSystemShare) menu.presentSystemShare = [](LeftViewController& from, const SystemShareItems& share) {
-    plat::ShareSheetRequest request;
-    if (!share.title.empty()) request.items.push_back(plat::ShareActivityItem::ofText(share.title));
-    if (share.image) request.items.push_back(plat::ShareActivityItem::ofImage(share.image));
-    if (!share.url.empty()) request.items.push_back(plat::ShareActivityItem::ofUrl(share.url));
-    plat::ShareSheet::present(&from, std::move(request));
-  };
-  if (!menu.isWeChatInstalled) menu.isWeChatInstalled = [] { return plat::sdk::clients().wechat && plat::sdk::clients().wechat->isInstalled(); };
-  if (!menu.isQQInstalled) menu.isQQInstalled = [] { return plat::sdk::clients().qq && plat::sdk::clients().qq->isInstalled(); };
+  if (!menu.showSharePanel)
+    menu.showSharePanel = [](plat::View* window, const std::vector<YItem>& items,
+                             std::function<void(const std::string&)> select) {
+      if (!window) window = plat::Window::keyWindow();
+      if (!window) return;
+      YPopView::showToView(*window, items, [select = std::move(select)](const YItem& item) {
+        if (!item.isGroup && select) select(item.title);
+      });
+    };
+  if (!menu.presentSystemShare)
+    menu.presentSystemShare = [](LeftViewController& from, const SystemShareItems& share) {
+      plat::ShareSheetRequest request;
+      if (!share.title.empty()) request.items.push_back(plat::ShareActivityItem::ofText(share.title));
+      if (share.image) request.items.push_back(plat::ShareActivityItem::ofImage(share.image));
+      if (!share.url.empty()) request.items.push_back(plat::ShareActivityItem::ofUrl(share.url));
+      plat::ShareSheet::present(&from, std::move(request));
+    };
+  if (!menu.isWeChatInstalled)
+    menu.isWeChatInstalled = [] { return plat::sdk::clients().wechat && plat::sdk::clients().wechat->isInstalled(); };
+  if (!menu.isQQInstalled)
+    menu.isQQInstalled = [] { return plat::sdk::clients().qq && plat::sdk::clients().qq->isInstalled(); };
   if (!menu.isWeiboInstalled)
     menu.isWeiboInstalled = [] { return plat::sdk::clients().weibo && plat::sdk::clients().weibo->isInstalled(); };
   // A page's share function opens the container's link share panel.

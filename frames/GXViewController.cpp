@@ -2,19 +2,19 @@
 // above it, the pages and buttons, and the start selection.
 #include "frames/GXViewController.h"
 
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/NotchScreen.h"
+#include "base/StringExtras.h"
 #include "frames/MainPageFactory.h"
 #include "frames/NativePageRouting.h"
-#include "base/NotchScreen.h"
 #include "frames/RemoteImage.h"
 #include "frames/ViewController.h"
 #include "pages/NativePage.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/StringExtras.h"
 
 namespace {
 
@@ -173,7 +173,8 @@ void GXViewController::buildCopyrightStrip() {
 void GXViewController::buildTabs() {
   std::vector<ButtonDataModel> records = getTabbarBtn();
   std::erase_if(records, [](const ButtonDataModel& m) {
-    if (!m.makesTab()) plat::logf("GXViewController: the tab \"%s\" names no native page; it is left out", m.btn_txt.c_str());
+    if (!m.makesTab())
+      plat::logf("GXViewController: the tab \"%s\" names no native page; it is left out", m.btn_txt.c_str());
     return !m.makesTab();
   });
   bottomItems_ = records;

@@ -3,8 +3,11 @@
 // after a rotation, and the strip above the bar with its red packet.
 #include <cmath>
 
-#include "frames/GXViewController.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "base/NotchScreen.h"
+#include "frames/GXViewController.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/RedPacketRequest.h"
 #include "frames/SliderViewController.h"
@@ -13,9 +16,6 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 namespace {
 
@@ -118,7 +118,8 @@ plat::TableView& GXViewController::itemTableView() {
     auto gx = weak.lock();
     return gx ? static_cast<int>(gx->upTableItems_.size()) : 0;
   };
-  itemTableView_->cellForRow = [weak](plat::TableView& table, plat::IndexPath ip) -> std::shared_ptr<plat::TableViewCell> {
+  itemTableView_->cellForRow = [weak](plat::TableView& table,
+                                      plat::IndexPath ip) -> std::shared_ptr<plat::TableViewCell> {
     auto gx = weak.lock();
     auto reused = std::dynamic_pointer_cast<BHDropUpCell>(table.dequeueReusableCell(BHDropUpCell::kIdentifier));
     const std::size_t count = gx ? std::max<std::size_t>(1, gx->bottomItems_.size()) : 1;
@@ -130,7 +131,8 @@ plat::TableView& GXViewController::itemTableView() {
     auto gx = weak.lock();
     if (!gx) return;
     gx->hiddenItemTable();
-    if (gx->selectedBottomIndex_) gx->selectedUpMenuItemAtIndex(static_cast<std::size_t>(ip.row), *gx->selectedBottomIndex_);
+    if (gx->selectedBottomIndex_)
+      gx->selectedUpMenuItemAtIndex(static_cast<std::size_t>(ip.row), *gx->selectedBottomIndex_);
   };
   displayView()->addSubview(itemTableView_);
   itemTableView_->setFrame(plat::Rect(0, displayView()->bounds().height(), 0, 0));

@@ -12,7 +12,8 @@ LeftViewCell::LeftViewCell() : plat::TableViewCell("cell") {
   rightImageView_->setContentMode(plat::ContentMode::AspectFit);
   lineView_ = plat::View::make();
   lineView_->setUserInteractionEnabled(false);
-  for (const plat::ViewPtr& v : {plat::ViewPtr(myImageView_), plat::ViewPtr(nameLabel_), plat::ViewPtr(rightImageView_), lineView_})
+  for (const plat::ViewPtr& v :
+       {plat::ViewPtr(myImageView_), plat::ViewPtr(nameLabel_), plat::ViewPtr(rightImageView_), lineView_})
     contentView()->addSubview(v);
 }
 

@@ -1,15 +1,15 @@
 // The side menu's layout, header, rows and row selection.
 #include "frames/LeftViewController.h"
 
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
+#include "base/ImageExtras.h"
 #include "frames/LeftViewCell.h"
 #include "frames/SliderViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/GetPlist.h"
-#include "base/ImageExtras.h"
 
 LeftViewController::Hooks& LeftViewController::hooks() {
   static Hooks h;
@@ -21,7 +21,8 @@ std::weak_ptr<LeftViewController> LeftViewController::weakSelf() {
 }
 
 std::string LeftViewController::appIconName() {
-  const plat::Value& files = plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
+  const plat::Value& files =
+      plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
   if (!files.isArray() || files.size() == 0) return {};
   const plat::Value& last = files.at(files.size() - 1);
   return last.isString() ? last.asString() : std::string();

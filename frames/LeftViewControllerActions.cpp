@@ -5,13 +5,19 @@
 #include "accounts/QQLoginAndShare.h"
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
+#include "base/ServerReply.h"
+#include "base/UUID.h"
 #include "frames/AboutViewController.h"
 #include "frames/LeftViewController.h"
-#include "pages/NativePage.h"
 #include "frames/RedPacketRequest.h"
 #include "frames/RemoteImage.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
+#include "pages/NativePage.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
@@ -24,12 +30,6 @@
 #include "platform/ui/Window.h"
 #include "services/BarCodeViewController.h"
 #include "services/CacheManager.h"
-#include "base/DataRequest.h"
-#include "base/DictionaryExtras.h"
-#include "base/GetPlist.h"
-#include "base/ReadUrlScheme.h"
-#include "base/ServerReply.h"
-#include "base/UUID.h"
 #include "web/FeatureOffAlert.h"
 
 namespace {
@@ -75,8 +75,8 @@ void LeftViewController::share() {
   if (!tabs) return;
   plat::ViewController* selected = tabs->selectedViewController();
   auto* nav = dynamic_cast<plat::NavigationController*>(selected);
-  plat::ViewController* first = nav ? (nav->viewControllers().empty() ? nullptr : nav->viewControllers().front().get())
-                                    : selected;
+  plat::ViewController* first =
+      nav ? (nav->viewControllers().empty() ? nullptr : nav->viewControllers().front().get()) : selected;
   std::weak_ptr<LeftViewController> weak = weakSelf();
   auto share = [weak](const ShareMsg& msg) {
     if (auto self = weak.lock()) self->jsShareMsg(msg);
@@ -125,18 +125,22 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
 void LeftViewController::shareSelect(const std::string& title, const ShareMsg& msg, const plat::Bytes& imageData,
                                      bool isLocal) {
   if (title == "朋友圈" || title == "微信好友") {
-    WXLoginAndShare::loginAndShare().shareWithTitle(ShareMsg::text(msg.title), ShareMsg::text(msg.content), ShareMsg::text(msg.targetUrl), imageData, isLocal,
+    WXLoginAndShare::loginAndShare().shareWithTitle(ShareMsg::text(msg.title), ShareMsg::text(msg.content),
+                                                    ShareMsg::text(msg.targetUrl), imageData, isLocal,
                                                     title == "朋友圈" ? 1 : 0, ShareMsg::text(msg.imageurl));
   } else if (title == "QQ空间") {
-    QQLoginAndShare::loginAndShare().qZoneShareWithUrl(ShareMsg::text(msg.targetUrl), imageData, ShareMsg::text(msg.title), ShareMsg::text(msg.content), isLocal);
+    QQLoginAndShare::loginAndShare().qZoneShareWithUrl(ShareMsg::text(msg.targetUrl), imageData,
+                                                       ShareMsg::text(msg.title), ShareMsg::text(msg.content), isLocal);
   } else if (title == "QQ好友") {
-    QQLoginAndShare::loginAndShare().qqShareWithUrl(ShareMsg::text(msg.targetUrl), imageData, ShareMsg::text(msg.title), ShareMsg::text(msg.content), isLocal);
+    QQLoginAndShare::loginAndShare().qqShareWithUrl(ShareMsg::text(msg.targetUrl), imageData, ShareMsg::text(msg.title),
+                                                    ShareMsg::text(msg.content), isLocal);
   } else if (title == "微博") {
-    WBLoginAndShare::loginAndShare().shareWithTitle(ShareMsg::text(msg.title), imageData, plat::Value(), isLocal, ShareMsg::text(msg.targetUrl),
-                                                    ShareMsg::text(msg.content));
+    WBLoginAndShare::loginAndShare().shareWithTitle(ShareMsg::text(msg.title), imageData, plat::Value(), isLocal,
+                                                    ShareMsg::text(msg.targetUrl), ShareMsg::text(msg.content));
   } else if (title == "系统分享") {
     SystemShareItems sheet{ShareMsg::text(msg.title), nullptr, ShareMsg::text(msg.targetUrl)};
-    if (!ShareMsg::text(msg.imageurl).starts_with("http")) sheet.image = plat::Image::named(ShareMsg::text(msg.imageurl));
+    if (!ShareMsg::text(msg.imageurl).starts_with("http"))
+      sheet.image = plat::Image::named(ShareMsg::text(msg.imageurl));
     auto present = [weak = weakSelf()](const SystemShareItems& s) {
       auto self = weak.lock();
       if (!self) return;
@@ -284,7 +288,8 @@ void LeftViewController::creatAdv() {
   advImgView_ = plat::View::make<plat::ImageView>(plat::Rect(0, h - kAdvHeight, contenViewWidth_, kAdvHeight));
   advImgView_->setUserInteractionEnabled(true);
   advImgView_->setAutoresizingMask(plat::AutoresizeFlexibleTopMargin);
-  auto button = plat::View::make<plat::Button>(plat::Rect(0, kAdvHeight - kAdvButtonHeight, contenViewWidth_, kAdvButtonHeight));
+  auto button =
+      plat::View::make<plat::Button>(plat::Rect(0, kAdvHeight - kAdvButtonHeight, contenViewWidth_, kAdvButtonHeight));
   std::weak_ptr<LeftViewController> weak = weakSelf();
   button->addTarget(plat::ControlEvent::TouchUpInside, [weak](plat::Control&) {
     if (auto self = weak.lock()) self->jumpAdv();

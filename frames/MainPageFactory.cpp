@@ -1,10 +1,10 @@
 #include "frames/MainPageFactory.h"
 
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 #include "frames/FramesStartup.h"
 #include "frames/GXViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "base/ColorExtras.h"
-#include "base/GetPlist.h"
 
 void MainPageFactory::install() { FramesStartup::install(&MainPageFactory::makeMainController); }
 

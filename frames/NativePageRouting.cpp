@@ -1,5 +1,6 @@
 #include "frames/NativePageRouting.h"
 
+#include "base/GetPlist.h"
 #include "frames/AboutViewController.h"
 #include "frames/GXViewController.h"
 #include "frames/MainPageFactory.h"
@@ -10,7 +11,6 @@
 #include "pages/MainViewController.h"
 #include "pages/PersonViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void RoutingPageFrames::tabBarHidden(NativePage& page, bool hidden) {
@@ -51,7 +51,9 @@ void RoutingPageFrames::toggleSideMenu(NativePage& page) {
     if (auto* slider = dynamic_cast<SliderViewController*>(vc)) return slider->showLeftViewController();
 }
 
-plat::ViewControllerPtr RoutingPageFrames::makeAboutPage() { return plat::ViewControllerPtr(AboutViewController::make()); }
+plat::ViewControllerPtr RoutingPageFrames::makeAboutPage() {
+  return plat::ViewControllerPtr(AboutViewController::make());
+}
 
 void RoutingPageFrames::openInBrowser(const std::string& url) { ViewController::openInConfiguredBrowser(url); }
 

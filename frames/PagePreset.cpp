@@ -1,10 +1,10 @@
 #include "frames/PagePreset.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
 #include "base/ConfigValue.h"
 #include "base/GetPlist.h"
 #include "base/RegularExpression.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "web/PWKWebView.h"
 
 plat::Value PagePreset::readPreloadSetting() {

@@ -1,7 +1,7 @@
 #include "frames/PageServices.h"
 
-#include "platform/foundation/Log.h"
 #include "base/GetPlist.h"
+#include "platform/foundation/Log.h"
 #include "web/FeatureOffAlert.h"
 #include "web/PWKWebView.h"
 

@@ -39,10 +39,14 @@ std::optional<std::string> PrimitiveTool::stringInterceptLink(std::string_view t
 
 const char* PrimitiveTool::patternKey(NativePageKind kind) {
   switch (kind) {
-    case NativePageKind::Main: return "nativeMainMatchUrl";
-    case NativePageKind::List: return "nativeListMatchUrl";
-    case NativePageKind::Member: return "nativeMemberMatchUrl";
-    case NativePageKind::Linkage: return "nativeLinkageMatchUrl";
+    case NativePageKind::Main:
+      return "nativeMainMatchUrl";
+    case NativePageKind::List:
+      return "nativeListMatchUrl";
+    case NativePageKind::Member:
+      return "nativeMemberMatchUrl";
+    case NativePageKind::Linkage:
+      return "nativeLinkageMatchUrl";
   }
   return "";
 }

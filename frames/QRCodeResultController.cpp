@@ -1,12 +1,12 @@
 // Set-up, layout, leaving and rotation of the secondary web page.
 #include "frames/QRCodeResultController.h"
 
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
 #include "base/NotchScreen.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/GetPlist.h"
 
 namespace {
 plat::Color configColor(const char* key, double alpha) {
@@ -73,10 +73,10 @@ void QRCodeResultController::layoutScene() {
 
 void QRCodeResultController::viewDidLoad() {
   std::weak_ptr<QRCodeResultController> weak = weakSelf();
-  plat::NotificationCenter::defaultCenter().addObserver(
-      this, plat::Screen::kOrientationDidChangeNotification, [weak](const plat::Notification&) {
-        if (auto vc = weak.lock()) vc->statusBarOrientationChange();
-      });
+  plat::NotificationCenter::defaultCenter().addObserver(this, plat::Screen::kOrientationDidChangeNotification,
+                                                        [weak](const plat::Notification&) {
+                                                          if (auto vc = weak.lock()) vc->statusBarOrientationChange();
+                                                        });
   // The upright geometry of the screen; the orientation waits for its next change.
   if (NotchScreen::isNotchScreen()) {
     navHight_ = 88;

@@ -2,10 +2,10 @@
 // the page stands still) and is hidden or shown by the page.
 #include <algorithm>
 
+#include "base/GetPlist.h"
 #include "base/NotchScreen.h"
 #include "frames/QRCodeResultController.h"
 #include "platform/ui/Animation.h"
-#include "base/GetPlist.h"
 
 bool QRCodeResultController::isScrollable(plat::WebView& web) {
   return web.contentHeight() - web.bounds().height() > 44;

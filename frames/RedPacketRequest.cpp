@@ -1,9 +1,9 @@
 #include "frames/RedPacketRequest.h"
 
-#include "shell/AppCountRequest.h"
 #include "base/DataRequest.h"
 #include "base/GetPlist.h"
 #include "base/UUID.h"
+#include "shell/AppCountRequest.h"
 
 std::string RedPacketRequest::url() { return AppCountRequest::url(); }
 

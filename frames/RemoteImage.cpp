@@ -9,8 +9,7 @@ void RemoteImage::fetch(const std::string& url, std::function<void(plat::ImagePt
     return;
   }
   // Downloaded and decoded off the main queue by the app's picture downloader.
-  ImageDownloader::shared().downloadImage(url, ImageDownloadPriority::Default, {},
-                                          [done = std::move(done)](plat::ImagePtr image, std::string, auto, bool) {
-                                            done(std::move(image));
-                                          });
+  ImageDownloader::shared().downloadImage(
+      url, ImageDownloadPriority::Default, {},
+      [done = std::move(done)](plat::ImagePtr image, std::string, auto, bool) { done(std::move(image)); });
 }

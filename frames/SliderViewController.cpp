@@ -4,26 +4,27 @@
 
 #include <cstdlib>
 
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "frames/LeftViewController.h"
 #include "frames/PagePreset.h"
 #include "frames/SuspersionBtn.h"
 #include "platform/foundation/EventLoop.h"
-#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/Window.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 #include "shell/VersionCheck.h"
 
 namespace {
 
 plat::SharedInstance<SliderViewController>& shared() {
-  static plat::SharedInstance<SliderViewController> s([] { return plat::ViewController::make<SliderViewController>(); });
+  static plat::SharedInstance<SliderViewController> s(
+      [] { return plat::ViewController::make<SliderViewController>(); });
   return s;
 }
 
@@ -456,21 +457,30 @@ void SliderViewController::leftMoveViewWithGesture(plat::PanGestureRecognizer& p
 
 unsigned SliderViewController::orientationMaskForCode(int code) {
   switch (code) {
-    case 0: return plat::OrientationMaskAll;
-    case 1: return plat::OrientationMaskPortrait;
-    case 2: return plat::OrientationMaskLandscapeRight;
-    case 3: return plat::OrientationMaskLandscapeLeft;
-    default: return plat::OrientationMaskAllButUpsideDown;
+    case 0:
+      return plat::OrientationMaskAll;
+    case 1:
+      return plat::OrientationMaskPortrait;
+    case 2:
+      return plat::OrientationMaskLandscapeRight;
+    case 3:
+      return plat::OrientationMaskLandscapeLeft;
+    default:
+      return plat::OrientationMaskAllButUpsideDown;
   }
 }
 
 plat::Orientation SliderViewController::preferredOrientationForCode(int code) {
   switch (code) {
     case 0:
-    case 1: return plat::Orientation::Portrait;
-    case 2: return plat::Orientation::LandscapeRight;
-    case 3: return plat::Orientation::LandscapeLeft;
-    default: return plat::Orientation::Unknown;
+    case 1:
+      return plat::Orientation::Portrait;
+    case 2:
+      return plat::Orientation::LandscapeRight;
+    case 3:
+      return plat::Orientation::LandscapeLeft;
+    default:
+      return plat::Orientation::Unknown;
   }
 }
 

@@ -1,10 +1,10 @@
 // The root container's floating button and the menu it opens.
+#include "base/GetPlist.h"
 #include "frames/SliderViewController.h"
 #include "frames/SuspersionBtn.h"
 #include "frames/SuspersionShowView.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "base/GetPlist.h"
 
 void SliderViewController::getBtnData() {
   const plat::Value& list = GetPlist::getObjectFormKey("floatMenuList");
@@ -47,8 +47,9 @@ void SliderViewController::btnClick() {
     for (const char* key : {"floatMenuItemFunction", "floatMenuItemJs"})
       if (item.isDictionary() && item.contains(key)) info[key] = item[key];
     panel->addCustomButtonTitle(title.isString() ? title.asString() : std::string(),
-                                image.isString() ? plat::Image::named(image.asString()) : nullptr,
-                                [info] { plat::NotificationCenter::defaultCenter().post("SuspersionBtnClick", {}, info); });
+                                image.isString() ? plat::Image::named(image.asString()) : nullptr, [info] {
+                                  plat::NotificationCenter::defaultCenter().post("SuspersionBtnClick", {}, info);
+                                });
   }
   panel->setShouldDismissOnTapOutside(true);
   panel->showViewController(std::static_pointer_cast<plat::ViewController>(shared_from_this()));

@@ -5,17 +5,17 @@
 
 #include <utility>
 
-#include "platform/foundation/Bundle.h"
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/AddressEncoding.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 namespace {
 // Bar colours straight from the configuration: base-16 text, empty is clear.
@@ -94,7 +94,8 @@ void ViewController::layoutScene() {
     leftButton_->setFrame(plat::Rect(leftBtnL_, leftBtnTop_, kBarButtonSize, kBarButtonSize));
     rightBtn_->setFrame(plat::Rect(w - rightBtnR_ - kBarButtonSize, leftBtnTop_, kBarButtonSize, kBarButtonSize));
     const double side = leftBtnL_ + kBarButtonSize + 8;
-    if (auto t = titleLabel_.lock()) t->setFrame(plat::Rect(side, leftBtnTop_, std::max(0.0, w - 2 * side), kBarButtonSize));
+    if (auto t = titleLabel_.lock())
+      t->setFrame(plat::Rect(side, leftBtnTop_, std::max(0.0, w - 2 * side), kBarButtonSize));
     if (auto l = navBarLineView_.lock()) l->setFrame(plat::Rect(0, navHight_ - 0.5, w, 0.5));
   }
   const double top = navHight_ + webViewTop_;
@@ -241,11 +242,13 @@ void ViewController::makeErrorWebView() {
   plat::WebViewConfiguration config;
   config.processPool = PWKWebView::sharedProcessPool();
   // The failure page talks to the controller; the handler holds it weakly.
-  std::shared_ptr<plat::ScriptMessageHandler> handler(shared_from_this(), static_cast<plat::ScriptMessageHandler*>(this));
+  std::shared_ptr<plat::ScriptMessageHandler> handler(shared_from_this(),
+                                                      static_cast<plat::ScriptMessageHandler*>(this));
   config.userContentController->addScriptMessageHandler(std::weak_ptr<plat::ScriptMessageHandler>(handler),
                                                         "local_Dorvex_obj");
   errorWebView_ = plat::WebView::create(view()->bounds(), config);
-  errorWebView_->setUIDelegate(std::shared_ptr<plat::WebUIDelegate>(shared_from_this(), static_cast<plat::WebUIDelegate*>(this)));
+  errorWebView_->setUIDelegate(
+      std::shared_ptr<plat::WebUIDelegate>(shared_from_this(), static_cast<plat::WebUIDelegate*>(this)));
   // The error's texts go in once the failure page has loaded.
   struct PageLoad : plat::WebNavigationDelegate {
     std::weak_ptr<ViewController> page;

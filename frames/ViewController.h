@@ -149,13 +149,25 @@ class ViewController : public plat::ViewController,
 
   // Constraints.
   double navHight() const { return navHight_; }
-  void setNavHight(double v) { navHight_ = v; layoutScene(); }
+  void setNavHight(double v) {
+    navHight_ = v;
+    layoutScene();
+  }
   double webViewTop() const { return webViewTop_; }
-  void setWebViewTop(double v) { webViewTop_ = v; layoutScene(); }
+  void setWebViewTop(double v) {
+    webViewTop_ = v;
+    layoutScene();
+  }
   double webViewBottom() const { return webViewBottom_; }
-  void setWebViewBottom(double v) { webViewBottom_ = v; layoutScene(); }
+  void setWebViewBottom(double v) {
+    webViewBottom_ = v;
+    layoutScene();
+  }
   double leftBtnTop() const { return leftBtnTop_; }
-  void setLeftBtnTop(double v) { leftBtnTop_ = v; layoutScene(); }
+  void setLeftBtnTop(double v) {
+    leftBtnTop_ = v;
+    layoutScene();
+  }
   double leftBtnL() const { return leftBtnL_; }
   double rightBtnR() const { return rightBtnR_; }
 

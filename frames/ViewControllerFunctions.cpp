@@ -5,13 +5,13 @@
 // the selected tab; the broadcasts by every page.
 #include <algorithm>
 
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 namespace {
 std::string text(const plat::Value& v) { return ConfigValue::enumText(v); }
@@ -35,19 +35,32 @@ std::size_t ViewController::tabPosition() const {
   const plat::ViewController* wrapper = navigationController();
   if (!wrapper) wrapper = this;
   const auto& list = tabs->viewControllers();
-  auto it = std::find_if(list.begin(), list.end(), [&](const plat::ViewControllerPtr& c) { return c.get() == wrapper; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const plat::ViewControllerPtr& c) { return c.get() == wrapper; });
   return it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
 }
 
 void ViewController::navBarFuntion(const std::string& code) {
   plat::WebView& web = *myWebView_->myWebView();
   switch (ConfigValue::integer(plat::Value(code))) {
-    case 0: share(); break;
-    case 1: gotoBarCode(); break;
-    case 2: gotoAbout(); break;
-    case 3: cleanCache(); break;
-    case 4: openURLWithBrowser(); break;
-    case 5: web.goForward(); break;
+    case 0:
+      share();
+      break;
+    case 1:
+      gotoBarCode();
+      break;
+    case 2:
+      gotoAbout();
+      break;
+    case 3:
+      cleanCache();
+      break;
+    case 4:
+      openURLWithBrowser();
+      break;
+    case 5:
+      web.goForward();
+      break;
     case 6:
       if (web.canGoBack()) {
         myWebView_->webviewBack();
@@ -55,12 +68,17 @@ void ViewController::navBarFuntion(const std::string& code) {
         nav->popViewController(true);
       }
       break;
-    case 7: web.reload(); break;
-    case 8: showCloseAppConfirmation(); break;
+    case 7:
+      web.reload();
+      break;
+    case 8:
+      showCloseAppConfirmation();
+      break;
     case 9:
       if (!GetPlist::isOn("is_left_menu")) {
         showPlainAlert("提示", "没有开启展示左栏功能");
-      } else if (SliderViewController* slider = sliderAbove(tabBarController() ? tabBarController() : parentViewController())) {
+      } else if (SliderViewController* slider =
+                     sliderAbove(tabBarController() ? tabBarController() : parentViewController())) {
         slider->showLeftViewController();
       }
       break;
@@ -71,10 +89,17 @@ void ViewController::navBarFuntion(const std::string& code) {
       else
         getHongBao();
       break;
-    case 14: myWebView_->webViewGoBackHome(); break;
-    case 15: myWebView_->closeWindowWithRefresh(false); break;
-    case 16: myWebView_->closeWindowWithRefresh(true); break;
-    default: break;  // 10, 11, 12, 999, -1...: nothing on a bar button
+    case 14:
+      myWebView_->webViewGoBackHome();
+      break;
+    case 15:
+      myWebView_->closeWindowWithRefresh(false);
+      break;
+    case 16:
+      myWebView_->closeWindowWithRefresh(true);
+      break;
+    default:
+      break;  // 10, 11, 12, 999, -1...: nothing on a bar button
   }
 }
 

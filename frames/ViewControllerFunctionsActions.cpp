@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "frames/AboutViewController.h"
 #include "frames/PageServices.h"
 #include "frames/QRCodeResultController.h"
@@ -18,9 +21,6 @@
 #include "services/BrowserType.h"
 #include "services/CacheManager.h"
 #include "services/CleaningOverlay.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 namespace {
 // The last meta description of the page, read without adding anything to it.
@@ -62,38 +62,40 @@ void ViewController::getshareMsg(std::function<void(const ShareMsg&)> completion
     msg->targetUrl = w ? w->url() : std::string();
     if (*done) (*done)(*msg);
   };
-  web->evaluateJavaScript(
-      "document.getElementsByClassName('ZRQTitle')[0].innerHTML",
-      [msg, weakWeb, finish](plat::Value title, std::optional<plat::WebError>) {
-        auto w = weakWeb.lock();
-        if (!w) return;
-        msg->title = title.isNull() ? w->title() : resultText(title);
-        w->evaluateJavaScript(
-            "document.getElementsByClassName('ZRQimg')[0].src",
-            [msg, weakWeb, finish](plat::Value image, std::optional<plat::WebError>) {
-              auto w = weakWeb.lock();
-              if (!w) return;
-              msg->imageurl = resultText(image);
-              w->evaluateJavaScript(
-                  "document.getElementsByClassName('ZRQContent')[0].innerHTML",
-                  [weakWeb, finish](plat::Value content, std::optional<plat::WebError>) {
-                    if (content.isString() && !content.asString().empty()) {
-                      finish(content.asString());
-                      return;
-                    }
-                    auto w = weakWeb.lock();
-                    if (!w) return;
-                    w->evaluateJavaScript(kDescriptionScript,
-                                          [finish](plat::Value d, std::optional<plat::WebError>) { finish(resultText(d)); });
-                  });
-            });
-      });
+  web->evaluateJavaScript("document.getElementsByClassName('ZRQTitle')[0].innerHTML",
+                          [msg, weakWeb, finish](plat::Value title, std::optional<plat::WebError>) {
+                            auto w = weakWeb.lock();
+                            if (!w) return;
+                            msg->title = title.isNull() ? w->title() : resultText(title);
+                            w->evaluateJavaScript(
+                                "document.getElementsByClassName('ZRQimg')[0].src",
+                                [msg, weakWeb, finish](plat::Value image, std::optional<plat::WebError>) {
+                                  auto w = weakWeb.lock();
+                                  if (!w) return;
+                                  msg->imageurl = resultText(image);
+                                  w->evaluateJavaScript(
+                                      "document.getElementsByClassName('ZRQContent')[0].innerHTML",
+                                      [weakWeb, finish](plat::Value content, std::optional<plat::WebError>) {
+                                        if (content.isString() && !content.asString().empty()) {
+                                          finish(content.asString());
+                                          return;
+                                        }
+                                        auto w = weakWeb.lock();
+                                        if (!w) return;
+                                        w->evaluateJavaScript(kDescriptionScript,
+                                                              [finish](plat::Value d, std::optional<plat::WebError>) {
+                                                                finish(resultText(d));
+                                                              });
+                                      });
+                                });
+                          });
 }
 
 void ViewController::gotoBarCode() { PageServices::scanFromFrames(*myWebView_); }
 
 void ViewController::gotoAbout() {
-  if (plat::NavigationController* nav = navigationController()) nav->pushViewController(AboutViewController::make(), true);
+  if (plat::NavigationController* nav = navigationController())
+    nav->pushViewController(AboutViewController::make(), true);
 }
 
 void ViewController::cleanCache() {

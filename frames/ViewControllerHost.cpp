@@ -1,9 +1,13 @@
 // The page controller as host of its container and of its failure page: page
 // start, load progress and finish, titles, the first-run retry and the failure
 // page, and the frames' answers to the container's page-preset questions.
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/KeyChainStore.h"
+#include "base/NotchScreen.h"
 #include "frames/ContainerRoot.h"
 #include "frames/GXViewController.h"
-#include "base/NotchScreen.h"
 #include "frames/NativePageRouting.h"
 #include "frames/PagePreset.h"
 #include "frames/SliderViewController.h"
@@ -14,10 +18,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/KeyChainStore.h"
 #include "web/ScriptText.h"
 
 namespace {
@@ -51,7 +51,9 @@ std::optional<bool> ContainerRoot::showTabBar() { return slider()->showTabBar();
 void ContainerRoot::setScreenOrientation(int code) { slider()->setScreenOrientation(code); }
 void ContainerRoot::setShowTabBar(bool show) { slider()->setShowTabBar(show); }
 void ContainerRoot::setShowNavBar(bool show) { slider()->setShowNavBar(show); }
-void ContainerRoot::setForeverOrientation(std::optional<std::string> code) { slider()->setForeverOrientation(std::move(code)); }
+void ContainerRoot::setForeverOrientation(std::optional<std::string> code) {
+  slider()->setForeverOrientation(std::move(code));
+}
 void ContainerRoot::setSBarHidden(bool hidden) { slider()->setSBarHidden(hidden); }
 void ContainerRoot::setCurrentSBarHidden(bool hidden) { slider()->setCurrentSBarHidden(hidden); }
 void ContainerRoot::setSwipeFun(int mode) { slider()->setSwipeFun(mode); }
@@ -77,7 +79,8 @@ bool ContainerRoot::selectTab(PWKWebView& container, std::size_t index) {
   return tabs != nullptr;
 }
 void ContainerRoot::restoreTabBar(PWKWebView& container, bool pageStart) {
-  if (GXViewController* tabs = GXViewController::of(container.delegateController())) tabs->restoreLastingLook(pageStart);
+  if (GXViewController* tabs = GXViewController::of(container.delegateController()))
+    tabs->restoreLastingLook(pageStart);
 }
 void ContainerRoot::restoreStatusBar(PWKWebView& container) {
   auto root = slider();
@@ -107,7 +110,8 @@ std::string ViewController::pageTitle(bool loading) {
   if (presetStylesBar(preset) && !ConfigValue::enumText((*preset)["Title"]).empty())
     return ConfigValue::enumText((*preset)["Title"]);
   plat::WebView& web = *myWebView_->myWebView();
-  const bool firstPage = web.url() == beginUrl_ || (!web.canGoBack() && (!loading || myWebView_->webArray().size() <= 1));
+  const bool firstPage =
+      web.url() == beginUrl_ || (!web.canGoBack() && (!loading || myWebView_->webArray().size() <= 1));
   if (firstPage && !title().empty()) return jsTitle_.empty() ? title() : jsTitle_;
   return web.title();
 }
@@ -199,7 +203,8 @@ void ViewController::webViewLoading(PWKWebView& container) {
 void ViewController::webViewDidFinishLoad(PWKWebView&) {
   firstLoadState = 2;
   saveCookies();
-  if (auto label = titleLabel_.lock(); label && label->text().empty() && navTitlesOn()) label->setText(pageTitle(false));
+  if (auto label = titleLabel_.lock(); label && label->text().empty() && navTitlesOn())
+    label->setText(pageTitle(false));
 }
 
 std::optional<std::string> ViewController::webViewTitle() {

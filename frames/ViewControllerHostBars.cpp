@@ -4,6 +4,9 @@
 // the resources only when the code is a safe resource name.
 #include <memory>
 
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "frames/GXViewController.h"
 #include "frames/RemoteImage.h"
 #include "frames/ResourceName.h"
@@ -11,9 +14,6 @@
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frames/GXViewController.h"
+#include "base/GetPlist.h"
 #include "base/NotchScreen.h"
+#include "frames/GXViewController.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "base/GetPlist.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ void ViewController::webViewDidScroll(PWKWebView& container) {
   const double delta = offset - container.startY();
   const double H = fullBarHeight();
   const bool navMenu = GetPlist::isOn("is_nav_menu");
-  GXViewController* tabs = GetPlist::isOn("is_bottom_menu") && scorllHiddenTabbar ? GXViewController::of(this) : nullptr;
+  GXViewController* tabs =
+      GetPlist::isOn("is_bottom_menu") && scorllHiddenTabbar ? GXViewController::of(this) : nullptr;
   plat::View* bar = tabs ? tabs->tabBarView() : nullptr;
   const double viewH = tabs ? tabs->view()->bounds().height() : 0;
   if (delta > 0) {

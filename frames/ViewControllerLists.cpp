@@ -1,12 +1,12 @@
 // The two pop-up lists that hang from the navigation bar, with the dimming view
 // behind an open one.
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 struct ViewController::ListSide {
   const char* listKey;
@@ -50,7 +50,8 @@ std::shared_ptr<plat::TableView> ViewController::makeList(bool left) {
 
   auto list = plat::View::make<plat::TableView>(plat::Rect());
   list->setBounces(false);
-  list->setSeparatorColor(ColorExtras::colorWithHexString_alpha(config[s.lineColorKey], 1).value_or(plat::Color::clear()));
+  list->setSeparatorColor(
+      ColorExtras::colorWithHexString_alpha(config[s.lineColorKey], 1).value_or(plat::Color::clear()));
   list->setBackgroundColor(plat::Color::clear());
   list->setSeparatorInset({});
   list->setTableFooterView(plat::View::make(plat::Rect()));
@@ -68,11 +69,13 @@ std::shared_ptr<plat::TableView> ViewController::makeList(bool left) {
     if (!cell) {
       cell = plat::View::make<plat::TableViewCell>("cell");
       const plat::Value& listConfig = GetPlist::getObjectFormKey(s.listKey);
-      if (auto c = ColorExtras::colorWithHexString_alpha(listConfig[s.textColorKey], 1)) cell->textLabel()->setTextColor(*c);
+      if (auto c = ColorExtras::colorWithHexString_alpha(listConfig[s.textColorKey], 1))
+        cell->textLabel()->setTextColor(*c);
       if (auto c = ColorExtras::colorWithHexString_alpha(listConfig[s.backgroundKey], 1)) cell->setBackgroundColor(*c);
     }
     if (vc) {
-      const plat::Value& row = (left ? vc->leftNavBarFunArray : vc->rightNavBarFunArray).at(static_cast<std::size_t>(ip.row));
+      const plat::Value& row =
+          (left ? vc->leftNavBarFunArray : vc->rightNavBarFunArray).at(static_cast<std::size_t>(ip.row));
       cell->textLabel()->setText(ConfigValue::enumText(row["FunctionName"]));
     }
     return cell;

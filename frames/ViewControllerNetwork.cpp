@@ -1,13 +1,13 @@
 // Network watching of the page: its watcher's changes once the launch allowed
 // them (function code "999"), the alerts, and the reload of a page whose first
 // load failed while the network was away.
+#include "base/GetPlist.h"
+#include "base/NetWorkState.h"
 #include "frames/ViewController.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/WifiInfo.h"
 #include "platform/ui/AlertController.h"
-#include "base/GetPlist.h"
-#include "base/NetWorkState.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ void ViewController::reachabilityChanged(const plat::Notification& notification)
   if (!isViewLoaded() || !view()->window() || presentedViewController()) return;
   auto alert = plat::AlertController::make("网络连接异常", "无法连接到网络，是否前去设置？");
   alert->addAction({"取消", plat::AlertActionStyle::Cancel, {}});
-  alert->addAction({"设置", plat::AlertActionStyle::Default, [](const plat::AlertAction&) { plat::openNetworkSettings(); }});
+  alert->addAction(
+      {"设置", plat::AlertActionStyle::Default, [](const plat::AlertAction&) { plat::openNetworkSettings(); }});
   presentViewController(alert, true);
 }
 
@@ -79,13 +80,15 @@ void ViewController::network() {
       if (!vc || !atCurrentIndex(*vc) || !vc->isViewLoaded() || !vc->view()->window()) return;
       auto alert = plat::AlertController::make("提示", "您已关闭无线局域网");
       alert->addAction({"取消", plat::AlertActionStyle::Cancel, {}});
-      alert->addAction({"去设置", plat::AlertActionStyle::Default, [](const plat::AlertAction&) { plat::openNetworkSettings(); }});
+      alert->addAction(
+          {"去设置", plat::AlertActionStyle::Default, [](const plat::AlertAction&) { plat::openNetworkSettings(); }});
       vc->presentViewController(alert, true);
     });
   });
 }
 
-void ViewController::startValidateNetworkAuthorization(std::function<void(plat::CellularDataRestrictedState)> callback) {
+void ViewController::startValidateNetworkAuthorization(
+    std::function<void(plat::CellularDataRestrictedState)> callback) {
   cellularData_ = std::make_shared<plat::CellularData>();
   cellularData_->setCellularDataRestrictionDidUpdateNotifier(std::move(callback));
 }

@@ -1,14 +1,14 @@
 // Rotation and the status bar: the bar's height, the buttons' places, the
 // pop-up lists' insets and the page's top and bottom after the interface
 // turned, and after a page hid or showed the status bar.
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "base/NotchScreen.h"
 #include "frames/GXViewController.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 void ViewController::layBottomInsets(double homeIndicator) {
   const bool notch = NotchScreen::isNotchScreen() && iphonexBottom;

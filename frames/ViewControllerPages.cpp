@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 #include "frames/RedPacketRequest.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
@@ -13,9 +16,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/AlertController.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/StringExtras.h"
 
 // ---- local pages ----
 
@@ -26,8 +26,8 @@ std::optional<plat::Value> ViewController::jsonStringToKeyValues(const std::stri
 }
 
 std::optional<LocalResourceMap> ViewController::readFile() {
-  const bool wanted = GetPlist::isOn("isReadResource") ||
-                      (GetPlist::isOn("isNoNetworkToReplace") && !PWKWebView::isExistenceNetwork());
+  const bool wanted =
+      GetPlist::isOn("isReadResource") || (GetPlist::isOn("isNoNetworkToReplace") && !PWKWebView::isExistenceNetwork());
   return wanted ? LocalResourceMap::load() : std::nullopt;
 }
 

@@ -1,11 +1,11 @@
 #include "pages/BHCategoryLeftTabelView.h"
 
-#include "pages/BlockModels.h"
-#include "platform/foundation/EventLoop.h"
-#include "platform/foundation/Log.h"
 #include "base/DataRequest.h"
 #include "base/DictionaryExtras.h"
 #include "base/GetPlist.h"
+#include "pages/BlockModels.h"
+#include "platform/foundation/EventLoop.h"
+#include "platform/foundation/Log.h"
 
 using plat::Rect;
 
@@ -14,7 +14,8 @@ const plat::Color BHCategoryLeftTabelView::kSelectedBackground{254 / 255.0, 1, 1
 
 // Cell.
 
-std::shared_ptr<BHCategoryLeftTableViewCell> BHCategoryLeftTableViewCell::cellWithTableView(plat::TableView& tableView) {
+std::shared_ptr<BHCategoryLeftTableViewCell> BHCategoryLeftTableViewCell::cellWithTableView(
+    plat::TableView& tableView) {
   if (auto cell = std::dynamic_pointer_cast<BHCategoryLeftTableViewCell>(tableView.dequeueReusableCell(kIdentifier)))
     return cell;
   return plat::View::make<BHCategoryLeftTableViewCell>();

@@ -2,6 +2,10 @@
 
 #include <limits>
 
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 #include "pages/BlockModels.h"
 #include "pages/CellText.h"
 #include "pages/NativeLayout.h"
@@ -9,10 +13,6 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Window.h"
-#include "base/ConfigValue.h"
-#include "base/DataRequest.h"
-#include "base/DictionaryExtras.h"
-#include "base/GetPlist.h"
 
 using plat::Rect;
 using plat::Value;
@@ -164,7 +164,8 @@ void BHCategoryRightCollectionView::updateDataWithDic(const Value& dic) {
   }
   const int oldLineNum = eachLineNum_;
   // A count below 1 keeps the previous one.
-  if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= std::numeric_limits<int>::max()) eachLineNum_ = static_cast<int>(n);
+  if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= std::numeric_limits<int>::max())
+    eachLineNum_ = static_cast<int>(n);
   all_ = static_cast<int>(ConfigValue::integer(dic["all"]));
   current_ = static_cast<int>(ConfigValue::integer(dic["current"]));
   const Value& list = dic["list"];

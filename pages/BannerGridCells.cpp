@@ -1,11 +1,11 @@
 #include "pages/BannerGridCells.h"
 
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
 #include "pages/CellText.h"
 #include "pages/NativeLayout.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Image.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
 
 using NativeLayout::aH;
 using NativeLayout::aW;
@@ -53,7 +53,8 @@ void NavigationItemView::drawViewWithImage(const std::string& url, const std::st
   image->setClipsToBounds(true);
   addSubview(image);
   CellText::loadImage(image, url);
-  auto label = plat::View::make<plat::Label>(Rect(0, image->frame().maxY() - kLayoutMargin + aH(10), b.width(), aH(30)));
+  auto label =
+      plat::View::make<plat::Label>(Rect(0, image->frame().maxY() - kLayoutMargin + aH(10), b.width(), aH(30)));
   label->setText(text);
   label->setTextColor(textColour);
   label->setFont(fontSize);

@@ -31,8 +31,10 @@ struct LinkDelegates {
 
   template <typename Page>
   static LinkDelegates of(const std::shared_ptr<Page>& page) {
-    return {std::shared_ptr<FourMapViewDelegate>(page, page.get()), std::shared_ptr<ThreeMapViewDelegate>(page, page.get()),
-            std::shared_ptr<TitleImgViewDelegate>(page, page.get()), std::shared_ptr<TitleImg2ViewDelegate>(page, page.get()),
+    return {std::shared_ptr<FourMapViewDelegate>(page, page.get()),
+            std::shared_ptr<ThreeMapViewDelegate>(page, page.get()),
+            std::shared_ptr<TitleImgViewDelegate>(page, page.get()),
+            std::shared_ptr<TitleImg2ViewDelegate>(page, page.get()),
             std::shared_ptr<TitleImg3ViewDelegate>(page, page.get())};
   }
 };
@@ -40,8 +42,8 @@ struct LinkDelegates {
 // The cell of an entry that holds its own model, of the kinds "GoodsViewModel",
 // "FourMapModel", "ThreeMapModel", "ListImgModel", "TitleImgModel1" to "3",
 // "GoodsListImgModel1", "GoodsListImgModel2" and "TwoTextModel"; none for others.
-std::shared_ptr<plat::CollectionViewCell> cellForRow(plat::CollectionView& cv, plat::IndexPath ip, const BlockEntry& row,
-                                                     const LinkDelegates& delegates);
+std::shared_ptr<plat::CollectionViewCell> cellForRow(plat::CollectionView& cv, plat::IndexPath ip,
+                                                     const BlockEntry& row, const LinkDelegates& delegates);
 // The item size of such an entry (zero for other kinds).
 plat::Size sizeOfRow(const BlockEntry& row);
 // The link that selecting such an entry opens (empty for the kinds whose cells

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "pages/NativeLayout.h"
 #include "base/ConfigValue.h"
+#include "pages/NativeLayout.h"
 
 using plat::Value;
 
@@ -53,8 +53,13 @@ PageScrollModel PageScrollModel::from(const Value& j) {
 NavigationModel NavigationModel::from(const Value& j) {
   using M = NavigationModel;
   M m;
-  readFields(m, j, {{"imgurl", &M::imgurl}, {"title", &M::title}, {"link", &M::link},
-                    {"cornerRadius", &M::cornerRadius}, {"titlesize", &M::titlesize}, {"titlecolor", &M::titlecolor}});
+  readFields(m, j,
+             {{"imgurl", &M::imgurl},
+              {"title", &M::title},
+              {"link", &M::link},
+              {"cornerRadius", &M::cornerRadius},
+              {"titlesize", &M::titlesize},
+              {"titlecolor", &M::titlecolor}});
   m.column = int32(j["column"]);
   m.width = number(j["width"]);
   m.height = number(j["height"]);
@@ -66,9 +71,17 @@ NavigationModel NavigationModel::from(const Value& j) {
 GoodsViewModel GoodsViewModel::from(const Value& j) {
   using M = GoodsViewModel;
   M m;
-  readFields(m, j, {{"title", &M::title}, {"subtitle", &M::subtitle}, {"subtitles", &M::subtitles},
-                    {"imgurl", &M::imgurl}, {"link", &M::link}, {"param", &M::param}, {"layout", &M::layout},
-                    {"add_type", &M::add_type}, {"add_num", &M::add_num}, {"add_sort", &M::add_sort}});
+  readFields(m, j,
+             {{"title", &M::title},
+              {"subtitle", &M::subtitle},
+              {"subtitles", &M::subtitles},
+              {"imgurl", &M::imgurl},
+              {"link", &M::link},
+              {"param", &M::param},
+              {"layout", &M::layout},
+              {"add_type", &M::add_type},
+              {"add_num", &M::add_num},
+              {"add_sort", &M::add_sort}});
   m.font_size = int32(j["font_size"]);
   m.style_type = int32(j["style_type"]);
   return m;
@@ -85,8 +98,11 @@ ListImgItemModel ListImgItemModel::from(const Value& j) {
   M m;
   readFields(m, j,
              {{"imgleft", &M::imgleft}, {"text", &M::text}, {"textcolor", &M::textcolor}, {"imgright", &M::imgright}},
-             {{"imgleftwidth", &M::imgleftwidth}, {"imgleftheight", &M::imgleftheight}, {"textsize", &M::textsize},
-              {"imgrightwidth", &M::imgrightwidth}, {"imgrightheight", &M::imgrightheight}});
+             {{"imgleftwidth", &M::imgleftwidth},
+              {"imgleftheight", &M::imgleftheight},
+              {"textsize", &M::textsize},
+              {"imgrightwidth", &M::imgrightwidth},
+              {"imgrightheight", &M::imgrightheight}});
   return m;
 }
 
@@ -99,9 +115,14 @@ TitleImgItemModel TitleImgItemModel::from(const Value& j) { return {text(j["imgu
 TitleImgModel TitleImgModel::from(const Value& j) {
   using M = TitleImgModel;
   M m;
-  readFields(m, j, {{"title", &M::title}, {"titlecolor", &M::titlecolor}, {"subtitle", &M::subtitle},
-                    {"subtitlecolor", &M::subtitlecolor}, {"imgleft", &M::imgleft}, {"imgright", &M::imgright},
-                    {"type", &M::type}},
+  readFields(m, j,
+             {{"title", &M::title},
+              {"titlecolor", &M::titlecolor},
+              {"subtitle", &M::subtitle},
+              {"subtitlecolor", &M::subtitlecolor},
+              {"imgleft", &M::imgleft},
+              {"imgright", &M::imgright},
+              {"type", &M::type}},
              {{"titlesize", &M::titlesize}, {"subtitlesize", &M::subtitlesize}});
   m.itemModelArray = listOf<TitleImgItemModel>(j["list"]);
   return m;
@@ -125,15 +146,25 @@ ImgRowModel ImgRowModel::from(const Value& j) {
 TwoTextItemModel TwoTextItemModel::from(const Value& j) {
   using M = TwoTextItemModel;
   M m;
-  readFields(m, j, {{"left_imgleft", &M::left_imgleft}, {"left_text", &M::left_text},
-                    {"left_textcolor", &M::left_textcolor}, {"left_imgright", &M::left_imgright},
-                    {"right_imgleft", &M::right_imgleft}, {"right_text", &M::right_text},
-                    {"right_textcolor", &M::right_textcolor}, {"right_imgright", &M::right_imgright}},
-             {{"left_imgleftwidth", &M::left_imgleftwidth}, {"left_imgleftheight", &M::left_imgleftheight},
-              {"left_textsize", &M::left_textsize}, {"left_imgrightwidth", &M::left_imgrightwidth},
-              {"left_imgrightheight", &M::left_imgrightheight}, {"right_imgleftwidth", &M::right_imgleftwidth},
-              {"right_imgleftheight", &M::right_imgleftheight}, {"right_textsize", &M::right_textsize},
-              {"right_imgrightwidth", &M::right_imgrightwidth}, {"right_imgrightheight", &M::right_imgrightheight}});
+  readFields(m, j,
+             {{"left_imgleft", &M::left_imgleft},
+              {"left_text", &M::left_text},
+              {"left_textcolor", &M::left_textcolor},
+              {"left_imgright", &M::left_imgright},
+              {"right_imgleft", &M::right_imgleft},
+              {"right_text", &M::right_text},
+              {"right_textcolor", &M::right_textcolor},
+              {"right_imgright", &M::right_imgright}},
+             {{"left_imgleftwidth", &M::left_imgleftwidth},
+              {"left_imgleftheight", &M::left_imgleftheight},
+              {"left_textsize", &M::left_textsize},
+              {"left_imgrightwidth", &M::left_imgrightwidth},
+              {"left_imgrightheight", &M::left_imgrightheight},
+              {"right_imgleftwidth", &M::right_imgleftwidth},
+              {"right_imgleftheight", &M::right_imgleftheight},
+              {"right_textsize", &M::right_textsize},
+              {"right_imgrightwidth", &M::right_imgrightwidth},
+              {"right_imgrightheight", &M::right_imgrightheight}});
   return m;
 }
 

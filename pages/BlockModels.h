@@ -129,7 +129,7 @@ struct ImgRowItemsModel {
 struct ImgRowModel {
   std::string type, radius, img, link;
   float height = 0;
-  float width = 0;  // set by the builder
+  float width = 0;                               // set by the builder
   std::vector<ImgRowItemsModel> itemModelArray;  // "list"
   static ImgRowModel from(const plat::Value& json);
 };

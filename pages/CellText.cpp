@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ImageExtras.h"
 #include "pages/NativeLayout.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/HttpClient.h"
 #include "services/ImageCache.h"
 #include "services/ImageDownloader.h"
 #include "services/ImageManager.h"
-#include "base/ImageExtras.h"
 
 namespace CellText {
 
 LineSpec lineOf(const ListImgItemModel& item) {
-  return {item.imgleft, item.imgleftwidth, item.imgleftheight, item.imgright, item.imgrightwidth, item.imgrightheight,
-          item.text};
+  return {item.imgleft,       item.imgleftwidth,   item.imgleftheight, item.imgright,
+          item.imgrightwidth, item.imgrightheight, item.text};
 }
 
 plat::ImagePtr thumbnail(const std::string& url, double side) {
@@ -59,7 +59,8 @@ void buildLines(std::vector<LineSpec> lines, std::function<void(std::vector<plat
 
 plat::TextAlignment alignmentOfType(const std::string& type) {
   const std::string suffix = "_subleft";
-  const bool left = type.size() >= suffix.size() && type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0;
+  const bool left =
+      type.size() >= suffix.size() && type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0;
   return left ? plat::TextAlignment::Left : plat::TextAlignment::Right;
 }
 

@@ -40,7 +40,8 @@ plat::ImagePtr thumbnail(const std::string& url, double side);
 plat::TextAlignment alignmentOfType(const std::string& type);
 
 // Shows the address's picture in the view (none: no placeholder).
-void loadImage(const std::shared_ptr<plat::ImageView>& view, const std::string& url, plat::ImagePtr placeholder = nullptr);
+void loadImage(const std::shared_ptr<plat::ImageView>& view, const std::string& url,
+               plat::ImagePtr placeholder = nullptr);
 
 // A rich text label as the cells make them (drawing asynchronously).
 std::shared_ptr<plat::RichTextLabel> makeLabel(plat::Rect frame);

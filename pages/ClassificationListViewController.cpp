@@ -1,8 +1,8 @@
 #include "pages/ClassificationListViewController.h"
 
+#include "base/GetPlist.h"
 #include "pages/BlockModels.h"
 #include "pages/NativeLayout.h"
-#include "base/GetPlist.h"
 
 using plat::Rect;
 

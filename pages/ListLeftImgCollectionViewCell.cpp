@@ -16,7 +16,8 @@ void ListLeftImgCollectionViewCell::drawNavigationView() {
   const Rect b = bounds();
   const bool pictureLeft = model_.type.rfind("piclistimgleft", 0) == 0;
   const double side = aW(100), sideH = aH(100);
-  const Rect pic = pictureLeft ? Rect(aW(10), aH(10), side, sideH) : Rect(b.width() - aW(10) - side, aH(10), side, sideH);
+  const Rect pic =
+      pictureLeft ? Rect(aW(10), aH(10), side, sideH) : Rect(b.width() - aW(10) - side, aH(10), side, sideH);
   const double left = pictureLeft ? pic.maxX() + aW(10) : aW(10);
   const double right = pictureLeft ? b.width() - aW(10) : pic.x() - aW(10);
   const double w = std::max(0.0, right - left);
@@ -44,8 +45,8 @@ void ListLeftImgCollectionViewCell::drawNavigationView() {
     const int rows[3] = {1, 0, 0};
     const plat::TextAlignment align = CellText::alignmentOfType(type);
     for (std::size_t i = 0; i < texts.size(); ++i)
-      CellText::applyLine(*labels[i], std::move(texts[i]), {w, labels[i]->frame().height()}, rows[i],
-                          items[i].textsize, items[i].textcolor, align);
+      CellText::applyLine(*labels[i], std::move(texts[i]), {w, labels[i]->frame().height()}, rows[i], items[i].textsize,
+                          items[i].textcolor, align);
     for (auto& l : labels) l->setTextAlignment(align);
     // The picture is asked for only once the texts are built.
     CellText::loadImage(picture, imgurl);

@@ -1,11 +1,11 @@
 #include "pages/ListViewController.h"
 
-#include "pages/BlockCells.h"
-#include "pages/NativeLayout.h"
-#include "platform/foundation/Log.h"
 #include "base/DataRequest.h"
 #include "base/DictionaryExtras.h"
 #include "base/GetPlist.h"
+#include "pages/BlockCells.h"
+#include "pages/NativeLayout.h"
+#include "platform/foundation/Log.h"
 
 using NativeLayout::aH;
 using plat::IndexPath;
@@ -18,11 +18,11 @@ BlockEntry entry(std::string type, BlockModel model) { return BlockEntry{std::mo
 ListViewController::ListViewController() : NativePage("ListViewController", NativePageKeys::list()) {}
 
 const std::vector<std::string>& ListViewController::cellArray() {
-  static const std::vector<std::string> ids{
-      "GoodsViewCollectionViewCell",  "FourMapCollectionViewCell",    "ThreeMapCollectionViewCell",
-      "ListLeftImgCollectionViewCell", "TitleImgCollectionViewCell",  "TitleImg2CollectionViewCell",
-      "TitleImg3CollectionViewCell",  "GoodsView2CollectionViewCell", "GoodsView3CollectionViewCell",
-      "TwoTextCollectionViewCell"};
+  static const std::vector<std::string> ids{"GoodsViewCollectionViewCell",  "FourMapCollectionViewCell",
+                                            "ThreeMapCollectionViewCell",   "ListLeftImgCollectionViewCell",
+                                            "TitleImgCollectionViewCell",   "TitleImg2CollectionViewCell",
+                                            "TitleImg3CollectionViewCell",  "GoodsView2CollectionViewCell",
+                                            "GoodsView3CollectionViewCell", "TwoTextCollectionViewCell"};
   return ids;
 }
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "pages/BlockCells.h"
-#include "pages/NativeLayout.h"
-#include "platform/foundation/Log.h"
 #include "base/DataRequest.h"
 #include "base/DictionaryExtras.h"
 #include "base/GetPlist.h"
+#include "pages/BlockCells.h"
+#include "pages/NativeLayout.h"
+#include "platform/foundation/Log.h"
 
 using NativeLayout::aH;
 using NativeLayout::aW;
@@ -34,10 +34,10 @@ MainViewController::MainViewController() : NativePage("MainViewController", Nati
 
 const std::vector<std::string>& MainViewController::cellArray() {
   static const std::vector<std::string> ids{
-      "PageScrollCollectionViewCell", "NavigationCollectionViewCell",  "GoodsViewCollectionViewCell",
-      "FourMapCollectionViewCell",    "ThreeMapCollectionViewCell",    "ListLeftImgCollectionViewCell",
-      "TitleImgCollectionViewCell",   "TitleImg2CollectionViewCell",   "TitleImg3CollectionViewCell",
-      "GoodsView2CollectionViewCell", "GoodsView3CollectionViewCell",  "ImgRowCollectionViewCell",
+      "PageScrollCollectionViewCell", "NavigationCollectionViewCell", "GoodsViewCollectionViewCell",
+      "FourMapCollectionViewCell",    "ThreeMapCollectionViewCell",   "ListLeftImgCollectionViewCell",
+      "TitleImgCollectionViewCell",   "TitleImg2CollectionViewCell",  "TitleImg3CollectionViewCell",
+      "GoodsView2CollectionViewCell", "GoodsView3CollectionViewCell", "ImgRowCollectionViewCell",
       "TwoTextCollectionViewCell"};
   return ids;
 }
@@ -129,7 +129,9 @@ void MainViewController::updateDataWithDic(const plat::Value& reply) {
   if (isViewLoaded()) collectionView()->reloadData();
 }
 
-void MainViewController::dealDataWithArray(const plat::Value& blocks) { BlockBuilders::dealDataWithArray(blocks, dataArray_); }
+void MainViewController::dealDataWithArray(const plat::Value& blocks) {
+  BlockBuilders::dealDataWithArray(blocks, dataArray_);
+}
 
 // Layout.
 

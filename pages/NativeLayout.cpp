@@ -1,8 +1,8 @@
 #include "pages/NativeLayout.h"
 
-#include "platform/ui/Screen.h"
 #include "base/ColorExtras.h"
 #include "base/NotchScreen.h"
+#include "platform/ui/Screen.h"
 
 namespace NativeLayout {
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/MyDIYHeader.h"
 #include "pages/NativeLayout.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/Url.h"
@@ -13,9 +16,6 @@
 #include "platform/ui/Window.h"
 #include "services/BarCodeViewController.h"
 #include "services/CacheManager.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/MyDIYHeader.h"
 
 using NativeLayout::aH;
 
@@ -26,36 +26,66 @@ bool startsWithHttp(const std::string& s) { return s.compare(0, 4, "http") == 0;
 }  // namespace
 
 const NativePageKeys& NativePageKeys::main() {
-  static const NativePageKeys k{"isNativeMainNav",          "nativeMainNavTitleName",   "nativeMainNavColor",
-                                "nativeMainNavTitleColor",  "nativeMainNavLeftImg",     "nativeMainNavRightImg",
-                                "nativeMainNavLeftFuntion", "nativeMainNavRightFuntion", true, true, true, false,
+  static const NativePageKeys k{"isNativeMainNav",
+                                "nativeMainNavTitleName",
+                                "nativeMainNavColor",
+                                "nativeMainNavTitleColor",
+                                "nativeMainNavLeftImg",
+                                "nativeMainNavRightImg",
+                                "nativeMainNavLeftFuntion",
+                                "nativeMainNavRightFuntion",
+                                true,
+                                true,
+                                true,
+                                false,
                                 kGrey};
   return k;
 }
 const NativePageKeys& NativePageKeys::list() {
-  static const NativePageKeys k{"isNativeListNav",          "nativeListNavTitleName",   "nativeListNavColor",
-                                "nativeListNavTitleColor",  "nativeListNavLeftImg",     "nativeListNavRightImg",
-                                "nativeListNavLeftFuntion", "nativeListNavRightFuntion", true, true, false, false,
+  static const NativePageKeys k{"isNativeListNav",
+                                "nativeListNavTitleName",
+                                "nativeListNavColor",
+                                "nativeListNavTitleColor",
+                                "nativeListNavLeftImg",
+                                "nativeListNavRightImg",
+                                "nativeListNavLeftFuntion",
+                                "nativeListNavRightFuntion",
+                                true,
+                                true,
+                                false,
+                                false,
                                 kGrey};
   return k;
 }
 const NativePageKeys& NativePageKeys::member() {
-  static const NativePageKeys k{"isNativeMemberNav",          "nativeMemberNavTitleName",
-                                "nativeMemberNavColor",       "nativeMemberNavTitleColor",
-                                "nativeMemberNavLeftImg",     "nativeMemberNavRightImg",
-                                "nativeMemberNavLeftFuntion", "nativeMemberNavRightFuntion",
-                                true,                         true,
-                                false,                        true,
+  static const NativePageKeys k{"isNativeMemberNav",
+                                "nativeMemberNavTitleName",
+                                "nativeMemberNavColor",
+                                "nativeMemberNavTitleColor",
+                                "nativeMemberNavLeftImg",
+                                "nativeMemberNavRightImg",
+                                "nativeMemberNavLeftFuntion",
+                                "nativeMemberNavRightFuntion",
+                                true,
+                                true,
+                                false,
+                                true,
                                 plat::Color::white()};
   return k;
 }
 const NativePageKeys& NativePageKeys::linkage() {
-  static const NativePageKeys k{"isNativeLinkageNav",          "nativeLinkageNavTitleName",
-                                "nativeLinkageNavColor",       "nativeLinkageNavTitleColor",
-                                "nativeLinkageNavLeftImg",     "nativeLinkageNavRightImg",
-                                "nativeLinkageNavLeftFuntion", "nativeLinkageNavRightFuntion",
-                                false,                         false,
-                                false,                         false,
+  static const NativePageKeys k{"isNativeLinkageNav",
+                                "nativeLinkageNavTitleName",
+                                "nativeLinkageNavColor",
+                                "nativeLinkageNavTitleColor",
+                                "nativeLinkageNavLeftImg",
+                                "nativeLinkageNavRightImg",
+                                "nativeLinkageNavLeftFuntion",
+                                "nativeLinkageNavRightFuntion",
+                                false,
+                                false,
+                                false,
+                                false,
                                 plat::Color::white()};
   return k;
 }
@@ -71,7 +101,8 @@ NativePageFrames* NativePage::frames() { return framesSlot().get(); }
 
 void NativePage::setFrames(std::shared_ptr<NativePageFrames> frames) { framesSlot() = std::move(frames); }
 
-NativePage::NativePage(std::string pageKind, const NativePageKeys& keys) : pageKind_(std::move(pageKind)), keys_(keys) {}
+NativePage::NativePage(std::string pageKind, const NativePageKeys& keys)
+    : pageKind_(std::move(pageKind)), keys_(keys) {}
 
 NativePage::~NativePage() { plat::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -81,9 +112,7 @@ std::string NativePage::withParam(std::string address) const {
   return address;
 }
 
-std::weak_ptr<NativePage> NativePage::weakPage() {
-  return std::static_pointer_cast<NativePage>(shared_from_this());
-}
+std::weak_ptr<NativePage> NativePage::weakPage() { return std::static_pointer_cast<NativePage>(shared_from_this()); }
 
 // Building the view.
 

@@ -24,13 +24,13 @@
 
 // The per-page configuration keys and differences of the frame.
 struct NativePageKeys {
-  const char* navShown;        // boolean: the bar is shown
-  const char* title;           // the bar's title
-  const char* barColour;       // the bar's colour
-  const char* titleColour;     // the title's colour
-  const char* leftImage;       // bundle image names of the buttons
+  const char* navShown;     // boolean: the bar is shown
+  const char* title;        // the bar's title
+  const char* barColour;    // the bar's colour
+  const char* titleColour;  // the title's colour
+  const char* leftImage;    // bundle image names of the buttons
   const char* rightImage;
-  const char* leftFunction;    // the buttons' function codes
+  const char* leftFunction;  // the buttons' function codes
   const char* rightFunction;
   bool hasCollection;          // home, list, member: a collection view below the bar
   bool observesTabFunctions;   // "TabBarFunctionClick"

@@ -17,7 +17,8 @@ NavView::NavView() {
     auto b = plat::View::make<plat::Button>();
     b->setImage(plat::Image::named("back"));
     b->setImageContentMode(plat::ContentMode::AspectFit);
-    b->addTarget(plat::ControlEvent::TouchUpInside, [this, left](plat::Control&) { left ? leftAction() : rightAction(); });
+    b->addTarget(plat::ControlEvent::TouchUpInside,
+                 [this, left](plat::Control&) { left ? leftAction() : rightAction(); });
     addSubview(b);
     return b;
   };

@@ -37,7 +37,7 @@ struct PersonBtnsModel {
 // The header.
 struct PersonTopModel {
   std::string bg_color, img, name, text_color, type, bg_img, show_qd, show_jf;
-  std::vector<PersonBtnsModel> btnsModelArray;         // "btns"
+  std::vector<PersonBtnsModel> btnsModelArray;          // "btns"
   std::vector<PersonTopUsignModel> topUsignModelArray;  // "usign"
   std::vector<PersonTopbtnsModel> topbtnsModelArray;    // "topbtns"
   static PersonTopModel from(const plat::Value& json);

@@ -45,7 +45,8 @@ PersonTypeTwoCollectionViewCell::PersonTypeTwoCollectionViewCell(std::string reu
   contentView()->addSubview(rightImgView_);
 }
 
-void PersonTypeTwoCollectionViewCell::showThumbnail(const std::shared_ptr<plat::ImageView>& view, const std::string& url) {
+void PersonTypeTwoCollectionViewCell::showThumbnail(const std::shared_ptr<plat::ImageView>& view,
+                                                    const std::string& url) {
   const unsigned generation = generation_;
   std::weak_ptr<plat::ImageView> weakView = view;
   std::weak_ptr<plat::View> weakCell = weak_from_this();

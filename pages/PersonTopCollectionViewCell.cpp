@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "accounts/UserManager.h"
-#include "pages/CellText.h"
-#include "pages/NativeLayout.h"
-#include "services/ImageManager.h"
-#include "platform/foundation/Log.h"
-#include "platform/ui/Image.h"
 #include "base/ColorExtras.h"
 #include "base/GetPlist.h"
+#include "pages/CellText.h"
+#include "pages/NativeLayout.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Image.h"
+#include "services/ImageManager.h"
 
 using NativeLayout::aH;
 using NativeLayout::aW;
@@ -58,8 +58,8 @@ void PersonTopBtnsCollectionViewCell::drawCellView() {
   badgeLabel_ = plat::View::make<plat::Label>(Rect(bounds().width() - aW(16), 0, aW(16), aH(16)));
   badgeLabel_->setFont(aW(8));
   badgeLabel_->setHidden(true);
-  for (auto v : {plat::ViewPtr(imgView_), plat::ViewPtr(titleLabel1_), plat::ViewPtr(titleLabel2_),
-                 plat::ViewPtr(badgeLabel_)})
+  for (auto v :
+       {plat::ViewPtr(imgView_), plat::ViewPtr(titleLabel1_), plat::ViewPtr(titleLabel2_), plat::ViewPtr(badgeLabel_)})
     contentView()->addSubview(v);
   drawn_ = true;
 }
@@ -112,9 +112,8 @@ void PersonTopCollectionView::setupUI() {
   collectionView_->setBackgroundColor(plat::Color::clear());
   collectionView_->setShowsHorizontalScrollIndicator(false);
   collectionView_->setClipsToBounds(true);
-  collectionView_->registerCell("PersonTopBtnsCollectionViewCell", [](const std::string&) {
-    return plat::View::make<PersonTopBtnsCollectionViewCell>();
-  });
+  collectionView_->registerCell("PersonTopBtnsCollectionViewCell",
+                                [](const std::string&) { return plat::View::make<PersonTopBtnsCollectionViewCell>(); });
   // The strip owns its collection view, so these never outlive it.
   collectionView_->numberOfItems = [this](plat::CollectionView&, int) { return static_cast<int>(dataArray_.size()); };
   collectionView_->sizeForItem = [](plat::CollectionView& cv, plat::IndexPath) {
@@ -257,7 +256,8 @@ void PersonTopCollectionViewCell::setupUI() {
     measure.setFont(font);
     measure.setText(t.txt);
     const double w = measure.sizeThatFits({1e6, 1e6}).width + aW(15);
-    auto button = plat::View::make<plat::Button>(Rect(x + aW(5) * static_cast<double>(i), nameLabel_->frame().maxY(), w, h));
+    auto button =
+        plat::View::make<plat::Button>(Rect(x + aW(5) * static_cast<double>(i), nameLabel_->frame().maxY(), w, h));
     button->setTitle(t.txt);
     button->setFont(font);
     button->setTitleColor(NativeLayout::colour(t.color));
@@ -286,10 +286,12 @@ void PersonTopCollectionViewCell::quitAction(plat::Control& sender) {
 
 void PersonTopCollectionViewCell::topBtnFuntion(plat::Control& sender) {
   const auto i = static_cast<std::size_t>(sender.tag());
-  if (i < model_.topbtnsModelArray.size()) plat::logf("PersonTopCollectionViewCell: top button %s", model_.topbtnsModelArray[i].url.c_str());
+  if (i < model_.topbtnsModelArray.size())
+    plat::logf("PersonTopCollectionViewCell: top button %s", model_.topbtnsModelArray[i].url.c_str());
 }
 
 void PersonTopCollectionViewCell::usignBtnFuntion(plat::Control& sender) {
   const auto i = static_cast<std::size_t>(sender.tag());
-  if (i < model_.topUsignModelArray.size()) plat::logf("PersonTopCollectionViewCell: tag %s", model_.topUsignModelArray[i].txt.c_str());
+  if (i < model_.topUsignModelArray.size())
+    plat::logf("PersonTopCollectionViewCell: tag %s", model_.topUsignModelArray[i].txt.c_str());
 }

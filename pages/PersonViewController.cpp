@@ -3,14 +3,14 @@
 #include <limits>
 
 #include "accounts/UserManager.h"
-#include "pages/NativeLayout.h"
-#include "pages/PersonRowCells.h"
-#include "platform/foundation/Log.h"
 #include "base/ColorExtras.h"
 #include "base/ConfigValue.h"
 #include "base/DataRequest.h"
 #include "base/DictionaryExtras.h"
 #include "base/GetPlist.h"
+#include "pages/NativeLayout.h"
+#include "pages/PersonRowCells.h"
+#include "platform/foundation/Log.h"
 
 using NativeLayout::aH;
 using plat::IndexPath;
@@ -113,7 +113,8 @@ void PersonViewController::updateDataWithDic(const plat::Value& dic) {
   if (user.isLogin()) {
     openedLogin_ = false;
     // A count below 1 keeps the previous one.
-    if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= std::numeric_limits<int>::max()) num_ = static_cast<int>(n);
+    if (const auto n = ConfigValue::integer(dic["num"]); n >= 1 && n <= std::numeric_limits<int>::max())
+      num_ = static_cast<int>(n);
     user.setHeadImageUrl(blocks::text(dic["img"]));
     user.setName(blocks::text(dic["name"]));
     const plat::Value& list = dic["list"];
@@ -161,7 +162,8 @@ Size PersonViewController::sizeForItem(int item) const {
 std::shared_ptr<plat::CollectionViewCell> PersonViewController::cellForItem(plat::CollectionView& cv, IndexPath ip) {
   const Row& row = dataArray_[static_cast<std::size_t>(ip.row)];
   if (const auto* top = std::get_if<PersonTopModel>(&row.model)) {
-    auto cell = std::static_pointer_cast<PersonTopCollectionViewCell>(cv.dequeueReusableCell("PersonTopCollectionViewCell", ip));
+    auto cell = std::static_pointer_cast<PersonTopCollectionViewCell>(
+        cv.dequeueReusableCell("PersonTopCollectionViewCell", ip));
     auto self = std::static_pointer_cast<PersonViewController>(shared_from_this());
     cell->setDelegate(std::shared_ptr<PersonTopCollectionViewCellDelegate>(
         self, static_cast<PersonTopCollectionViewCellDelegate*>(this)));
@@ -170,11 +172,13 @@ std::shared_ptr<plat::CollectionViewCell> PersonViewController::cellForItem(plat
   }
   const PersonViewModel& m = std::get<PersonViewModel>(row.model);
   if (type_ == "1") {
-    auto cell = std::static_pointer_cast<PersonTypeOneCollectionViewCell>(cv.dequeueReusableCell("PersonTypeOneCollectionViewCell", ip));
+    auto cell = std::static_pointer_cast<PersonTypeOneCollectionViewCell>(
+        cv.dequeueReusableCell("PersonTypeOneCollectionViewCell", ip));
     cell->setModel(m);
     return cell;
   }
-  auto cell = std::static_pointer_cast<PersonTypeTwoCollectionViewCell>(cv.dequeueReusableCell("PersonTypeTwoCollectionViewCell", ip));
+  auto cell = std::static_pointer_cast<PersonTypeTwoCollectionViewCell>(
+      cv.dequeueReusableCell("PersonTypeTwoCollectionViewCell", ip));
   cell->setModel(m);
   return cell;
 }

@@ -25,10 +25,11 @@ void TitleImgCell::drawNavigationView() {
   std::weak_ptr<TitleImgCell> weak = std::static_pointer_cast<TitleImgCell>(shared_from_this());
   for (bool left : {true, false}) {
     auto icon = left ? leftIcon_ : rightIcon_;
-    RemoteImageView::setImageWithURL(icon, left ? model_.imgleft : model_.imgright, nullptr, {},
-                                     [weak, icon, left](plat::ImagePtr, std::optional<plat::HttpError>, ImageCacheType) {
-                                       if (auto self = weak.lock()) self->iconLoaded(icon, left);
-                                     });
+    RemoteImageView::setImageWithURL(
+        icon, left ? model_.imgleft : model_.imgright, nullptr, {},
+        [weak, icon, left](plat::ImagePtr, std::optional<plat::HttpError>, ImageCacheType) {
+          if (auto self = weak.lock()) self->iconLoaded(icon, left);
+        });
   }
 
   const int n = pictureCount();
@@ -45,9 +46,8 @@ void TitleImgCell::drawNavigationView() {
       if (n > 1) {
         auto button = plat::View::make<plat::Button>();
         button->setTag(1000 + i);
-        button->addTarget(plat::ControlEvent::TouchUpInside, [this](plat::Control& c) {
-          clickAction(static_cast<plat::Button&>(c));
-        });
+        button->addTarget(plat::ControlEvent::TouchUpInside,
+                          [this](plat::Control& c) { clickAction(static_cast<plat::Button&>(c)); });
         contentView()->addSubview(button);
         buttons_.push_back(button);
       }
@@ -61,9 +61,8 @@ void TitleImgCell::drawNavigationView() {
   if (n == 1) {
     // The tap button lies over the picture, added last.
     auto button = plat::View::make<plat::Button>();
-    button->addTarget(plat::ControlEvent::TouchUpInside, [this](plat::Control& c) {
-      clickAction(static_cast<plat::Button&>(c));
-    });
+    button->addTarget(plat::ControlEvent::TouchUpInside,
+                      [this](plat::Control& c) { clickAction(static_cast<plat::Button&>(c)); });
     contentView()->addSubview(button);
     buttons_.push_back(button);
   }

@@ -24,11 +24,10 @@ void TwoTextItemView::drawView() {
   addSubview(left_);
   addSubview(right_);
   const TwoTextItemModel& m = item_;
-  std::vector<CellText::LineSpec> specs{
-      {m.left_imgleft, m.left_imgleftwidth, m.left_imgleftheight, m.left_imgright, m.left_imgrightwidth,
-       m.left_imgrightheight, m.left_text},
-      {m.right_imgleft, m.right_imgleftwidth, m.right_imgleftheight, m.right_imgright, m.right_imgrightwidth,
-       m.right_imgrightheight, m.right_text}};
+  std::vector<CellText::LineSpec> specs{{m.left_imgleft, m.left_imgleftwidth, m.left_imgleftheight, m.left_imgright,
+                                         m.left_imgrightwidth, m.left_imgrightheight, m.left_text},
+                                        {m.right_imgleft, m.right_imgleftwidth, m.right_imgleftheight, m.right_imgright,
+                                         m.right_imgrightwidth, m.right_imgrightheight, m.right_text}};
   auto left = left_, right = right_;
   const TwoTextItemModel item = item_;
   CellText::buildLines(std::move(specs), [left, right, item, W](std::vector<plat::RichText> texts) {

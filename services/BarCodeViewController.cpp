@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
-#include "base/GetPlist.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ void BarCodeViewController::viewDidLoad() {
   topBar->addSubview(albumButton);
 
   const plat::Rect window = imageView->frame();
-  hintLabel = plat::View::make<plat::Label>(plat::Rect((screenWidth - interestWidth) * 0.5f + 50, window.maxY() + 10,
-                                                       interestWidth - 100, 50));
+  hintLabel = plat::View::make<plat::Label>(
+      plat::Rect((screenWidth - interestWidth) * 0.5f + 50, window.maxY() + 10, interestWidth - 100, 50));
   hintLabel->setNumberOfLines(2);
   hintLabel->setTextColor(plat::Color::white());
   hintLabel->setFont(15);
@@ -264,7 +264,8 @@ void BarCodeViewController::imagePickerControllerDidCancel(plat::ImagePickerCont
 
 std::string BarCodeViewController::QRCodeWithImg(const plat::ImagePtr& image) {
   if (!image) return {};
-  std::optional<plat::Barcode> code = plat::BarcodeReader::readFirst(*image, static_cast<unsigned>(plat::BarcodeType::QR));
+  std::optional<plat::Barcode> code =
+      plat::BarcodeReader::readFirst(*image, static_cast<unsigned>(plat::BarcodeType::QR));
   return code ? code->text : std::string();
 }
 

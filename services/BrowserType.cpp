@@ -3,23 +3,27 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/GetPlist.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/Url.h"
 #include "platform/ui/ExternalUrl.h"
-#include "base/GetPlist.h"
 
 std::string BrowserType::launchAddress(const std::string& url, int type, bool wholeAddress) {
   switch (type) {
-    case 0: return url;
-    case 1: return "ucbrowser://" + url;
-    case 2: return "mttbrowser://url=" + url;
+    case 0:
+      return url;
+    case 1:
+      return "ucbrowser://" + url;
+    case 2:
+      return "mttbrowser://url=" + url;
     case 3: {
       // The first "://" ends the scheme; a later one belongs to the address's query.
       const std::size_t at = wholeAddress ? std::string::npos : url.find("://");
       return "googlechrome://" + (at == std::string::npos ? url : url.substr(at + 3));
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -20,7 +20,7 @@ ChapinInterstitial& ChapinInterstitial::shareChapinInterstitial() {
 void ChapinInterstitial::ChapinInterstitialAdid(const std::string& adId, const std::string& width,
                                                 const std::string& height) {
   interstitialAd_ = plat::sdk::clients().firstAdNetwork->makeAd(plat::sdk::AdKind::ExpressInterstitial, adId,
-                                                                 plat::Size{number(width), number(height)});
+                                                                plat::Size{number(width), number(height)});
   using T = plat::sdk::AdEvent::Type;
   interstitialAd_->setDelegate([](plat::sdk::Ad&, const plat::sdk::AdEvent& e) {
     switch (e.type) {

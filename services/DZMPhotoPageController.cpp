@@ -20,7 +20,9 @@ plat::ViewController* topmostController() {
   return top;
 }
 
-std::string counterText(long index, std::size_t count) { return std::to_string(index + 1) + "/" + std::to_string(count); }
+std::string counterText(long index, std::size_t count) {
+  return std::to_string(index + 1) + "/" + std::to_string(count);
+}
 }  // namespace
 
 DZMPhotoPageController::DZMPhotoPageController(std::vector<DZMPhotoPtr> photos, long selectIndex,

@@ -40,8 +40,8 @@ void DZMPhotoView::build() {
   // A zoomed picture at its left or right edge leaves a drag outward to the
   // pages, so the neighbour can still be swiped in.
   plat::PanGestureRecognizer& pan = scroll->panGestureRecognizer();
-  pan.shouldBegin = [canScroll = pan.shouldBegin, weakScroll = std::weak_ptr<plat::ScrollView>(scroll)](
-                        plat::GestureRecognizer& g) {
+  pan.shouldBegin = [canScroll = pan.shouldBegin,
+                     weakScroll = std::weak_ptr<plat::ScrollView>(scroll)](plat::GestureRecognizer& g) {
     auto s = weakScroll.lock();
     if (!s || (canScroll && !canScroll(g))) return false;
     const plat::Point t = static_cast<plat::PanGestureRecognizer&>(g).translationInView(s.get());
@@ -122,7 +122,8 @@ void DZMPhotoView::startLoading(const DZMPhotoPtr& photo) {
           auto self = weak.lock();
           if (!self || self->loads_ != load) return;
           // No size known yet: the indicator stays at 0 %.
-          if (auto p = self->progressView()) p->setProgress(expected > 0 ? static_cast<double>(received) / expected : 0);
+          if (auto p = self->progressView())
+            p->setProgress(expected > 0 ? static_cast<double>(received) / expected : 0);
         },
         [weak, load](plat::ImagePtr image, std::optional<plat::HttpError>, ImageCacheType) {
           auto self = weak.lock();

@@ -12,7 +12,9 @@ std::shared_ptr<DZMPhotoViewerController> DZMPhotoViewerController::viewerContro
   return viewer;
 }
 
-DZMPhotoViewerController::~DZMPhotoViewerController() { plat::NotificationCenter::defaultCenter().removeObserver(this); }
+DZMPhotoViewerController::~DZMPhotoViewerController() {
+  plat::NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void DZMPhotoViewerController::loadView() {
   auto root = plat::View::make(plat::Screen::main().bounds());
@@ -27,13 +29,13 @@ void DZMPhotoViewerController::viewDidLoad() {
   photoView_->delegate = std::shared_ptr<DZMPhotoViewDelegate>(shared_from_this(), this);
   // After a turn the zoom goes back to its smallest, once the views have their new size.
   std::weak_ptr<plat::ViewController> weak = weak_from_this();
-  plat::NotificationCenter::defaultCenter().addObserver(this, plat::Screen::kOrientationDidChangeNotification,
-                                                        [weak](const plat::Notification&) {
-                                                          plat::dispatchMain([weak] {
-                                                            auto self = std::static_pointer_cast<DZMPhotoViewerController>(weak.lock());
-                                                            if (self) self->clearZoomScale();
-                                                          });
-                                                        });
+  plat::NotificationCenter::defaultCenter().addObserver(
+      this, plat::Screen::kOrientationDidChangeNotification, [weak](const plat::Notification&) {
+        plat::dispatchMain([weak] {
+          auto self = std::static_pointer_cast<DZMPhotoViewerController>(weak.lock());
+          if (self) self->clearZoomScale();
+        });
+      });
   photoView_->setPhoto(photo());
 }
 

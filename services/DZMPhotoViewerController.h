@@ -18,8 +18,8 @@ struct DZMPhotoViewerControllerDelegate {
 
 class DZMPhotoViewerController : public plat::ViewController, public DZMPhotoViewDelegate {
  public:
-  static std::shared_ptr<DZMPhotoViewerController> viewerController(const DZMPhotoPtr& photo,
-                                                                     std::weak_ptr<DZMPhotoViewerControllerDelegate> delegate);
+  static std::shared_ptr<DZMPhotoViewerController> viewerController(
+      const DZMPhotoPtr& photo, std::weak_ptr<DZMPhotoViewerControllerDelegate> delegate);
   ~DZMPhotoViewerController() override;
 
   DZMPhotoPtr photo() const { return photo_.lock(); }

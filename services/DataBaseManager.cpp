@@ -4,12 +4,12 @@
 #include <memory>
 #include <optional>
 
+#include "base/SQLiteDatabase.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "services/LCDownloadManager.h"
 #include "services/SafeFileName.h"
-#include "base/SQLiteDatabase.h"
 
 namespace {
 
@@ -59,10 +59,11 @@ bool DataBaseManager::dataBaseAddList(const Download& d) {
     dataBaseCreateDownloadList();
     if (!plat::UserDefaults::standard().boolForKey(kFlagKey)) return false;
   }
-  return run("insert into downloadlist(downloadUrl, fileName, totalLength, loadState, fileFormat, fileType) "
-             "values(?, ?, ?, ?, ?, ?)",
-             {plat::Value(d.downloadUrl), plat::Value(d.fileName), plat::Value(d.totalLength),
-              plat::Value(static_cast<std::int64_t>(d.loadState)), plat::Value(d.fileFormat), plat::Value(d.fileType)});
+  return run(
+      "insert into downloadlist(downloadUrl, fileName, totalLength, loadState, fileFormat, fileType) "
+      "values(?, ?, ?, ?, ?, ?)",
+      {plat::Value(d.downloadUrl), plat::Value(d.fileName), plat::Value(d.totalLength),
+       plat::Value(static_cast<std::int64_t>(d.loadState)), plat::Value(d.fileFormat), plat::Value(d.fileType)});
 }
 
 bool DataBaseManager::databaseCheckDownIfExistence(const Download& d) {

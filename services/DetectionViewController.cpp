@@ -4,20 +4,30 @@
 #include "platform/ui/Animation.h"
 
 std::optional<DetectionViewController::Hint> DetectionViewController::hintForStatus(unsigned status) {
-  static constexpr const char* kCovered[] = {"左眼有遮挡", "右眼有遮挡", "鼻子有遮挡", "嘴巴有遮挡",
+  static constexpr const char* kCovered[] = {"左眼有遮挡",   "右眼有遮挡",   "鼻子有遮挡", "嘴巴有遮挡",
                                              "左脸颊有遮挡", "右脸颊有遮挡", "下颚有遮挡"};
   switch (status) {
-    case 1: return Hint{1, "建议略微抬头"};
-    case 2: return Hint{1, "建议略微低头"};
-    case 3: return Hint{1, "建议略微向右转头"};
-    case 4: return Hint{1, "建议略微向左转头"};
-    case 5: return Hint{0, "光线再亮些"};
+    case 1:
+      return Hint{1, "建议略微抬头"};
+    case 2:
+      return Hint{1, "建议略微低头"};
+    case 3:
+      return Hint{1, "建议略微向右转头"};
+    case 4:
+      return Hint{1, "建议略微向左转头"};
+    case 5:
+      return Hint{0, "光线再亮些"};
     case 6:
-    case 19: return Hint{0, "把脸移入框内"};
-    case 9: return Hint{0, "请保持不动"};
-    case 17: return Hint{0, "手机拿远一点"};
-    case 18: return Hint{0, "手机拿近一点"};
-    default: break;
+    case 19:
+      return Hint{0, "把脸移入框内"};
+    case 9:
+      return Hint{0, "请保持不动"};
+    case 17:
+      return Hint{0, "手机拿远一点"};
+    case 18:
+      return Hint{0, "手机拿近一点"};
+    default:
+      break;
   }
   if (status >= 10 && status <= 16) return Hint{2, kCovered[status - 10]};
   if (status >= 20 && status <= 27) return Hint{0, "验证失败"};
@@ -51,9 +61,10 @@ void DetectionViewController::onAppWillResignAction() {
 void DetectionViewController::faceProcesss(const plat::ImagePtr& image) {
   if (hasFinished || !image) return;
   std::weak_ptr<DetectionViewController> weak = std::static_pointer_cast<DetectionViewController>(shared_from_this());
-  faceLibrary().detectStrategyWithImage(*image, previewRect, detectRect, [weak, image](const plat::Value& result, unsigned status) {
-    if (auto self = weak.lock()) self->handleDetection(result, status, image);
-  });
+  faceLibrary().detectStrategyWithImage(*image, previewRect, detectRect,
+                                        [weak, image](const plat::Value& result, unsigned status) {
+                                          if (auto self = weak.lock()) self->handleDetection(result, status, image);
+                                        });
 }
 
 void DetectionViewController::handleDetection(const plat::Value& result, unsigned status, const plat::ImagePtr& image) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/StringExtras.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
@@ -14,7 +15,6 @@
 #include "services/ImageDownloader.h"
 #include "services/LCDownloadManager.h"
 #include "services/SafeFileName.h"
-#include "base/StringExtras.h"
 
 DownLoaderManager& DownLoaderManager::DownloadMyManager() {
   static DownLoaderManager manager;
@@ -53,7 +53,8 @@ void DownLoaderManager::progressOverAndChangeViewContents() { plat::log("下载�
 
 std::string DownLoaderManager::videoPathForUrl(const std::string& url) {
   return plat::AppFolders::caches() + "/" +
-         SafeFileName::component(SafeFileName::lastComponentOfUrl(url), "video-" + StringExtras::md5String(url) + ".mp4");
+         SafeFileName::component(SafeFileName::lastComponentOfUrl(url),
+                                 "video-" + StringExtras::md5String(url) + ".mp4");
 }
 
 void DownLoaderManager::startDownloadImageWithUrl(const std::string& url) {

@@ -36,7 +36,8 @@ DownloadCell::DownloadCell(std::string reuseIdentifier) : plat::TableViewCell(st
   percent_ = plat::View::make<plat::Label>();
   percent_->setFont(12);
   percent_->setTextAlignment(plat::TextAlignment::Right);
-  for (const auto& v : std::initializer_list<std::shared_ptr<plat::View>>{typeImage_, name_, state_, percent_, stateImage_, progress_})
+  for (const auto& v :
+       std::initializer_list<std::shared_ptr<plat::View>>{typeImage_, name_, state_, percent_, stateImage_, progress_})
     slide_->addSubview(v);
 
   // The buttons and recognizers belong to the cell's own views: they go with it.
@@ -155,9 +156,11 @@ void DownloadCell::reDownloadTapped() {
   shown_ = false;
   open_ = 0;
   std::weak_ptr<plat::View> cell = weak_from_this();
-  plat::animate(kAnimationDuration, [this] { place(); }, [cell](bool) {
-    auto self = std::static_pointer_cast<DownloadCell>(cell.lock());
-    if (!self) return;
-    if (auto d = self->delegate()) d->DownloadCellReDownloadCell(*self);
-  });
+  plat::animate(
+      kAnimationDuration, [this] { place(); },
+      [cell](bool) {
+        auto self = std::static_pointer_cast<DownloadCell>(cell.lock());
+        if (!self) return;
+        if (auto d = self->delegate()) d->DownloadCellReDownloadCell(*self);
+      });
 }

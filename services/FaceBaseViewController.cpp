@@ -102,12 +102,14 @@ void FaceBaseViewController::viewDidLoad() {
   v->addSubview(remindDetailLabel);
 
   auto& center = plat::NotificationCenter::defaultCenter();
-  center.addObserver(this, std::string(plat::kApplicationWillResignActiveNotification), [weak](const plat::Notification&) {
-    if (auto self = weak.lock()) self->onAppWillResignAction();
-  });
-  center.addObserver(this, std::string(plat::kApplicationDidBecomeActiveNotification), [weak](const plat::Notification&) {
-    if (auto self = weak.lock()) self->onAppBecomeActive();
-  });
+  center.addObserver(this, std::string(plat::kApplicationWillResignActiveNotification),
+                     [weak](const plat::Notification&) {
+                       if (auto self = weak.lock()) self->onAppWillResignAction();
+                     });
+  center.addObserver(this, std::string(plat::kApplicationDidBecomeActiveNotification),
+                     [weak](const plat::Notification&) {
+                       if (auto self = weak.lock()) self->onAppBecomeActive();
+                     });
 
   plat::FaceDetectionConfig config;
   config.illumination = 40;

@@ -4,7 +4,8 @@
 
 #include "base/ConfigValue.h"
 
-FaceCloudReply FaceCloudReply::read(const std::optional<plat::HttpError>& error, const std::optional<std::string>& bytes) {
+FaceCloudReply FaceCloudReply::read(const std::optional<plat::HttpError>& error,
+                                    const std::optional<std::string>& bytes) {
   FaceCloudReply reply;
   (void)error;  // a 4xx reply still carries the service's code and message in its body
   reply.transportFailed = !bytes.has_value();

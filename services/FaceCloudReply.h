@@ -20,7 +20,7 @@ struct FaceCloudReply {
   std::int64_t errorCode() const;  // 0 only when the reply says so
   bool succeeded() const;          // a reply with "error_code" 0
   bool hasCandidate() const;
-  double firstScore() const;       // 0 without a candidate or score
+  double firstScore() const;  // 0 without a candidate or score
   std::string firstUserInfo() const;
   bool matched() const { return succeeded() && hasCandidate() && firstScore() > kMatchScore; }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/DataRequest.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/BuildSettings.h"
@@ -11,7 +12,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
-#include "base/DataRequest.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ const std::string& textOr(const plat::Value& v, const std::string& fallback) {
 }
 
 std::string nowText() {
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const double seconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
   char text[64];
   std::snprintf(text, sizeof text, "%f", seconds);
   return text;
@@ -43,7 +42,8 @@ std::string nowText() {
 
 plat::SharedInstance<IAPManager>& IAPManager::storage() {
   // Lives for the whole run.
-  static auto* manager = new plat::SharedInstance<IAPManager>([] { return std::shared_ptr<IAPManager>(new IAPManager()); });
+  static auto* manager =
+      new plat::SharedInstance<IAPManager>([] { return std::shared_ptr<IAPManager>(new IAPManager()); });
   return *manager;
 }
 
@@ -60,8 +60,7 @@ IAPManager::~IAPManager() {
   if (store_) store_->removeTransactionObserver(this);
 }
 
-void IAPManager::payForOrderId(const std::optional<std::string>& orderId,
-                               const std::optional<std::string>& productId) {
+void IAPManager::payForOrderId(const std::optional<std::string>& orderId, const std::optional<std::string>& productId) {
   plat::sdk::StoreClient* s = store_.get();
   if (!s || !s->canMakePayments()) {
     plat::log("not");
@@ -71,7 +70,7 @@ void IAPManager::payForOrderId(const std::optional<std::string>& orderId,
   productIdentifier_ = productId;
   std::weak_ptr<int> life = life_;
   s->requestProducts({productId.value_or("")}, [this, life](const std::vector<plat::sdk::StoreProduct>& products,
-                                               const std::optional<plat::sdk::StoreError>& error) {
+                                                            const std::optional<plat::sdk::StoreError>& error) {
     if (life.expired()) return;
     if (error) {
       plat::logf("error:%s", error->description.c_str());
@@ -203,13 +202,14 @@ void IAPManager::getApplePayDataToServerRequset() {
 // A reply that carries "codeState" settles the record; a failed post or a reply
 // without it (an error page, another server's answer) keeps it for the next time.
 void IAPManager::recordAnswered(const plat::Value& record, const plat::Value* reply) {
-  const plat::Value* codeState = reply && reply->isDictionary() && reply->contains("codeState") ? &(*reply)["codeState"]
-                                                                                                 : nullptr;
+  const plat::Value* codeState =
+      reply && reply->isDictionary() && reply->contains("codeState") ? &(*reply)["codeState"] : nullptr;
   const std::string date = textOr(record["completeDate"], "");
   if (codeState) {
     plat::Value orders = storedOrders();
     auto& list = orders.mutableArray();
-    std::erase_if(list, [&date](const plat::Value& r) { return r.isDictionary() && textOr(r["completeDate"], "") == date; });
+    std::erase_if(list,
+                  [&date](const plat::Value& r) { return r.isDictionary() && textOr(r["completeDate"], "") == date; });
     storeOrders(orders);
   }
   if (date != completeDate_ || !complete_) return;

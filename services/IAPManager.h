@@ -18,9 +18,9 @@
 class IAPManager : public plat::sdk::PaymentTransactionObserver {
  public:
   // (accepted by the page's server, product id, order id, Base64 app receipt).
-  using Complete = std::function<void(bool accepted, const std::optional<std::string>& productId,
-                                      const std::optional<std::string>& orderId,
-                                      const std::optional<std::string>& receipt)>;
+  using Complete =
+      std::function<void(bool accepted, const std::optional<std::string>& productId,
+                         const std::optional<std::string>& orderId, const std::optional<std::string>& receipt)>;
   using TransactionComplete = std::function<void(const std::string& receipt)>;
 
   static constexpr const char* kOrderArray = "orderArray";

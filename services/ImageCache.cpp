@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include "base/StringExtras.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "base/StringExtras.h"
 
 namespace {
 std::size_t costOf(const plat::ImagePtr& image) {

@@ -47,7 +47,8 @@ void ImageDownloader::downloadImage(const std::string& url, ImageDownloadPriorit
     std::optional<plat::HttpError> error = result.error;
     bool finished = result.ok();
     if (!error && (result.response.status < 200 || result.response.status > 299)) {
-      error = plat::HttpError{kErrorDomain, kBadStatus, "The server answered " + std::to_string(result.response.status) + "."};
+      error = plat::HttpError{kErrorDomain, kBadStatus,
+                              "The server answered " + std::to_string(result.response.status) + "."};
       finished = false;
     }
     if (!error) {

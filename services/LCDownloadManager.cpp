@@ -22,9 +22,7 @@ std::map<std::string, std::shared_ptr<LCDownloadOperation>>& running() {
   return r;
 }
 
-std::string normalPath(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
-}
+std::string normalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 long long parseNumber(const std::string& s, std::size_t* pos) {
   std::size_t start = *pos;
@@ -284,17 +282,17 @@ std::shared_ptr<LCDownloadOperation> LCDownloadManager::downloadFileWithURLStrin
     return op;
   }
   std::shared_ptr<std::weak_ptr<LCDownloadOperation>> held = std::make_shared<std::weak_ptr<LCDownloadOperation>>();
-  auto op = download(urlString, downloadFolder() + "/" + cachePath, std::move(progress),
-                     [held, success = std::move(success), failure = std::move(failure)](
-                         const std::optional<plat::HttpError>& error) {
-                       auto o = held->lock();
-                       if (!o) return;
-                       if (!error) {
-                         if (success) success(*o);
-                       } else if (failure) {
-                         failure(*o, *error);
-                       }
-                     });
+  auto op = download(
+      urlString, downloadFolder() + "/" + cachePath, std::move(progress),
+      [held, success = std::move(success), failure = std::move(failure)](const std::optional<plat::HttpError>& error) {
+        auto o = held->lock();
+        if (!o) return;
+        if (!error) {
+          if (success) success(*o);
+        } else if (failure) {
+          failure(*o, *error);
+        }
+      });
   *held = op;
   return op;
 }

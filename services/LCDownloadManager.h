@@ -77,10 +77,10 @@ class LCDownloadOperation : public std::enable_shared_from_this<LCDownloadOperat
 class LCDownloadManager {
  public:
   static constexpr const char* kErrorDomain = "LCDownloadManager";
-  static constexpr long kBadStatus = -3;     // the server answered with an error status
-  static constexpr long kBadFileName = -4;   // not a single file name
-  static constexpr long kFileError = -5;     // the file could not be written
-  static constexpr long kBadRange = -6;      // the server sent other bytes than asked, twice
+  static constexpr long kBadStatus = -3;    // the server answered with an error status
+  static constexpr long kBadFileName = -4;  // not a single file name
+  static constexpr long kFileError = -5;    // the file could not be written
+  static constexpr long kBadRange = -6;     // the server sent other bytes than asked, twice
 
   // Downloads `url` into the file `destination` (its folder is made when
   // missing), resuming what the file already holds.

@@ -4,7 +4,8 @@
 #include "services/DetectionViewController.h"
 
 const char* LivenessViewController::actionPrompt(unsigned status) {
-  static constexpr const char* kPrompts[] = {"眨眨眼", "张张嘴", "向右缓慢转头", "向左缓慢转头", "缓慢抬头", "缓慢低头", "摇摇头"};
+  static constexpr const char* kPrompts[] = {"眨眨眼",   "张张嘴",   "向右缓慢转头", "向左缓慢转头",
+                                             "缓慢抬头", "缓慢低头", "摇摇头"};
   return status >= 20 && status <= 26 ? kPrompts[status - 20] : nullptr;
 }
 

@@ -107,11 +107,13 @@ void LivingConfigViewController::isByOrderAction(plat::Button& sender) {
 
 void LivingConfigViewController::textFieldDidEndEditing() {
   if (std::atoi(numTextField->text().c_str()) > 6) numTextField->setText("3");
-  if (!numTextField->text().empty()) LivingConfigModel::sharedInstance().numOfLiveness = std::atoi(numTextField->text().c_str());
+  if (!numTextField->text().empty())
+    LivingConfigModel::sharedInstance().numOfLiveness = std::atoi(numTextField->text().c_str());
 }
 
 void LivingConfigViewController::viewWillDisappear(bool) {
-  if (!numTextField->text().empty()) LivingConfigModel::sharedInstance().numOfLiveness = std::atoi(numTextField->text().c_str());
+  if (!numTextField->text().empty())
+    LivingConfigModel::sharedInstance().numOfLiveness = std::atoi(numTextField->text().c_str());
 }
 
 void LivingConfigViewController::closeAction() { dismissViewController(true); }

@@ -36,8 +36,8 @@ void LocationProvider::didUpdateLocations(plat::LocationManager&, const std::vec
 
 void LocationProvider::presentPermissionAlert(bool yeahFirst) const {
   auto alert = plat::AlertController::make(alertTexts_.title, alertTexts_.message);
-  plat::AlertAction no{alertTexts_.no, yeahFirst ? plat::AlertActionStyle::Default : plat::AlertActionStyle::Cancel,
-                       {}};
+  plat::AlertAction no{
+      alertTexts_.no, yeahFirst ? plat::AlertActionStyle::Default : plat::AlertActionStyle::Cancel, {}};
   plat::AlertAction yeah{alertTexts_.yeah, plat::AlertActionStyle::Default,
                          [](const plat::AlertAction&) { plat::openLocationSettings(); }};
   alert->addAction(yeahFirst ? yeah : no);

@@ -22,8 +22,7 @@ struct LocationAlertTexts {
   std::string yeah;     // startlocationyeah: opens the settings
 };
 
-class LocationProvider : public plat::LocationManagerDelegate,
-                         public std::enable_shared_from_this<LocationProvider> {
+class LocationProvider : public plat::LocationManagerDelegate, public std::enable_shared_from_this<LocationProvider> {
  public:
   using Finish = std::function<void(const std::string& result)>;
 

@@ -28,8 +28,11 @@ constexpr std::array<MapApp, 5> kMaps{{
 // Route formats; each "%@" takes the next value of its list.
 constexpr std::array<std::string_view, 5> kRoutes{{
     "geo:%@,%@?q=%@,%@(%@)",
-    "baidumap://map/direction?origin=latlng:%@,%@|name:%@&destination=latlng:%@,%@|name:%@&mode=driving&coord_type=gcj02",
-    "iosamap://path?sourceApplication=applicationName&sid=BGVIS1&slat=%@&slon=%@&sname=%@&did=BGVIS2&dlat=%@&dlon=%@&dname=%@&dev=0&m=0&t=0",
+    "baidumap://map/"
+    "direction?origin=latlng:%@,%@|name:%@&destination=latlng:%@,%@|name:%@&mode=driving&coord_type=gcj02",
+    "iosamap://"
+    "path?sourceApplication=applicationName&sid=BGVIS1&slat=%@&slon=%@&sname=%@&did=BGVIS2&dlat=%@&dlon=%@&dname=%@&"
+    "dev=0&m=0&t=0",
     "comgooglemaps://?saddr=%@,%@&daddr=%@,%@&directionsmode=drive",
     "qqmap://map/routeplan?type=drive&fromcoord=%@,%@&tocoord=%@,%@&policy=1&from=%@&to=%@",
 }};

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "platform/foundation/BuildSettings.h"
-#include "platform/foundation/Log.h"
 #include "base/ConfigValue.h"
 #include "base/GetPlist.h"
 #include "base/StringExtras.h"
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Log.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ NetAccessModel::NetAccessModel() {
 }
 
 plat::SharedInstance<NetAccessModel>& NetAccessModel::storage() {
-  static plat::SharedInstance<NetAccessModel> model([] { return std::shared_ptr<NetAccessModel>(new NetAccessModel()); });
+  static plat::SharedInstance<NetAccessModel> model(
+      [] { return std::shared_ptr<NetAccessModel>(new NetAccessModel()); });
   return model;
 }
 
@@ -57,7 +58,8 @@ void NetAccessModel::getAccessTokenWithAK(const std::string& apiKey, const std::
           model.accessToken_ = token.asString();
         else
           model.accessToken_.reset();
-        plat::log(model.accessToken_ ? "face cloud: access token received" : "face cloud: the reply holds no access token");
+        plat::log(model.accessToken_ ? "face cloud: access token received"
+                                     : "face cloud: the reply holds no access token");
       });
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 const std::vector<std::string>& acceptedTypes() {
-  static const std::vector<std::string> types = {"text/json",  "text/javascript", "application/json",     "text/plain",
+  static const std::vector<std::string> types = {"text/json", "text/javascript",       "application/json", "text/plain",
                                                  "text/html", "application/xhtml+xml", "application/xml"};
   return types;
 }

@@ -58,7 +58,8 @@ const std::shared_ptr<plat::View>& PlayerVC::playerFatherView() {
     // Top to bottom; clear of the sensor housing's side in landscape.
     const plat::Rect b = view()->bounds();
     const double inset = plat::Screen::main().hasSensorHousing() ? 44 : 0;
-    playerFatherView_ = plat::View::make<plat::View>(plat::Rect(inset, 0, std::max(0.0, b.width() - 2 * inset), b.height()));
+    playerFatherView_ =
+        plat::View::make<plat::View>(plat::Rect(inset, 0, std::max(0.0, b.width() - 2 * inset), b.height()));
     playerFatherView_->setAutoresizingMask(plat::AutoresizeFlexibleWidth | plat::AutoresizeFlexibleHeight);
     view()->addSubview(playerFatherView_);
   }
@@ -83,8 +84,8 @@ void PlayerVC::internetStatus() {
 
 void PlayerVC::reachabilityChanged(const plat::Notification& notification) {
   const plat::Value& object = notification.object;
-  const int status = object.isNumber() ? static_cast<int>(object.asInteger())
-                                       : statusNumber(plat::NetworkMonitor::shared().status());
+  const int status =
+      object.isNumber() ? static_cast<int>(object.asInteger()) : statusNumber(plat::NetworkMonitor::shared().status());
   handleStatus(status, true);
 }
 
@@ -108,8 +109,7 @@ void PlayerVC::handleStatus(int status, bool changed) {
 void PlayerVC::showAlert() {
   // A page still being presented asks once it is on screen.
   if (!alert_ || alert_->presentingViewController()) return;
-  if (appearance() == Appearance::Appeared)
-    presentViewController(alert_, true);
+  if (appearance() == Appearance::Appeared) presentViewController(alert_, true);
 }
 
 void PlayerVC::viewDidAppear(bool) { showAlert(); }

@@ -12,8 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ViewController.h"
 
-class PlayerVC : public plat::ViewController,
-                 public plat::VideoPlayerViewDelegate {
+class PlayerVC : public plat::ViewController, public plat::VideoPlayerViewDelegate {
  public:
   PlayerVC();
   ~PlayerVC() override;

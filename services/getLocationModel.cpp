@@ -33,8 +33,8 @@ void getLocationModel::startWorking() {
   if (!plat::LocationManager::locationServicesEnabled()) {
     auto alert = plat::AlertController::make("定位服务未开启", "请在手机设置中开启定位服务");
     alert->addAction({"取消", plat::AlertActionStyle::Cancel, {}});
-    alert->addAction({"去开启", plat::AlertActionStyle::Default,
-                      [](const plat::AlertAction&) { plat::openLocationSettings(); }});
+    alert->addAction(
+        {"去开启", plat::AlertActionStyle::Default, [](const plat::AlertAction&) { plat::openLocationSettings(); }});
     presentOnApplicationWindow(alert);
     return;
   }

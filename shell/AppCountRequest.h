@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/foundation/Value.h"
 #include "base/DataRequest.h"
+#include "platform/foundation/Value.h"
 
 class AppCountRequest {
  public:

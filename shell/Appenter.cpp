@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "accounts/UserManager.h"
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/GetPlist.h"
+#include "base/KeyChainStore.h"
+#include "base/ReadUrlScheme.h"
+#include "pages/NativeLayout.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -12,14 +19,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
-#include "pages/NativeLayout.h"
 #include "services/NetAccessModel.h"
-#include "accounts/UserManager.h"
-#include "base/DataRequest.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/KeyChainStore.h"
-#include "base/ReadUrlScheme.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ bool Appenter::application(const plat::Value& launchOptions) {
   // 10.
   step("setStatusBarStyle");
   platform_->setStatusBarStyle(GetPlist::isEqual("controlStatusBarStyle", "0") ? StatusBarStyle::LightContent
-                                                                                : StatusBarStyle::DarkContent);
+                                                                               : StatusBarStyle::DarkContent);
   // 11.
   readPrimitive();
   // 12.
@@ -213,12 +213,13 @@ void Appenter::initCustomerService() {
 
 void Appenter::initMeiqia() {
   step("initMeiqia");
-  plat::sdk::clients().chat->start(keyText("meiqia_app_key"), [](bool ok, const std::string&, const std::string& error) {
-    if (ok)
-      plat::log("customer-service chat started");
-    else
-      plat::logf("customer-service chat did not start: %s", error.c_str());
-  });
+  plat::sdk::clients().chat->start(keyText("meiqia_app_key"),
+                                   [](bool ok, const std::string&, const std::string& error) {
+                                     if (ok)
+                                       plat::log("customer-service chat started");
+                                     else
+                                       plat::logf("customer-service chat did not start: %s", error.c_str());
+                                   });
 }
 
 void Appenter::setJSPUSH(const plat::Value& launchOptions) {
@@ -239,7 +240,8 @@ void Appenter::UMShareSet() {
 
 void Appenter::readPrimitive() {
   step("readPrimitive");
-  for (const char* key : {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"}) {
+  for (const char* key :
+       {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"}) {
     // An absent value becomes the text "(null)", which still counts as a pattern.
     std::string text = ConfigValue::formatted(GetPlist::getObjectFormKey(key));
     if (text.empty()) continue;
@@ -337,7 +339,8 @@ void Appenter::getADHost() {
         const plat::Value vno = data["vno"];
         auto& defaults = plat::UserDefaults::standard();
         // Compared as text; a missing default always differs.
-        if (defaults.hasKey("vnoNum") && ConfigValue::formatted(defaults.objectForKey("vnoNum")) == ConfigValue::formatted(vno))
+        if (defaults.hasKey("vnoNum") &&
+            ConfigValue::formatted(defaults.objectForKey("vnoNum")) == ConfigValue::formatted(vno))
           return;
         const std::string url = ConfigValue::enumText(data["url"]);
         if (!readText) return;
@@ -345,7 +348,8 @@ void Appenter::getADHost() {
           auto text = readText(url);
           if (!text) return;  // the next launch tries again
           std::string err;
-          if (!plat::writeFileAtomically(plat::AppFolders::documents() + "/easylistchina+easylist.txt", *text, 0600, &err)) {
+          if (!plat::writeFileAtomically(plat::AppFolders::documents() + "/easylistchina+easylist.txt", *text, 0600,
+                                         &err)) {
             plat::logf("Appenter: cannot write the ad-block list: %s", err.c_str());
             return;
           }

@@ -48,12 +48,12 @@ struct LeftViewChange {
 struct MainControllerPlan {
   bool tabBar = false;
   // For the web page controller (colour texts are read by the colour helpers).
-  std::string titleColorText;       // NavBarTitleColor, alpha 1
-  std::string navBackgroundType;    // "1" image, "0" colour, other neither
-  std::string navBackgroundImage;   // navBackgroundImageiOS (type "1")
-  double navBarAlpha = 0;           // NavBarAlpha as a float
-  std::string navBarBgColorText;    // NavBarBgColor (type "0")
-  plat::Value beginUrl;             // MainUrl as it is (absent: no start address)
+  std::string titleColorText;      // NavBarTitleColor, alpha 1
+  std::string navBackgroundType;   // "1" image, "0" colour, other neither
+  std::string navBackgroundImage;  // navBackgroundImageiOS (type "1")
+  double navBarAlpha = 0;          // NavBarAlpha as a float
+  std::string navBarBgColorText;   // NavBarBgColor (type "0")
+  plat::Value beginUrl;            // MainUrl as it is (absent: no start address)
 };
 
 struct RootPlan {

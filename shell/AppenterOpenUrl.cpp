@@ -4,15 +4,15 @@
 // callbacks with their foreground and background rule.
 #include <string_view>
 
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/Url.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/web/WebTypes.h"
 #include "services/AboutRm.h"
 #include "shell/Appenter.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
-#include "base/ReadUrlScheme.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ bool Appenter::MYheCallbackULR(const std::string& url) {
 bool Appenter::continueUserActivity(const std::string& activityType, const std::optional<std::string>& webpageUrl) {
   if (activityType != "NSUserActivityTypeBrowsingWeb") return true;
   plat::sdk::SdkClients& sdk = plat::sdk::clients();
-  if (webpageUrl && sdk.qq && sdk.qq->canHandleUniversalLink(*webpageUrl)) return sdk.qq->handleUniversalLink(*webpageUrl);
+  if (webpageUrl && sdk.qq && sdk.qq->canHandleUniversalLink(*webpageUrl))
+    return sdk.qq->handleUniversalLink(*webpageUrl);
   return sdk.wechat && sdk.wechat->handleOpenUniversalLink(webpageUrl.value_or(""));
 }
 
@@ -107,7 +108,8 @@ void Appenter::didReceiveRemoteNotification(const plat::Value& payload, const st
 }
 
 void Appenter::willPresentNotification(const plat::Value& payload) {
-  plat::logf("Appenter: a push arrived while the app is %s", state_ == ApplicationState::Active ? "in front" : "behind");
+  plat::logf("Appenter: a push arrived while the app is %s",
+             state_ == ApplicationState::Active ? "in front" : "behind");
   if (state_ != ApplicationState::Active) {
     coustormAlertViewWithUserInfo(payload);
     return;
@@ -115,13 +117,12 @@ void Appenter::willPresentNotification(const plat::Value& payload) {
   const plat::Value& body = alertField(payload, "body");
   if (speaksPushes() && body.isString()) StartIflyMSCwithLanguage(body.asString());
   if (ConfigValue::enumText(payload["type"]) != "2") return;
-  auto alert = plat::AlertController::make(ConfigValue::enumText(alertField(payload, "title")),
-                                           ConfigValue::enumText(body));
+  auto alert =
+      plat::AlertController::make(ConfigValue::enumText(alertField(payload, "title")), ConfigValue::enumText(body));
   alert->addAction({"取消", plat::AlertActionStyle::Cancel, {}});
   plat::Value copy = payload;
-  alert->addAction({"查看", plat::AlertActionStyle::Default, [this, copy](const plat::AlertAction&) {
-                      coustormAlertViewWithUserInfo(copy);
-                    }});
+  alert->addAction({"查看", plat::AlertActionStyle::Default,
+                    [this, copy](const plat::AlertAction&) { coustormAlertViewWithUserInfo(copy); }});
   if (AppenterFrames* f = frames()) f->presentAlert(alert);
 }
 

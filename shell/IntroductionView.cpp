@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/GetPlist.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
-#include "base/GetPlist.h"
 
 std::shared_ptr<IntroductionView> IntroductionView::initWithImage(std::vector<std::string> imageNames,
                                                                   std::shared_ptr<plat::Button> button) {

@@ -11,9 +11,9 @@
 class LaunchEnvironment {
  public:
   virtual ~LaunchEnvironment() = default;
-  virtual plat::View* rootView() = 0;                       // the root container's view
-  virtual void openInApp(const std::string& url) = 0;       // the secondary page
-  virtual void openOutside(const std::string& url) = 0;     // the outside browser
-  virtual void exitProcess() = 0;                           // ends the process with 0
-  virtual std::string userAgent() = 0;                      // the web view's user agent
+  virtual plat::View* rootView() = 0;                    // the root container's view
+  virtual void openInApp(const std::string& url) = 0;    // the secondary page
+  virtual void openOutside(const std::string& url) = 0;  // the outside browser
+  virtual void exitProcess() = 0;                        // ends the process with 0
+  virtual std::string userAgent() = 0;                   // the web view's user agent
 };

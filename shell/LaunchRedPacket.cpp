@@ -1,11 +1,11 @@
 #include "shell/LaunchRedPacket.h"
 
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/net/Url.h"
-#include "shell/AppCountRequest.h"
 #include "base/DictionaryExtras.h"
 #include "base/GetPlist.h"
 #include "base/UUID.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/Url.h"
+#include "shell/AppCountRequest.h"
 
 plat::Value LaunchRedPacket::broadcastObject(const plat::Value& reply) {
   plat::Value object = plat::Value::dictionary();

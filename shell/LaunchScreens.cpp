@@ -1,9 +1,9 @@
 #include "shell/LaunchScreens.h"
 
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/UserDefaults.h"
 #include "base/ConfigValue.h"
 #include "base/GetPlist.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/UserDefaults.h"
 #include "shell/LaunchRedPacket.h"
 
 LaunchScreens::LaunchScreens(Environment environment)

@@ -1,11 +1,11 @@
 #include "shell/LaunchSequence.h"
 
+#include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
-#include "base/GetPlist.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ std::string exitAnimationType() {
 
 }  // namespace
 
-std::shared_ptr<LaunchSequence> LaunchSequence::make(Hooks hooks) { return std::make_shared<LaunchSequence>(std::move(hooks)); }
+std::shared_ptr<LaunchSequence> LaunchSequence::make(Hooks hooks) {
+  return std::make_shared<LaunchSequence>(std::move(hooks));
+}
 
 LaunchSequence::LaunchSequence(Hooks hooks) : hooks_(std::move(hooks)) {}
 

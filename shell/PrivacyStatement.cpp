@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 
 void PrivacyStatement::alertPrivacyView() {
   if (!GetPlist::isOn("isOpenPrivacyStatement")) return;
-  if (!GetPlist::isOn("everyPrivacyStatement") && plat::UserDefaults::standard().boolForKey("standardEveryPrivacyStatement"))
+  if (!GetPlist::isOn("everyPrivacyStatement") &&
+      plat::UserDefaults::standard().boolForKey("standardEveryPrivacyStatement"))
     return;
   if (pViewCount_ == 1) return;
   plat::View* root = env_ ? env_->rootView() : nullptr;

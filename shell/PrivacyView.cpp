@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/ui/Screen.h"
 #include "base/ColorExtras.h"
 #include "base/ConfigValue.h"
 #include "base/GetPlist.h"
+#include "platform/ui/Screen.h"
 
 namespace {
 
@@ -108,18 +108,16 @@ void PrivacyView::creatView(plat::Rect frame) {
   agree_->setFont(13);
   agree_->setCornerRadius(20);
   agree_->setClipsToBounds(true);
-  agree_->addTarget(plat::ControlEvent::TouchUpInside, [this](plat::Control& c) {
-    leftFunction(static_cast<plat::Button&>(c));
-  });
+  agree_->addTarget(plat::ControlEvent::TouchUpInside,
+                    [this](plat::Control& c) { leftFunction(static_cast<plat::Button&>(c)); });
   addSubview(agree_);
 
   refuse_ = plat::View::make<plat::Button>(plat::Rect((w - 0.6 * w) / 2, agree_->frame().maxY() + 10, 0.6 * w, 40));
   if (auto t = configuredText("privacy_statement_refuse_text")) refuse_->setTitle(*t);
   if (auto c = configuredColourUnlessPlaceholder("privacy_statement_refuseText_color")) refuse_->setTitleColor(*c);
   refuse_->setFont(13);
-  refuse_->addTarget(plat::ControlEvent::TouchUpInside, [this](plat::Control& c) {
-    rightFunction(static_cast<plat::Button&>(c));
-  });
+  refuse_->addTarget(plat::ControlEvent::TouchUpInside,
+                     [this](plat::Control& c) { rightFunction(static_cast<plat::Button&>(c)); });
   addSubview(refuse_);
 
   setFrame(plat::Rect(frame.x(), frame.y(), w, 40 + areaHeight + 40 + 40 + 20));

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/DeviceInfo2.h"
+#include "base/GetPlist.h"
+#include "base/NetWorkState.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -19,11 +24,6 @@
 #include "services/ImageDownloader.h"
 #include "services/LCDownloadManager.h"
 #include "shell/AppCountRequest.h"
-#include "base/ConfigValue.h"
-#include "base/DataRequest.h"
-#include "base/DeviceInfo2.h"
-#include "base/GetPlist.h"
-#include "base/NetWorkState.h"
 
 namespace {
 
@@ -170,8 +170,7 @@ void SplashAdvertising::showADView() {
 int SplashAdvertising::displayTime(const plat::Value& dic) const {
   double t = ConfigValue::real(dic["ad_delay_time"]) / 1000;
   auto l = launch();
-  if (!l || l->advTypeString() != "1")
-    t = std::max(t, static_cast<double>(GetPlist::integerValue("startPageTime")));
+  if (!l || l->advTypeString() != "1") t = std::max(t, static_cast<double>(GetPlist::integerValue("startPageTime")));
   return t > 0 ? static_cast<int>(t) : 0;
 }
 
@@ -232,13 +231,15 @@ void SplashAdvertising::showPictureAd(plat::ImagePtr image, int seconds) {
   l->startCountdown(*view);
   after(seconds, [](SplashAdvertising& s) {
     std::weak_ptr<SplashAdvertising> w = s.weak();
-    plat::animate(1.0, [] {}, [w](bool) {
-      auto s = w.lock();
-      if (auto l = s ? s->launch() : nullptr) {
-        l->setStartPageTime(0);
-        l->removeAD();
-      }
-    });
+    plat::animate(
+        1.0, [] {},
+        [w](bool) {
+          auto s = w.lock();
+          if (auto l = s ? s->launch() : nullptr) {
+            l->setStartPageTime(0);
+            l->removeAD();
+          }
+        });
   });
 }
 
@@ -256,7 +257,8 @@ void SplashAdvertising::fadeOutStartImage() {
     l->removeAD();
   };
   if (plat::ImageView* image = l->imageView()) {
-    plat::animate(1.0, [image] { image->setAlpha(0); }, finish);
+    plat::animate(
+        1.0, [image] { image->setAlpha(0); }, finish);
   } else {
     finish(true);
   }
@@ -574,7 +576,8 @@ void SplashAdvertising::apiADViewCallbackWithArray(const plat::Value& urls) {
     DataRequest request;
     if (env_) request.setUserAgent(env_->userAgent());
     request.PostForUrl(
-        url, plat::Value(), [url](const RequestOperation*, const plat::Value&) { plat::logf("api广告回调成功===%s", url.c_str()); },
+        url, plat::Value(),
+        [url](const RequestOperation*, const plat::Value&) { plat::logf("api广告回调成功===%s", url.c_str()); },
         [url](const RequestOperation*, const plat::HttpError&) { plat::logf("api广告回调失败===%s", url.c_str()); });
   }
 }
@@ -586,6 +589,7 @@ void SplashAdvertising::apiZrqCallback() {
   form["type"] = "1";
   form["redpacket_id"] = redpacketId_;
   AppCountRequest::post(
-      form, [](const RequestOperation*, const plat::Value& r) { plat::logf("zrq广告回调成功===%s", r.toJson().c_str()); },
+      form,
+      [](const RequestOperation*, const plat::Value& r) { plat::logf("zrq广告回调成功===%s", r.toJson().c_str()); },
       [](const RequestOperation*, const plat::HttpError& e) { plat::logf("zrq广告回调失败===%s", e.message.c_str()); });
 }

@@ -24,7 +24,8 @@ const plat::Value* TemplateStore::model() {
     if (modelPath_) {
       if (auto text = plat::readFile(*modelPath_)) {
         auto v = plat::Value::fromPlist(*text);
-        if (v && v->isDictionary() && (!v->contains("entities") || (*v)["entities"].isDictionary())) model_ = std::move(v);
+        if (v && v->isDictionary() && (!v->contains("entities") || (*v)["entities"].isDictionary()))
+          model_ = std::move(v);
       }
       if (!model_) plat::log("TemplateStore: the model resource is not readable");
     }

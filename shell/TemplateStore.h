@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/foundation/Value.h"
 #include "base/SQLiteDatabase.h"
+#include "platform/foundation/Value.h"
 
 class TemplateStore {
  public:
@@ -35,9 +35,9 @@ class TemplateStore {
 
   TemplateStore(std::optional<std::string> modelPath, std::string storePath);
 
-  const plat::Value* model();      // nothing without a readable model
-  SQLiteDatabase* coordinator();   // nothing when the store cannot be added
-  Context* context();              // nothing without a coordinator
+  const plat::Value* model();     // nothing without a readable model
+  SQLiteDatabase* coordinator();  // nothing when the store cannot be added
+  Context* context();             // nothing without a coordinator
   // Saves the context when it has changes; true when nothing was left unsaved.
   bool saveContext();
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ConfigValue.h"
+#include "base/DataRequest.h"
+#include "base/GetPlist.h"
+#include "base/ServerReply.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
@@ -12,10 +16,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "services/DeviceInfo.h"
-#include "base/ConfigValue.h"
-#include "base/DataRequest.h"
-#include "base/GetPlist.h"
-#include "base/ServerReply.h"
 
 namespace {
 
@@ -106,7 +106,9 @@ plat::Value VersionCheck::requestFields() {
   add("cssno", storedNumber(inject, "cssno"));
   add("osver", DeviceInfo::shareManager().getCurrentSystem());
   std::optional<std::string> model = DeviceInfo::shareManager().getDeviceName();
-  if (model) std::replace_if(model->begin(), model->end(), [](char c) { return c == ' ' || c == '/'; }, '_');
+  if (model)
+    std::replace_if(
+        model->begin(), model->end(), [](char c) { return c == ' ' || c == '/'; }, '_');
   add("model", model);
   return form;
 }

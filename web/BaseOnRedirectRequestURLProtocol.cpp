@@ -64,7 +64,8 @@ plat::URLRequest BaseOnRedirectRequestURLProtocol::canonicalRequestForRequest(co
   return copy;
 }
 
-int BaseOnRedirectRequestURLProtocol::isContainsWithURL(std::string_view text, const std::vector<std::string>& patterns) {
+int BaseOnRedirectRequestURLProtocol::isContainsWithURL(std::string_view text,
+                                                        const std::vector<std::string>& patterns) {
   for (std::size_t i = 0; i < patterns.size(); ++i)
     if (plat::wildcardMatch(text, patterns[i])) return static_cast<int>(i);
   return -1;
@@ -97,16 +98,31 @@ void BaseOnRedirectRequestURLProtocol::startTask(plat::WebView&, const plat::URL
 std::string BaseOnRedirectRequestURLProtocol::mimeTypeForPath(std::string_view path) {
   const std::size_t dot = path.rfind('.');
   const std::size_t slash = path.rfind('/');
-  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "application/octet-stream";
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+    return "application/octet-stream";
   const std::string ext = plat::asciiLower(path.substr(dot + 1));
   static const std::pair<const char*, const char*> kTypes[] = {
-      {"html", "text/html"},       {"htm", "text/html"},       {"css", "text/css"},
-      {"js", "application/javascript"}, {"mjs", "application/javascript"}, {"json", "application/json"},
-      {"txt", "text/plain"},       {"png", "image/png"},       {"jpg", "image/jpeg"},
-      {"jpeg", "image/jpeg"},      {"gif", "image/gif"},       {"webp", "image/webp"},
-      {"svg", "image/svg+xml"},    {"ico", "image/x-icon"},    {"woff", "font/woff"},
-      {"woff2", "font/woff2"},     {"ttf", "font/ttf"},        {"otf", "font/otf"},
-      {"mp3", "audio/mpeg"},       {"mp4", "video/mp4"},       {"wasm", "application/wasm"},
+      {"html", "text/html"},
+      {"htm", "text/html"},
+      {"css", "text/css"},
+      {"js", "application/javascript"},
+      {"mjs", "application/javascript"},
+      {"json", "application/json"},
+      {"txt", "text/plain"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"jpeg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"webp", "image/webp"},
+      {"svg", "image/svg+xml"},
+      {"ico", "image/x-icon"},
+      {"woff", "font/woff"},
+      {"woff2", "font/woff2"},
+      {"ttf", "font/ttf"},
+      {"otf", "font/otf"},
+      {"mp3", "audio/mpeg"},
+      {"mp4", "video/mp4"},
+      {"wasm", "application/wasm"},
   };
   for (const auto& [e, type] : kTypes)
     if (ext == e) return type;

@@ -1,8 +1,8 @@
 #include "web/BridgeActions.h"
 
 #include "accounts/OXLogin.h"
-#include "platform/media/CameraCapture.h"
 #include "base/ConfigValue.h"
+#include "platform/media/CameraCapture.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
@@ -36,17 +36,13 @@ void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch)
   registerFaceRows(container, dispatch);
 }
 
-bool BridgeActions::flag(const plat::Value& message, std::string_view key) {
-  return ConfigValue::isOn(message[key]);
-}
+bool BridgeActions::flag(const plat::Value& message, std::string_view key) { return ConfigValue::isOn(message[key]); }
 
 std::int64_t BridgeActions::integer(const plat::Value& message, std::string_view key) {
   return ConfigValue::integer(message[key]);
 }
 
-double BridgeActions::real(const plat::Value& message, std::string_view key) {
-  return ConfigValue::real(message[key]);
-}
+double BridgeActions::real(const plat::Value& message, std::string_view key) { return ConfigValue::real(message[key]); }
 
 std::optional<std::string> BridgeActions::text(const plat::Value& message, std::string_view key) {
   const plat::Value& v = message[key];

@@ -2,9 +2,9 @@
 // pull-to-refresh, stacked windows, local resources and opening other apps.
 #include <string>
 
-#include "platform/device/Clipboard.h"
 #include "base/ConfigValue.h"
 #include "base/GetPlist.h"
+#include "platform/device/Clipboard.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

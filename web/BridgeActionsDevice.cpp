@@ -18,7 +18,8 @@ void BridgeActions::registerDeviceRows(PWKWebView& container, BridgeDispatch& d)
   d.registerAction("getClipboardText", [c](const BridgeRequest& r) { c->getClipboardTxt(r.callbackMethod()); });
   d.registerAction("getWifiSSID", [c](const BridgeRequest& r) { c->currentWifiSSID(r.callbackMethod()); });
   d.registerAction("fingerprint", [c](const BridgeRequest& r) { c->touchID(r.callbackMethod()); });
-  d.registerAction("CheckBiometrics", [c](const BridgeRequest& r) { c->justSupportBiometricsType(r.callbackMethod()); });
+  d.registerAction("CheckBiometrics",
+                   [c](const BridgeRequest& r) { c->justSupportBiometricsType(r.callbackMethod()); });
   d.registerAction("MonitorScreenshot",
                    [c](const BridgeRequest& r) { c->monitorScreenshot(flag(r.message, "open"), r.callbackMethod()); });
 }

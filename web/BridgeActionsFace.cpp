@@ -72,7 +72,8 @@ void presentLiveness(PWKWebView& container, const std::string& callback) {
   nav->setNavigationBarHidden(true, false);
   root->presentViewController(nav, true);
   auto answer = BridgeActions::answerLater(container, callback);
-  screen->setMysecondblock([answer](const std::string& code, const std::string& message) { answer(code + "," + message); });
+  screen->setMysecondblock(
+      [answer](const std::string& code, const std::string& message) { answer(code + "," + message); });
 }
 
 }  // namespace
@@ -82,7 +83,8 @@ void BridgeActions::registerFaceRows(PWKWebView& container, BridgeDispatch& d) {
   d.registerAction("FaceRegister", [c](const BridgeRequest& r) {
     if (hasAccount(r.message)) presentCapture(*c, FaceFlow::Register, r.message);
   });
-  d.registerAction("FaceDetectLogin", [c](const BridgeRequest& r) { presentCapture(*c, FaceFlow::DetectLogin, r.message); });
+  d.registerAction("FaceDetectLogin",
+                   [c](const BridgeRequest& r) { presentCapture(*c, FaceFlow::DetectLogin, r.message); });
   d.registerAction("FaceAccountVerify", [c](const BridgeRequest& r) {
     if (hasAccount(r.message)) presentCapture(*c, FaceFlow::AccountVerify, r.message);
   });

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "base/ColorExtras.h"
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "platform/device/Device.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
-#include "base/ColorExtras.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 
@@ -56,9 +56,7 @@ void barLayout(PWKWebView& c, const BridgeRequest& r, const BarLayout& bar) {
 }
 
 // "forever" counts as true when the page leaves it out.
-bool foreverOrAbsent(const plat::Value& message) {
-  return message["forever"].isNull() || BA::flag(message, "forever");
-}
+bool foreverOrAbsent(const plat::Value& message) { return message["forever"].isNull() || BA::flag(message, "forever"); }
 
 // The alpha that "tabbarColor" sends with the colour, by the tab background type;
 // none stops the row.
@@ -93,12 +91,14 @@ void BridgeActions::registerFrameRows(PWKWebView& container, BridgeDispatch& d) 
   PWKWebView* c = &container;  // the dispatch belongs to the container: it lives as long
 
   d.registerAction("controlBottomTabLayout", [c](const BridgeRequest& r) {
-    barLayout(*c, r, {delegateRespondsToHiddenTabbar, &PWKJSDelegate::jsHiddenTabbarNonParametric,
-                      &PWKJSDelegate::jsHiddenTabbar, &PWKWebViewRoot::setShowTabBar});
+    barLayout(*c, r,
+              {delegateRespondsToHiddenTabbar, &PWKJSDelegate::jsHiddenTabbarNonParametric,
+               &PWKJSDelegate::jsHiddenTabbar, &PWKWebViewRoot::setShowTabBar});
   });
   d.registerAction("controllNavigateLayout", [c](const BridgeRequest& r) {
-    barLayout(*c, r, {delegateRespondsToHiddenNavBar, &PWKJSDelegate::jsHiddenNavBarNonParametric,
-                      &PWKJSDelegate::jsHiddenNavBar, &PWKWebViewRoot::setShowNavBar});
+    barLayout(*c, r,
+              {delegateRespondsToHiddenNavBar, &PWKJSDelegate::jsHiddenNavBarNonParametric,
+               &PWKJSDelegate::jsHiddenNavBar, &PWKWebViewRoot::setShowNavBar});
   });
   d.registerAction("controlLeftMenuLayout", [c](const BridgeRequest& r) {
     if (!delegateTakesCommands(*c)) return;

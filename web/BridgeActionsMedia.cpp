@@ -23,12 +23,13 @@ void BridgeActions::registerMediaRows(PWKWebView& container, BridgeDispatch& d) 
   });
 
   d.registerAction("openInterstitial", [](const BridgeRequest& r) {
-    ChapinInterstitial::shareChapinInterstitial().ChapinInterstitialAdid(
-        text(r.message, "adId").value_or(""), text(r.message, "width").value_or(""),
-        text(r.message, "height").value_or(""));
+    ChapinInterstitial::shareChapinInterstitial().ChapinInterstitialAdid(text(r.message, "adId").value_or(""),
+                                                                         text(r.message, "width").value_or(""),
+                                                                         text(r.message, "height").value_or(""));
   });
-  d.registerAction("loadFullScreenVideoAd",
-                   [c](const BridgeRequest& r) { c->loadFullScreenVideoAdWithAdID(text(r.message, "adId").value_or("")); });
+  d.registerAction("loadFullScreenVideoAd", [c](const BridgeRequest& r) {
+    c->loadFullScreenVideoAdWithAdID(text(r.message, "adId").value_or(""));
+  });
   d.registerAction("showFullVoideoAd", [c](const BridgeRequest&) { c->startFullScreenVideoAd(); });
   d.registerAction("loadRewardVideoAd", [c](const BridgeRequest& r) {
     c->bridgeState().saveCallback = r.callbackMethod();
@@ -40,8 +41,9 @@ void BridgeActions::registerMediaRows(PWKWebView& container, BridgeDispatch& d) 
     c->loadTXRewardVideoAdDatadic(r.message);
   });
   d.registerAction("TXShowRewardVideoAD", [c](const BridgeRequest&) { c->showTXRewardVideoAd(); });
-  d.registerAction("TXLoadInsertScreenAD",
-                   [c](const BridgeRequest& r) { c->loadTXInterstitialAdPosid(text(r.message, "posID").value_or("")); });
+  d.registerAction("TXLoadInsertScreenAD", [c](const BridgeRequest& r) {
+    c->loadTXInterstitialAdPosid(text(r.message, "posID").value_or(""));
+  });
   d.registerAction("playVideo", [c](const BridgeRequest& r) {
     c->playVideo(text(r.message, "videoUrl").value_or(""), text(r.message, "title").value_or(""));
   });

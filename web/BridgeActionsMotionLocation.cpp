@@ -3,13 +3,13 @@
 // picks, the map hand-off and the address book.
 #include <cstdio>
 
+#include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
 #include "services/AccelerometerGyro.h"
 #include "services/AddressBookTool.h"
 #include "services/BaiduLocation.h"
 #include "services/TencentLocation.h"
 #include "services/getLocationModel.h"
-#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
@@ -96,8 +96,9 @@ void BridgeActions::registerMotionLocationRows(PWKWebView& container, BridgeDisp
   });
 
   const auto value = [](const BridgeRequest& r, const char* key) { return text(r.message, key).value_or(""); };
-  d.registerAction("checkMap",
-                   [c, value](const BridgeRequest& r) { c->cheackMapInstalled(value(r, "mapType"), r.callbackMethod()); });
+  d.registerAction("checkMap", [c, value](const BridgeRequest& r) {
+    c->cheackMapInstalled(value(r, "mapType"), r.callbackMethod());
+  });
   d.registerAction("openMap",
                    [c, value](const BridgeRequest& r) { c->openMap(value(r, "mapType"), r.callbackMethod()); });
   d.registerAction("navMap", [c, value](const BridgeRequest& r) {

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/ConfigValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/Url.h"
 #include "services/AboutRm.h"
 #include "services/IAPManager.h"
-#include "base/ConfigValue.h"
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
@@ -33,8 +33,7 @@ bool acceptableCallbackUrl(const std::optional<std::string>& cbUrl, std::string_
   std::optional<plat::UrlParts> target = plat::parseUrl(*cbUrl);
   std::optional<plat::UrlParts> page = plat::parseUrl(std::string(pageOrigin) + "/");
   if (!target || !page || target->host.empty()) return false;
-  return plat::asciiLower(target->scheme) == "https" &&
-         plat::asciiLower(target->host) == plat::asciiLower(page->host);
+  return plat::asciiLower(target->scheme) == "https" && plat::asciiLower(target->host) == plat::asciiLower(page->host);
 }
 
 std::string upperCased(std::string text) {
@@ -58,10 +57,9 @@ void BridgeActions::registerPaymentRows(PWKWebView& container, BridgeDispatch& d
     }
     IAPManager& manager = IAPManager::shareManager();
     auto send = answerLater(*c, r.callbackMethod());
-    manager.setComplete([send](bool accepted, const std::optional<std::string>& product,
-                               const std::optional<std::string>& order, const std::optional<std::string>& receipt) {
-      send(purchaseResult(accepted, order, product, receipt));
-    });
+    manager.setComplete(
+        [send](bool accepted, const std::optional<std::string>& product, const std::optional<std::string>& order,
+               const std::optional<std::string>& receipt) { send(purchaseResult(accepted, order, product, receipt)); });
     manager.setCbUrl(cbUrl);
     manager.payForOrderId(orderId, productId);
   });
@@ -95,8 +93,7 @@ void BridgeActions::registerPaymentRows(PWKWebView& container, BridgeDispatch& d
       AboutRm::sharedwap().jswap(PWKWebView::dictionaryWithJsonString(order).value_or(plat::Value()));
       std::weak_ptr<PWKWebView> weak = std::static_pointer_cast<PWKWebView>(c->shared_from_this());
       AboutRm::sharedwap().setSharedwapFinish([weak](const std::string& value) {
-        if (auto container = weak.lock())
-          answer(*container, container->bridgeState().apResultCallback, value);
+        if (auto container = weak.lock()) answer(*container, container->bridgeState().apResultCallback, value);
       });
     }
   });

@@ -36,7 +36,8 @@ void BridgeActions::registerShareRows(PWKWebView& container, BridgeDispatch& d) 
   d.registerAction("ShareImgByPlatfrom", [c, pictureMsg](const BridgeRequest& r) {
     c->jsShareImage(pictureMsg(r, true), text(r.message, "platform").value_or(""));
   });
-  d.registerAction("shareCutImage", [c, pictureMsg](const BridgeRequest& r) { c->jsShareCutImage(pictureMsg(r, false)); });
+  d.registerAction("shareCutImage",
+                   [c, pictureMsg](const BridgeRequest& r) { c->jsShareCutImage(pictureMsg(r, false)); });
   d.registerAction("ShareCImgByPlatform", [c, pictureMsg](const BridgeRequest& r) {
     c->jsShareCutImage(pictureMsg(r, false), text(r.message, "platform").value_or(""));
   });

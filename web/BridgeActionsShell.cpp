@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
+#include "base/KeyChainStore.h"
+#include "base/UUID.h"
 #include "platform/device/Device.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
-#include "base/KeyChainStore.h"
-#include "base/UUID.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 
@@ -113,7 +113,6 @@ void BridgeActions::registerShellRows(PWKWebView& container, BridgeDispatch& d) 
   d.registerAction("msgRing", [](const BridgeRequest&) {
     plat::Device::current().playSystemSound(plat::Device::kMessageRingSound);
   });
-  d.registerAction("Vibration", [](const BridgeRequest&) {
-    plat::Device::current().playSystemSound(plat::Device::kVibrateSound);
-  });
+  d.registerAction("Vibration",
+                   [](const BridgeRequest&) { plat::Device::current().playSystemSound(plat::Device::kVibrateSound); });
 }

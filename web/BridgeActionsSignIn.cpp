@@ -16,9 +16,8 @@ void BridgeActions::registerSignInRows(PWKWebView& container, BridgeDispatch& d)
     SignWithAppleTool& tool = SignWithAppleTool::SignAppleTool();
     tool.ApplySignAppleAuthorization();
     auto answer = answerLater(*c, r.callbackMethod());
-    tool.setSignAppleFinish([answer](const std::string& user, const std::string& identityToken) {
-      answer(user + "," + identityToken);
-    });
+    tool.setSignAppleFinish(
+        [answer](const std::string& user, const std::string& identityToken) { answer(user + "," + identityToken); });
   });
 
   d.registerAction("OXlogin", [c](const BridgeRequest& r) {

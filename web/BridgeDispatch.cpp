@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/web/WebView.h"
 #include "base/GetPlist.h"
+#include "platform/web/WebView.h"
 
 bool BridgeDispatch::registerAction(std::string_view methodName, BridgeAction action) {
   const std::string_view name = BridgeMethodTable::actionFor(methodName);

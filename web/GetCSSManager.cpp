@@ -8,14 +8,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/Url.h"
-#include "base/GetPlist.h"
-#include "base/StringExtras.h"
 #include "shell/VersionCheck.h"
 #include "web/PWKWebView.h"
 
@@ -58,7 +58,8 @@ std::optional<std::string> GetCSSManager::getCSS() {
   if (!text) return std::nullopt;
   // One line for the page's style call: line breaks become spaces (a break may
   // be the only thing between two selectors), the ends are trimmed.
-  std::replace_if(text->begin(), text->end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  std::replace_if(
+      text->begin(), text->end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
   const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
   auto begin = std::find_if_not(text->begin(), text->end(), blank);
   auto end = std::find_if_not(text->rbegin(), std::string::reverse_iterator(begin), blank).base();
@@ -71,7 +72,8 @@ std::optional<std::string> GetCSSManager::getJS() { return keptText({"jsno", "js
 
 std::optional<std::string> GetCSSManager::keptText(const Kind& kind, const std::string& path) {
   const plat::Value settings = storedSettings();
-  if (!settings.isDictionary() || !settings.contains(kind.number) || settings[kind.number].isNull()) return std::nullopt;
+  if (!settings.isDictionary() || !settings.contains(kind.number) || settings[kind.number].isNull())
+    return std::nullopt;
   const plat::Value& url = settings[kind.url];
   if (url.isString() && !url.asString().empty()) {
     // A new address: the old file goes, and nothing is answered until the new one is here.
@@ -132,22 +134,24 @@ void GetCSSManager::downloadFileWithOption(const plat::Value& parameters, const 
   // A redirect could lead to any host: it is not followed, and counts as a failure.
   request.maxRedirects = 0;
   running_.push_back(savedPath);
-  plat::HttpClient::send(std::move(request), [this, interface, savedPath, downloadSuccess,
-                                              downloadFailure](plat::HttpResult result) {
-    std::erase(running_, savedPath);
-    auto fail = [&](const std::string& why) {
-      plat::logf("下载失败: %s: %s", interface.c_str(), why.c_str());
-      if (downloadFailure) downloadFailure(result.error.value_or(plat::HttpError{"GetCSSManager", -1, why}));
-    };
-    if (!result.ok()) return fail(result.error->message);
-    const plat::HttpResponse& response = result.response;
-    if (response.status < 200 || response.status > 299) return fail("status " + std::to_string(response.status));
-    if (!dencode(response.body)) return fail("not Base64 of UTF-8 text");
-    std::string error;
-    if (!plat::writeFileAtomically(savedPath, response.body, 0600, &error)) return fail(error);
-    if (downloadSuccess) downloadSuccess();
-    plat::logf("下载成功: %s", interface.c_str());
-  });
+  plat::HttpClient::send(std::move(request),
+                         [this, interface, savedPath, downloadSuccess, downloadFailure](plat::HttpResult result) {
+                           std::erase(running_, savedPath);
+                           auto fail = [&](const std::string& why) {
+                             plat::logf("下载失败: %s: %s", interface.c_str(), why.c_str());
+                             if (downloadFailure)
+                               downloadFailure(result.error.value_or(plat::HttpError{"GetCSSManager", -1, why}));
+                           };
+                           if (!result.ok()) return fail(result.error->message);
+                           const plat::HttpResponse& response = result.response;
+                           if (response.status < 200 || response.status > 299)
+                             return fail("status " + std::to_string(response.status));
+                           if (!dencode(response.body)) return fail("not Base64 of UTF-8 text");
+                           std::string error;
+                           if (!plat::writeFileAtomically(savedPath, response.body, 0600, &error)) return fail(error);
+                           if (downloadSuccess) downloadSuccess();
+                           plat::logf("下载成功: %s", interface.c_str());
+                         });
 }
 
 void GetCSSManager::removePath(const std::string& path) {

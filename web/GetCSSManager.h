@@ -44,9 +44,8 @@ class GetCSSManager {
   using DownloadFailure = std::function<void(const plat::HttpError& error)>;
   // POSTs `parameters` (a dictionary, or null) as a form to `interface` and, when
   // the whole reply is a decodable file, writes it to `savedPath` atomically.
-  void downloadFileWithOption(const plat::Value& parameters, const std::string& interface,
-                              const std::string& savedPath, DownloadSuccess downloadSuccess,
-                              DownloadFailure downloadFailure);
+  void downloadFileWithOption(const plat::Value& parameters, const std::string& interface, const std::string& savedPath,
+                              DownloadSuccess downloadSuccess, DownloadFailure downloadFailure);
 
   // Deletes a file when it exists.
   static void removePath(const std::string& path);

@@ -1,9 +1,9 @@
 #include "web/JSSDKManager.h"
 
+#include "base/GetPlist.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
-#include "base/GetPlist.h"
 #include "web/ScriptText.h"
 
 namespace {

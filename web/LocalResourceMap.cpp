@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "base/GetPlist.h"
+#include "base/StringExtras.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/Url.h"
-#include "base/GetPlist.h"
-#include "base/StringExtras.h"
 
 namespace {
 constexpr std::string_view kResourcePrefix = "appshell-resource://local/";
@@ -52,7 +52,8 @@ std::string LocalResourceMap::resourceUrl(std::string_view value) {
   std::size_t start = 0;
   while (true) {
     const std::size_t slash = value.find('/', start);
-    url += plat::percentEncode(value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    url += plat::percentEncode(
+        value.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
     if (slash == std::string_view::npos) break;
     url += '/';
     start = slash + 1;

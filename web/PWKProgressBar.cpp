@@ -30,9 +30,11 @@ void PWKProgressBar::fadeOut() {
   options.delay = kFadeDelay;
   options.curve = plat::AnimationCurve::EaseOut;
   std::weak_ptr<plat::View> weak = weak_from_this();
-  plat::animate(kFadeDuration, options, [this] { setAlpha(0); }, [weak](bool) {
-    if (auto bar = weak.lock()) static_cast<PWKProgressBar&>(*bar).setProgress(0);
-  });
+  plat::animate(
+      kFadeDuration, options, [this] { setAlpha(0); },
+      [weak](bool) {
+        if (auto bar = weak.lock()) static_cast<PWKProgressBar&>(*bar).setProgress(0);
+      });
 }
 
 void PWKProgressBar::layoutSubviews() {

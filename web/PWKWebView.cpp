@@ -2,10 +2,10 @@
 // and scripts in their order), observation and teardown.
 #include "web/PWKWebView.h"
 
-#include "platform/foundation/Log.h"
-#include "platform/ui/Screen.h"
 #include "base/ColorExtras.h"
 #include "base/GetPlist.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Screen.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BlockAdv.h"
 #include "web/JSSDKManager.h"
@@ -23,8 +23,8 @@ std::string noSelectionScript() {
 
 // Any of the switches that give pages a long-press action of the app's own.
 bool longPressConfigured() {
-  for (const char* key :
-       {"is_qcode", "ShieldLongPress", "longClickSaveImage", "longClickCopyImageUrl", "JSControlOpenUrl", "longClickCopyUrl"})
+  for (const char* key : {"is_qcode", "ShieldLongPress", "longClickSaveImage", "longClickCopyImageUrl",
+                          "JSControlOpenUrl", "longClickCopyUrl"})
     if (GetPlist::isOn(key)) return true;
   return false;
 }
@@ -71,9 +71,10 @@ std::shared_ptr<PWKWebView> PWKWebView::make(plat::Rect frame) {
   // The pan that drags a stacked window off (its begin rule and moves belong to
   // the swipe handling); the container is its delegate.
   std::weak_ptr<PWKWebView> weak = container;
-  container->closingPan_ = plat::GestureRecognizer::make<plat::PanGestureRecognizer>([weak](plat::GestureRecognizer& g) {
-    if (auto c = weak.lock()) c->handleClosingPan(static_cast<plat::PanGestureRecognizer&>(g));
-  });
+  container->closingPan_ =
+      plat::GestureRecognizer::make<plat::PanGestureRecognizer>([weak](plat::GestureRecognizer& g) {
+        if (auto c = weak.lock()) c->handleClosingPan(static_cast<plat::PanGestureRecognizer&>(g));
+      });
   container->closingPan_->shouldBegin = [weak](plat::GestureRecognizer& g) {
     auto c = weak.lock();
     return c && c->closingPanShouldBegin(g);
@@ -207,7 +208,8 @@ void PWKWebView::buildFirstWebView() {
   bridge_.navAlpha = GetPlist::floatValue("NavBarAlpha");
   if (progressBarShown()) progressView_->setHidden(false);
   // Configuration colours in their plain reading; the empty text is clear.
-  progressView_->setProgressTintColor(ColorExtras::colorWithHexColourText(GetPlist::getObjectFormKey("ProgressColor"), 1));
+  progressView_->setProgressTintColor(
+      ColorExtras::colorWithHexColourText(GetPlist::getObjectFormKey("ProgressColor"), 1));
   progressView_->setTrackTintColor(ColorExtras::colorWithHexColourText(GetPlist::getObjectFormKey("TrackColor"), 1));
   placeProgressBar(*webView);
 

@@ -21,6 +21,9 @@
 #include <string_view>
 #include <vector>
 
+#include "accounts/LoginMsg.h"
+#include "accounts/ShareMsg.h"
+#include "accounts/YItem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -30,6 +33,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/web/WebView.h"
+#include "services/QRCodeDelegate.h"
 #include "web/BridgeDispatch.h"
 #include "web/BridgeState.h"
 #include "web/FeatureOffAlert.h"
@@ -38,10 +42,6 @@
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
 #include "web/PWKWebViewRoot.h"
-#include "services/QRCodeDelegate.h"
-#include "accounts/LoginMsg.h"
-#include "accounts/ShareMsg.h"
-#include "accounts/YItem.h"
 
 struct CleaningOverlay;
 class PWKWebView;
@@ -52,7 +52,7 @@ class AudioCapture;
 namespace sdk {
 class CloudSpeechClient;
 class Ad;
-}
+}  // namespace sdk
 }  // namespace plat
 
 // One stacked web view; `title` is the host's title at the moment a newer window

@@ -1,10 +1,10 @@
 // The container's ads of both networks: loads keep the ad of their kind, shows
 // present it from the key window's root view controller, and the rewarded
 // videos answer their load's page function when they close.
+#include "base/ConfigValue.h"
 #include "platform/foundation/Log.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Window.h"
-#include "base/ConfigValue.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 
@@ -50,8 +50,8 @@ void PWKWebView::loadRewardVideoAdWithDatadic(const plat::Value& message) {
   // This ad answers the function given with it, and only its own verification.
   rewardCallback_ = message["callbackMethod"].asString();
   rewardstr_ = "0";
-  rewardedVideoAd_ = plat::sdk::clients().firstAdNetwork->makeAd(plat::sdk::AdKind::RewardedVideo,
-                                                                  text(message, "adId"), {}, model);
+  rewardedVideoAd_ =
+      plat::sdk::clients().firstAdNetwork->makeAd(plat::sdk::AdKind::RewardedVideo, text(message, "adId"), {}, model);
   std::weak_ptr<PWKWebView> weak = self();
   rewardedVideoAd_->setDelegate([weak](plat::sdk::Ad& ad, const AdEvent& e) {
     auto c = weak.lock();
@@ -81,15 +81,16 @@ void PWKWebView::showRewardVideoAd() { showFromKeyRoot(rewardedVideoAd_); }
 void PWKWebView::loadTXRewardVideoAdDatadic(const plat::Value& message) {
   txRewardCallback_ = message["callbackMethod"].asString();
   txRewardEarned_ = false;
-  rewardVideoAd_ = plat::sdk::clients().secondAdNetwork->makeAd(plat::sdk::AdKind::RewardedVideo,
-                                                                 text(message, "posID"));
+  rewardVideoAd_ =
+      plat::sdk::clients().secondAdNetwork->makeAd(plat::sdk::AdKind::RewardedVideo, text(message, "posID"));
   std::weak_ptr<PWKWebView> weak = self();
   rewardVideoAd_->setDelegate([weak](plat::sdk::Ad& ad, const AdEvent& e) {
     auto c = weak.lock();
     if (!c || c->rewardVideoAd_.get() != &ad) return;
     if (e.type == T::RewardEarned) c->txRewardEarned_ = true;
     // "1" only for a reward earned: a video closed early earns nothing.
-    if (e.type == T::Closed) BridgeActions::answer(*c, c->txRewardCallback_, std::string(c->txRewardEarned_ ? "1" : "0"));
+    if (e.type == T::Closed)
+      BridgeActions::answer(*c, c->txRewardCallback_, std::string(c->txRewardEarned_ ? "1" : "0"));
   });
   rewardVideoAd_->setMuted(false);
   rewardVideoAd_->load();

@@ -3,6 +3,8 @@
 // recording that streams each chunk to the page.
 #include <string>
 
+#include "base/ConfigValue.h"
+#include "base/GetPlist.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
@@ -11,8 +13,6 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/Window.h"
-#include "base/ConfigValue.h"
-#include "base/GetPlist.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
 

@@ -83,7 +83,8 @@ void PWKWebView::jsSaveManyFileUrl(const std::string& fileUrl, const std::string
   downloadOtherPath(LCDownloadManager::downloadFolder(), fs::path(target).filename().string(), fileUrl);
 }
 
-void PWKWebView::downloadOtherPath(const std::string& folder, const std::string& fileName, const std::string& AndfileUrl) {
+void PWKWebView::downloadOtherPath(const std::string& folder, const std::string& fileName,
+                                   const std::string& AndfileUrl) {
   if (!plat::isWebAddress(AndfileUrl)) {
     plat::logf("download: not a web address: %s", AndfileUrl.c_str());
     return;

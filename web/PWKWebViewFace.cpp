@@ -1,10 +1,10 @@
 // The web container's face cloud operations behind the face bridge rows: each
 // sends the face to the face cloud and answers the page function of the message.
+#include "base/ConfigValue.h"
 #include "platform/foundation/Log.h"
 #include "services/FaceCloudReply.h"
 #include "services/ImageIOSave.h"
 #include "services/NetAccessModel.h"
-#include "base/ConfigValue.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "base/DictionaryExtras.h"
+#include "base/GetPlist.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/NetworkMonitor.h"
@@ -15,8 +17,6 @@
 #include "platform/ui/ScreenCapture.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
-#include "base/DictionaryExtras.h"
-#include "base/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

@@ -7,9 +7,9 @@
 #include "accounts/QQLoginAndShare.h"
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
-#include "platform/foundation/Log.h"
 #include "base/GetPlist.h"
 #include "base/ReadUrlScheme.h"
+#include "platform/foundation/Log.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
@@ -33,8 +33,8 @@ bool hasId(const std::optional<std::string>& id) { return id && !id->empty(); }
 
 const std::vector<std::string>& PWKWebView::qqLoginPermissions() {
   static const std::vector<std::string> permissions = {
-      "get_user_info", "get_simple_userinfo", "add_album", "add_topic",    "check_page_fans",  "get_info",
-      "get_other_info", "list_album",         "upload_pic", "get_vip_info", "get_vip_rich_info"};
+      "get_user_info",  "get_simple_userinfo", "add_album",  "add_topic",    "check_page_fans",  "get_info",
+      "get_other_info", "list_album",          "upload_pic", "get_vip_info", "get_vip_rich_info"};
   return permissions;
 }
 
@@ -95,14 +95,20 @@ void PWKWebView::installLoginCompletion(LoginPlatform platform, const LoginMsg& 
     if (auto c = weak.lock()) c->loginFinished(platform, msg, frame, success, info);
   };
   switch (platform) {
-    case LoginPlatform::WeChat: WXLoginAndShare::loginAndShare().setLonginFinishi(completion); break;
-    case LoginPlatform::QQ: QQLoginAndShare::loginAndShare().setLonginFinishi(completion); break;
-    case LoginPlatform::Weibo: WBLoginAndShare::loginAndShare().setLonginFinishi(completion); break;
+    case LoginPlatform::WeChat:
+      WXLoginAndShare::loginAndShare().setLonginFinishi(completion);
+      break;
+    case LoginPlatform::QQ:
+      QQLoginAndShare::loginAndShare().setLonginFinishi(completion);
+      break;
+    case LoginPlatform::Weibo:
+      WBLoginAndShare::loginAndShare().setLonginFinishi(completion);
+      break;
   }
 }
 
-void PWKWebView::loginFinished(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame,
-                               bool success, const plat::Value& info) {
+void PWKWebView::loginFinished(LoginPlatform platform, const LoginMsg& msg, const plat::FrameInfo& frame, bool success,
+                               const plat::Value& info) {
   // The forward address and the user info carry tokens: neither is logged.
   const bool forward = isForwardAddress(msg.forwardurl);
   if (!msg.forwardurl.empty() && !forward) plat::log("login: the forward address is no web address; the page answers");

@@ -3,12 +3,12 @@
 // code, and an action sheet offers what the configuration allows.
 #include <cstdio>
 
+#include "base/GetPlist.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/BarcodeReader.h"
 #include "platform/ui/AlertController.h"
 #include "services/ImageManager.h"
-#include "base/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
@@ -60,11 +60,12 @@ void PWKWebView::handleLongPress(plat::LongPressGestureRecognizer& recognizer) {
   std::shared_ptr<plat::WebView> webView = myWebView();
   const plat::Point at = recognizer.locationInView(webView.get());
   std::weak_ptr<PWKWebView> weak = self();
-  webView->evaluateJavaScript(longPressProbeScript(at.x, at.y), [weak, at](plat::Value result, std::optional<plat::WebError> error) {
-    auto container = weak.lock();
-    if (!container || error || !result.isDictionary()) return;
-    container->longPressFound(textOf(result["imgUrl"]), textOf(result["hrefUrl"]), at);
-  });
+  webView->evaluateJavaScript(longPressProbeScript(at.x, at.y),
+                              [weak, at](plat::Value result, std::optional<plat::WebError> error) {
+                                auto container = weak.lock();
+                                if (!container || error || !result.isDictionary()) return;
+                                container->longPressFound(textOf(result["imgUrl"]), textOf(result["hrefUrl"]), at);
+                              });
 }
 
 void PWKWebView::longPressFound(const std::string& imgUrl, const std::string& hrefUrl, plat::Point at) {
@@ -94,7 +95,9 @@ void PWKWebView::showLongPressSheet(const std::string& imgUrl, const std::string
                                     plat::Point at) {
   const bool both = !imgUrl.empty() && !hrefUrl.empty();
   // The picture-and-link sheet has fixed titles; the other two take the configured ones.
-  auto title = [both](const char* fixed, const char* key) { return both ? std::string(fixed) : GetPlist::enumText(key); };
+  auto title = [both](const char* fixed, const char* key) {
+    return both ? std::string(fixed) : GetPlist::enumText(key);
+  };
   std::weak_ptr<PWKWebView> weak = self();
   auto act = [weak](auto work) {
     return [weak, work] {
@@ -104,7 +107,8 @@ void PWKWebView::showLongPressSheet(const std::string& imgUrl, const std::string
   std::vector<SheetAction> actions;
   if (!imgUrl.empty()) {
     if (GetPlist::isOn("longClickSaveImage"))
-      actions.push_back({title("保存图片", "longclick save_ image"), act([](PWKWebView& c) { c.saveLongPressImage(); })});
+      actions.push_back(
+          {title("保存图片", "longclick save_ image"), act([](PWKWebView& c) { c.saveLongPressImage(); })});
     if (GetPlist::isOn("is_qcode") && !decoded.empty())
       actions.push_back({title("二维码识别", "longclick_ grcode"), act([decoded](PWKWebView& c) {
                            c.bridge_.controlQRCodeResult = GetPlist::enumText("qrCallbackType");
@@ -119,7 +123,8 @@ void PWKWebView::showLongPressSheet(const std::string& imgUrl, const std::string
       actions.push_back({title("浏览器打开", "longclick browser_ open"),
                          act([hrefUrl](PWKWebView& c) { c.openLongPressLink(hrefUrl); })});
     if (GetPlist::isOn("longClickCopyUrl"))
-      actions.push_back({title("复制网址", "longclick copy_ url"), [hrefUrl] { plat::Clipboard::general().setText(hrefUrl); }});
+      actions.push_back(
+          {title("复制网址", "longclick copy_ url"), [hrefUrl] { plat::Clipboard::general().setText(hrefUrl); }});
   }
   if (actions.empty()) return;
   plat::ViewController* presenter = viewController();
@@ -127,7 +132,8 @@ void PWKWebView::showLongPressSheet(const std::string& imgUrl, const std::string
   auto sheet = plat::AlertController::make("", "", plat::AlertControllerStyle::ActionSheet);
   for (auto& a : actions)
     sheet->addAction({a.title, plat::AlertActionStyle::Default, [run = a.run](const plat::AlertAction&) { run(); }});
-  sheet->addAction({both ? std::string("取消") : GetPlist::enumText("longclick_ cance"), plat::AlertActionStyle::Cancel, {}});
+  sheet->addAction(
+      {both ? std::string("取消") : GetPlist::enumText("longclick_ cance"), plat::AlertActionStyle::Cancel, {}});
   sheet->popoverPresentation().sourceView = myWebView();
   sheet->popoverPresentation().sourceRect = plat::Rect(at.x, at.y, 1, 1);
   presenter->presentViewController(sheet, true);

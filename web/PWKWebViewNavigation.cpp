@@ -5,6 +5,10 @@
 #include <filesystem>
 
 #include "accounts/UserManager.h"
+#include "base/ColorExtras.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
+#include "base/StringExtras.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -16,10 +20,6 @@
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebsiteDataStore.h"
-#include "base/ColorExtras.h"
-#include "base/GetPlist.h"
-#include "base/ReadUrlScheme.h"
-#include "base/StringExtras.h"
 #include "web/PWKWebView.h"
 #include "web/ScriptText.h"
 #include "web/WKCookieSyncManager.h"
@@ -342,7 +342,8 @@ void PWKWebView::pageStarted(plat::WebView& webView) {
   if (GetPlist::isOn("is_bottom_menu")) {
     if (bridge_.changeNavBarColor) {
       if (auto js = jsDelegate()) {
-        std::optional<plat::Color> color = ColorExtras::colorWithHexString_alpha(bridge_.navbarColorString, bridge_.navAlpha);
+        std::optional<plat::Color> color =
+            ColorExtras::colorWithHexString_alpha(bridge_.navbarColorString, bridge_.navAlpha);
         js->jsChangeNavbarAlpha(color.value_or(plat::Color::clear()), bridge_.navAlpha);
       }
     }
@@ -393,7 +394,8 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
     }
   }
   if (GetPlist::isOn("isOXSai")) {
-    if (auto& setUp = hooks().setUpOneClickLogin) setUp(GetPlist::enumText("OXapp_id"), plat::BuildSettings::get("carrier_app_secret"));
+    if (auto& setUp = hooks().setUpOneClickLogin)
+      setUp(GetPlist::enumText("OXapp_id"), plat::BuildSettings::get("carrier_app_secret"));
   }
 }
 
@@ -404,7 +406,8 @@ void PWKWebView::endLoadIndicators() {
 }
 
 void PWKWebView::didFailNavigation(plat::WebView&, const plat::WebError& error) {
-  plat::logf("PWKWebView: load of %s failed after commit: %d", plat::addressForLog(error.failingUrl).c_str(), error.code);
+  plat::logf("PWKWebView: load of %s failed after commit: %d", plat::addressForLog(error.failingUrl).c_str(),
+             error.code);
   endLoadIndicators();
   if (error.code == plat::WebError::FrameLoadInterrupted)
     alerts_.show({AlertForm::Standalone, "打开失败", "不支持打开该文件", "确定"});

@@ -7,15 +7,17 @@
 // change of a web view takes the last (every match overwrites the previous one).
 #include <cstdio>
 
-#include "platform/ui/Screen.h"
 #include "base/ColorExtras.h"
 #include "base/ConfigValue.h"
 #include "base/GetPlist.h"
+#include "platform/ui/Screen.h"
 #include "web/PWKWebView.h"
 
 namespace {
 
-const plat::Value* matchedPreset(const std::string& address, bool last) { return PWKWebView::root().pagePreset(address, last); }
+const plat::Value* matchedPreset(const std::string& address, bool last) {
+  return PWKWebView::root().pagePreset(address, last);
+}
 
 bool isText(const plat::Value& v, std::string_view text) { return ConfigValue::isEqual(v, text); }
 
@@ -130,8 +132,9 @@ void PWKWebView::resetLastPage(plat::WebView& webView) {
     frameDefaults(false);
   }
   if (bridge_.changeNavBarColor && host) {
-    const plat::Color c = ColorExtras::colorWithHexString_alpha(plat::Value(bridge_.navbarColorString), bridge_.navAlpha)
-                              .value_or(plat::Color::clear());
+    const plat::Color c =
+        ColorExtras::colorWithHexString_alpha(plat::Value(bridge_.navbarColorString), bridge_.navAlpha)
+            .value_or(plat::Color::clear());
     host->jsChangeNavbarAlpha(c, bridge_.navAlpha);
   }
 }
@@ -145,7 +148,8 @@ void PWKWebView::frameDefaults(bool pageStart) {
   // Without a root container there is no lasting choice: the bars stay as they are.
   const std::optional<bool> showNav = root().showNavBar();
   const std::optional<bool> showTab = root().showTabBar();
-  if (showNav && host && host->respondsToHiddenNavBar() && GetPlist::isOn("is_nav_menu")) host->jsHiddenNavBar(!*showNav);
+  if (showNav && host && host->respondsToHiddenNavBar() && GetPlist::isOn("is_nav_menu"))
+    host->jsHiddenNavBar(!*showNav);
   if (showTab && host && host->respondsToHiddenTabbar() && GetPlist::isOn("is_bottom_menu"))
     host->jsHiddenTabbar(!*showTab);
   root().restoreTabBar(*this, pageStart);

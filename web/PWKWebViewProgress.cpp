@@ -1,12 +1,12 @@
 // Load progress of the container's web views: the host is told; for the top
 // web view the loading indicator hides, the launch hand-off is made, the bar
 // follows and the load time-out timer is armed, with its slow-load alert.
+#include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
-#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void PWKWebView::progressChanged(plat::WebView& webView) {

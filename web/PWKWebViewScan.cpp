@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Label.h"
 #include "services/BarCodeViewController.h"
 #include "services/ImageDownloader.h"
-#include "base/GetPlist.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
@@ -44,7 +44,8 @@ std::shared_ptr<plat::View> makeProgressOverlay(plat::View& container) {
   box->setBackgroundColor(plat::Color{0, 0, 0, 0.8});
   box->setCornerRadius(8);
   const double side = 80;
-  box->setFrame(plat::Rect((container.bounds().width() - side) / 2, (container.bounds().height() - side) / 2, side, side));
+  box->setFrame(
+      plat::Rect((container.bounds().width() - side) / 2, (container.bounds().height() - side) / 2, side, side));
   box->setAutoresizingMask(plat::AutoresizeFlexibleLeftMargin | plat::AutoresizeFlexibleRightMargin |
                            plat::AutoresizeFlexibleTopMargin | plat::AutoresizeFlexibleBottomMargin);
   return box;
@@ -138,7 +139,8 @@ void PWKWebView::qrcodeFromIMGUrl(const std::string& imageUrl, const std::option
   // local file is ever opened for a page.
   ImageDownloader::shared().downloadImage(
       imageUrl, ImageDownloadPriority::High, {},
-      [weak, weakOverlay, callbackName](plat::ImagePtr image, std::string, std::optional<plat::HttpError>, bool finished) {
+      [weak, weakOverlay, callbackName](plat::ImagePtr image, std::string, std::optional<plat::HttpError>,
+                                        bool finished) {
         if (auto o = weakOverlay.lock()) o->removeFromSuperview();
         auto self = weak.lock();
         if (!self) return;
@@ -147,4 +149,6 @@ void PWKWebView::qrcodeFromIMGUrl(const std::string& imageUrl, const std::option
       });
 }
 
-std::string PWKWebView::QRCodeWithImg(const plat::ImagePtr& image) { return BarCodeViewController::QRCodeWithImg(image); }
+std::string PWKWebView::QRCodeWithImg(const plat::ImagePtr& image) {
+  return BarCodeViewController::QRCodeWithImg(image);
+}

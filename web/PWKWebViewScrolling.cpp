@@ -11,8 +11,9 @@ void PWKWebView::statusBarOrientationChange() {
   if (o == plat::Orientation::LandscapeRight || o == plat::Orientation::LandscapeLeft) {
     screen.setStatusBarHidden(true);
     // The notch and the rounded corners lie on the sides now.
-    if (notch) top->setFrame(plat::Rect(kNotchLandscapeInset, top->frame().y(), b.width() - 2 * kNotchLandscapeInset,
-                                        top->frame().height()));
+    if (notch)
+      top->setFrame(plat::Rect(kNotchLandscapeInset, top->frame().y(), b.width() - 2 * kNotchLandscapeInset,
+                               top->frame().height()));
   } else if (o == plat::Orientation::Portrait) {
     if (!root().currentSBarHidden()) screen.setStatusBarHidden(false);
     if (notch) top->setFrame(plat::Rect(0, top->frame().y(), b.width(), top->frame().height()));

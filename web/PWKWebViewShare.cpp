@@ -12,6 +12,8 @@
 #include "accounts/WBLoginAndShare.h"
 #include "accounts/WXLoginAndShare.h"
 #include "accounts/YPopView.h"
+#include "base/GetPlist.h"
+#include "base/ReadUrlScheme.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
@@ -22,8 +24,6 @@
 #include "platform/ui/DesktopShareSheet.h"
 #include "platform/ui/ShareSheet.h"
 #include "platform/ui/Window.h"
-#include "base/GetPlist.h"
-#include "base/ReadUrlScheme.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 #include "web/PWKWebViewShareSupport.h"
@@ -44,7 +44,8 @@ bool parsesAsUrl(const std::string& text) {
 
 // The last of the primary icon files the Info.plist names.
 std::string appIconName() {
-  const plat::Value& files = plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
+  const plat::Value& files =
+      plat::Bundle::main().infoValue("CFBundleIcons")["CFBundlePrimaryIcon"]["CFBundleIconFiles"];
   if (!files.isArray() || files.size() == 0) return {};
   return files.at(files.size() - 1).asString();
 }
@@ -168,14 +169,15 @@ void PWKWebView::jsShareMsg(ShareMsg shareMsg) {
       if (auto cc = container.lock()) cc->sharePanelPicked(item, msg, image);
     });
   };
-  myWebView()->evaluateJavaScript("document.charset", [msg, pending, showWhenReady](const plat::Value& answer,
-                                                                                      const std::optional<plat::WebError>&) {
-    const bool utf8 = answer.isString() && answer.asString() == "UTF-8";
-    decodeField(msg->title, utf8);
-    decodeField(msg->content, utf8);
-    pending->charsetDone = true;
-    showWhenReady();
-  });
+  myWebView()->evaluateJavaScript(
+      "document.charset",
+      [msg, pending, showWhenReady](const plat::Value& answer, const std::optional<plat::WebError>&) {
+        const bool utf8 = answer.isString() && answer.asString() == "UTF-8";
+        decodeField(msg->title, utf8);
+        decodeField(msg->content, utf8);
+        pending->charsetDone = true;
+        showWhenReady();
+      });
   prepareLinkShare(msg, [pending, showWhenReady](ShareImage image) {
     pending->image = std::move(image);
     showWhenReady();

@@ -54,7 +54,8 @@ void PWKWebView::jsShareVideo(const plat::Value& message) {
     // Installed for any platform: a share to another one answers nothing.
     c->installMediaShareFinish(message);
     if (std::optional<int> scene = mediaScene(message))
-      WXLoginAndShare::loginAndShare().shareVideoWithTitle(sharesupport::text(message, "title"), sharesupport::text(message, "description"),
+      WXLoginAndShare::loginAndShare().shareVideoWithTitle(sharesupport::text(message, "title"),
+                                                           sharesupport::text(message, "description"),
                                                            sharesupport::text(message, "videoUrl"), *scene, thumb);
   });
 }
@@ -70,9 +71,9 @@ void PWKWebView::jsShareMusic(const plat::Value& message) {
       if (!c) return;
       c->installMediaShareFinish(message);
       if (std::optional<int> scene = mediaScene(message))
-        WXLoginAndShare::loginAndShare().shareMusicWithTitle(sharesupport::text(message, "title"), sharesupport::text(message, "description"),
-                                                             sharesupport::text(message, "musicUrl"),
-                                                             sharesupport::text(message, "musicDataUrl"), *scene, thumb);
+        WXLoginAndShare::loginAndShare().shareMusicWithTitle(
+            sharesupport::text(message, "title"), sharesupport::text(message, "description"),
+            sharesupport::text(message, "musicUrl"), sharesupport::text(message, "musicDataUrl"), *scene, thumb);
     });
   });
 }
@@ -84,8 +85,9 @@ void PWKWebView::jsShareMiniProgram(const plat::Value& message) {
     if (!c) return;
     // Sent first; the answer's callback right after, in the same turn.
     WXLoginAndShare::loginAndShare().shareMiniProgramWithPageUrl(
-        sharesupport::text(message, "pageUrl"), sharesupport::text(message, "appletId"), sharesupport::text(message, "path"), sharesupport::text(message, "title"),
-        sharesupport::text(message, "desc"), image);
+        sharesupport::text(message, "pageUrl"), sharesupport::text(message, "appletId"),
+        sharesupport::text(message, "path"), sharesupport::text(message, "title"), sharesupport::text(message, "desc"),
+        image);
     c->installMediaShareFinish(message);
   });
 }

@@ -1,8 +1,8 @@
 #include "web/PWKWebViewShareSupport.h"
 
+#include "base/GetPlist.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/net/HttpClient.h"
-#include "base/GetPlist.h"
 #include "platform/net/Url.h"
 
 namespace sharesupport {

@@ -31,14 +31,13 @@ std::int64_t PWKWebView::returnToDay0Clock() { return returnToDay0Clock(std::tim
 void PWKWebView::getStepCountWithCallback(const std::string& callback) {
   const std::time_t now = std::time(nullptr);
   std::weak_ptr<PWKWebView> weak = self();
-  pe()->queryPedometerData(static_cast<std::time_t>(returnToDay0Clock(now)), now,
-                           [weak, callback](std::optional<std::int64_t> steps) {
-                             plat::dispatchMain([weak, callback, steps] {
-                               auto c = weak.lock();
-                               if (!c) return;
-                               JSSDKManager::callBackWebView(
-                                   c->myWebView(), callback,
-                                   steps ? std::optional<std::string>(std::to_string(*steps)) : std::nullopt);
-                             });
-                           });
+  pe()->queryPedometerData(
+      static_cast<std::time_t>(returnToDay0Clock(now)), now, [weak, callback](std::optional<std::int64_t> steps) {
+        plat::dispatchMain([weak, callback, steps] {
+          auto c = weak.lock();
+          if (!c) return;
+          JSSDKManager::callBackWebView(c->myWebView(), callback,
+                                        steps ? std::optional<std::string>(std::to_string(*steps)) : std::nullopt);
+        });
+      });
 }

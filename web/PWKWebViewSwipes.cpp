@@ -1,8 +1,8 @@
 // Touch on the container's web views: the refresh header of each web view, the
 // full-screen history pans and the closing pan that drags a stacked window off.
-#include "platform/ui/Animation.h"
 #include "base/GetPlist.h"
 #include "base/MyDIYHeader.h"
+#include "platform/ui/Animation.h"
 #include "web/PWKWebView.h"
 #include "web/QWFullScreenPopGesture.h"
 

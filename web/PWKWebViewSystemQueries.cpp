@@ -3,6 +3,7 @@
 // clipboard, the Wi-Fi name, biometrics and screenshots. Each answers one text.
 #include <cstdio>
 
+#include "base/NetWorkState.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/SystemQueries.h"
 #include "platform/foundation/Bundle.h"
@@ -11,7 +12,6 @@
 #include "platform/net/NetworkMonitor.h"
 #include "platform/net/WifiInfo.h"
 #include "services/DeviceInfo.h"
-#include "base/NetWorkState.h"
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 

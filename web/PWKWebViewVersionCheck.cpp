@@ -1,5 +1,5 @@
-#include "shell/VersionCheck.h"
 #include "platform/ui/Window.h"
+#include "shell/VersionCheck.h"
 #include "web/PWKWebView.h"
 
 void PWKWebView::checkVersionAndStoreVersion() {

@@ -1,8 +1,8 @@
 // The native video player over the page, for "playVideo" and for the videos a
 // page starts (the "VideoIsPlaying" messages of the video messenger script).
-#include "services/PlayerVC.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Window.h"
+#include "services/PlayerVC.h"
 #include "web/PWKWebView.h"
 
 // A page-chosen file:, v4l2:// or other pipeline address would play local

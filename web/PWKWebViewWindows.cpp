@@ -1,11 +1,11 @@
 // The window stack: stacking, closing, going back and going home, each window
 // sliding in or out over 0.3 s; tab jumps and the host look-up.
+#include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/Url.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
-#include "base/GetPlist.h"
 #include "web/PWKWebView.h"
 
 void PWKWebView::whenWindowsSettled(std::function<void()> request) {
@@ -179,7 +179,8 @@ void PWKWebView::jumpTabNum(int index) {
   plat::ViewController* host = viewController();
   if (!host) return;
   if (plat::TabBarController* tabs = host->tabBarController(); tabs && index >= 0) {
-    if (!root().selectTab(*this, static_cast<std::size_t>(index))) tabs->setSelectedIndex(static_cast<std::size_t>(index));
+    if (!root().selectTab(*this, static_cast<std::size_t>(index)))
+      tabs->setSelectedIndex(static_cast<std::size_t>(index));
   }
   if (!isTabItemVC()) {
     if (plat::NavigationController* nav = host->navigationController()) nav->popToRootViewController(true);

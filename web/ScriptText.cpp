@@ -49,9 +49,7 @@ std::size_t validSequenceLength(std::string_view text, std::size_t i, std::size_
   return 0;
 }
 
-bool isNameStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
-}
+bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; }
 
 bool isNamePart(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
 
@@ -66,15 +64,31 @@ std::string scriptStringLiteral(std::string_view text) {
     const auto c = static_cast<std::uint8_t>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
         case '<':
-        case '>': appendUnicodeEscape(out, c); break;
+        case '>':
+          appendUnicodeEscape(out, c);
+          break;
         default:
           if (c < 0x20 || c == 0x7F) {
             appendUnicodeEscape(out, c);

@@ -58,7 +58,8 @@ void WKCookieSyncManager::didFinishNavigation(plat::WebView& webView) {
         // another site must not become readable by this page.
         std::vector<plat::HTTPCookie> own;
         for (auto& c : all)
-          if (UserManager::cookieMatchesUrl({c.name, c.value, c.domain, c.path, c.secure}, url)) own.push_back(std::move(c));
+          if (UserManager::cookieMatchesUrl({c.name, c.value, c.domain, c.path, c.secure}, url))
+            own.push_back(std::move(c));
         page->evaluateJavaScript(cookieScript(own), {});
       });
 }
@@ -66,16 +67,16 @@ void WKCookieSyncManager::didFinishNavigation(plat::WebView& webView) {
 void WKCookieSyncManager::deleteWebCache(std::function<void()> completion) {
   if (!plat::hasWebBackend()) return;
   plat::WebsiteDataStore& store = plat::WebsiteDataStore::defaultDataStore();
-  store.fetchDataRecords(plat::WebsiteDataAll, [&store, completion = std::move(completion)](
-                                                   std::vector<plat::WebsiteDataRecord> records) {
-    auto left = std::make_shared<std::size_t>(records.size());
-    if (records.empty() && completion) completion();
-    for (const plat::WebsiteDataRecord& record : records) {
-      const std::string name = record.displayName;
-      store.removeData(record.types, {record}, [name, left, completion] {
-        plat::logf("Cookies for %s deleted successfully", name.c_str());
-        if (--*left == 0 && completion) completion();
-      });
-    }
-  });
+  store.fetchDataRecords(plat::WebsiteDataAll,
+                         [&store, completion = std::move(completion)](std::vector<plat::WebsiteDataRecord> records) {
+                           auto left = std::make_shared<std::size_t>(records.size());
+                           if (records.empty() && completion) completion();
+                           for (const plat::WebsiteDataRecord& record : records) {
+                             const std::string name = record.displayName;
+                             store.removeData(record.types, {record}, [name, left, completion] {
+                               plat::logf("Cookies for %s deleted successfully", name.c_str());
+                               if (--*left == 0 && completion) completion();
+                             });
+                           }
+                         });
 }

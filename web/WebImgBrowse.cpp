@@ -1,8 +1,8 @@
 #include "web/WebImgBrowse.h"
 
+#include "base/ConfigValue.h"
 #include "platform/web/WebView.h"
 #include "services/DZMPhotoBrowser.h"
-#include "base/ConfigValue.h"
 #include "web/BridgeDispatch.h"
 #include "web/PWKWebView.h"
 

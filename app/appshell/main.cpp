@@ -19,6 +19,7 @@
 #include "frames/FramesStartup.h"
 #include "frames/MainPageFactory.h"
 #include "frames/SliderViewController.h"
+#include "platform/device/Device.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -26,13 +27,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/device/Device.h"
 #include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
 #include "platform/gtk/GtkDevice.h"
+#include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkExternalUrl.h"
 #include "platform/gtk/GtkImagePicker.h"
-#include "platform/gtk/GtkEventLoop.h"
 #include "platform/gtk/GtkLifecycle.h"
 #include "platform/gtk/GtkRenderer.h"
 #include "platform/gtk/GtkWebBackend.h"
@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
   if (!plat::Screen::main().setProfile(o.device)) return usageError("unknown device " + o.device);
   const plat::DeviceProfile& device = plat::Screen::main().profile();
   std::string bundleError;
-  if (!plat::Bundle::setMain(o.bundle, &bundleError)) return usageError("no bundle at " + o.bundle + ": " + bundleError);
+  if (!plat::Bundle::setMain(o.bundle, &bundleError))
+    return usageError("no bundle at " + o.bundle + ": " + bundleError);
   plat::setLogVerbose(o.verbose);
   if (o.dataDir.empty())
     plat::AppFolders::setDefaultRootForIdentifier(plat::Bundle::main().identifier());
@@ -191,10 +192,10 @@ int main(int argc, char** argv) {
       if (Appenter* app = Appenter::shared()) (app->*transition)();
     };
   };
-  plat::gtk::GtkLifecycle lifecycle(window.window(), {delegate(&Appenter::applicationWillResignActive),
-                                                      delegate(&Appenter::applicationDidEnterBackground),
-                                                      delegate(&Appenter::applicationWillEnterForeground),
-                                                      delegate(&Appenter::applicationDidBecomeActive)});
+  plat::gtk::GtkLifecycle lifecycle(
+      window.window(),
+      {delegate(&Appenter::applicationWillResignActive), delegate(&Appenter::applicationDidEnterBackground),
+       delegate(&Appenter::applicationWillEnterForeground), delegate(&Appenter::applicationDidBecomeActive)});
   window.setCloseHandler([&] {
     lifecycle.windowClosing();
     loop->quit();
@@ -245,13 +246,16 @@ int main(int argc, char** argv) {
   };
   app.setOpenHandler(openAddress);
   app.setPushHandler(receivePush);
-  const int result = ApplicationMain(plat::Value::dictionary(), [&] {
-    window.present();
-    if (o.url) plat::dispatchMain([&] { openAddress(*o.url); });
-    if (o.push) plat::dispatchMain([&] { receivePush(*o.push); });
-    loop->run();
-    return code;
-  }, platform);
+  const int result = ApplicationMain(
+      plat::Value::dictionary(),
+      [&] {
+        window.present();
+        if (o.url) plat::dispatchMain([&] { openAddress(*o.url); });
+        if (o.push) plat::dispatchMain([&] { receivePush(*o.push); });
+        loop->run();
+        return code;
+      },
+      platform);
   // The pages and their web views go while the backend that made them is there.
   plat::NotificationCenter::defaultCenter().removeObserver(&window);
   plat::ScreenCapture::setCapturer({});

@@ -51,48 +51,54 @@ int main(int argc, char** argv) {
     c.addArc({125 + 250, 334 + 250}, 250, 0, kFullCircle);
     c.clearPath();
   });
-  ok = draw(dir + "/success.png", 57, 57, [](GraphicsContext& c) {
-    c.setFillColor(kOrange);
-    c.addArc({28.5, 28.5}, 27, 0, kFullCircle);
-    c.fillPath();
-    c.setStrokeColor(kWhite);
-    c.setLineWidth(5);
-    c.setRoundLineCap();
-    c.setRoundLineJoin();
-    c.moveTo({16, 29});
-    c.lineTo({25, 38});
-    c.lineTo({42, 20});
-    c.strokePath();
-  }) && ok;
-  ok = draw(dir + "/close.png", 30, 30, [](GraphicsContext& c) {
-    c.setStrokeColor({0.3, 0.3, 0.3, 1});
-    c.setLineWidth(3);
-    c.setRoundLineCap();
-    c.moveTo({7, 7});
-    c.lineTo({23, 23});
-    c.moveTo({23, 7});
-    c.lineTo({7, 23});
-    c.strokePath();
-  }) && ok;
-  ok = draw(dir + "/warning.png", 27, 27, [](GraphicsContext& c) {
-    c.setFillColor(kOrange);
-    c.setStrokeColor(kOrange);
-    c.setRoundLineJoin();
-    c.setLineWidth(2);
-    c.moveTo({13.5, 2});
-    c.lineTo({26, 25});
-    c.lineTo({1, 25});
-    c.closePath();
-    c.fillAndStrokePath();
-    c.setStrokeColor(kWhite);
-    c.setLineWidth(3);
-    c.setRoundLineCap();
-    c.moveTo({13.5, 9});
-    c.lineTo({13.5, 17});
-    c.strokePath();
-    c.setFillColor(kWhite);
-    c.addArc({13.5, 21.5}, 1.6, 0, kFullCircle);
-    c.fillPath();
-  }) && ok;
+  ok = draw(dir + "/success.png", 57, 57,
+            [](GraphicsContext& c) {
+              c.setFillColor(kOrange);
+              c.addArc({28.5, 28.5}, 27, 0, kFullCircle);
+              c.fillPath();
+              c.setStrokeColor(kWhite);
+              c.setLineWidth(5);
+              c.setRoundLineCap();
+              c.setRoundLineJoin();
+              c.moveTo({16, 29});
+              c.lineTo({25, 38});
+              c.lineTo({42, 20});
+              c.strokePath();
+            }) &&
+       ok;
+  ok = draw(dir + "/close.png", 30, 30,
+            [](GraphicsContext& c) {
+              c.setStrokeColor({0.3, 0.3, 0.3, 1});
+              c.setLineWidth(3);
+              c.setRoundLineCap();
+              c.moveTo({7, 7});
+              c.lineTo({23, 23});
+              c.moveTo({23, 7});
+              c.lineTo({7, 23});
+              c.strokePath();
+            }) &&
+       ok;
+  ok = draw(dir + "/warning.png", 27, 27,
+            [](GraphicsContext& c) {
+              c.setFillColor(kOrange);
+              c.setStrokeColor(kOrange);
+              c.setRoundLineJoin();
+              c.setLineWidth(2);
+              c.moveTo({13.5, 2});
+              c.lineTo({26, 25});
+              c.lineTo({1, 25});
+              c.closePath();
+              c.fillAndStrokePath();
+              c.setStrokeColor(kWhite);
+              c.setLineWidth(3);
+              c.setRoundLineCap();
+              c.moveTo({13.5, 9});
+              c.lineTo({13.5, 17});
+              c.strokePath();
+              c.setFillColor(kWhite);
+              c.addArc({13.5, 21.5}, 1.6, 0, kFullCircle);
+              c.fillPath();
+            }) &&
+       ok;
   return ok ? 0 : 1;
 }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/SettingCipher.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/Value.h"
-#include "base/SettingCipher.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   }
 
   if (out.empty() || out == "-") {
-    if (!writeAll(STDOUT_FILENO, result)) return fail(std::string("cannot write standard output: ") + std::strerror(errno));
+    if (!writeAll(STDOUT_FILENO, result))
+      return fail(std::string("cannot write standard output: ") + std::strerror(errno));
     return 0;
   }
   // The decrypted list holds the app's secrets: owner-only.

@@ -133,8 +133,10 @@ int main(int argc, char** argv) {
   int launches = 5, afterSeconds = 3;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--launches") launches = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--after-seconds") afterSeconds = std::max(1, std::atoi(argv[i + 1]));
+    if (a == "--launches")
+      launches = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--after-seconds")
+      afterSeconds = std::max(1, std::atoi(argv[i + 1]));
   }
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "appshell_animation_bench: needs an X display (scripts/run-bench runs one)\n");

@@ -270,10 +270,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> appshells;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--launches") launches = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--calls") calls = std::max(10, std::atoi(argv[i + 1]));
-    else if (a == "--idle-seconds") idleSeconds = std::max(0, std::atoi(argv[i + 1]));
-    else if (a == "--appshell") appshells.push_back(argv[i + 1]);
+    if (a == "--launches")
+      launches = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--calls")
+      calls = std::max(10, std::atoi(argv[i + 1]));
+    else if (a == "--idle-seconds")
+      idleSeconds = std::max(0, std::atoi(argv[i + 1]));
+    else if (a == "--appshell")
+      appshells.push_back(argv[i + 1]);
   }
   if (appshells.empty()) appshells.push_back(APPSHELL_EXE);
   if (!std::getenv("DISPLAY")) {
@@ -297,11 +301,11 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < appshells.size(); ++i) {
     // Each build its own data root: the same first-run state for all.
     const std::string data = tmp.path() + "/data" + std::to_string(i);
-    subjects.push_back({appshells.size() == 1 ? "appshell" : "appshell " + std::to_string(i + 1),
-                        {appshells[i], "--bundle", bundle, "--data-dir", data, "--build-setting",
-                         "reachability_host=127.0.0.1"},
-                        tmp.path() + "/shell" + std::to_string(i) + ".log",
-                        {}});
+    subjects.push_back(
+        {appshells.size() == 1 ? "appshell" : "appshell " + std::to_string(i + 1),
+         {appshells[i], "--bundle", bundle, "--data-dir", data, "--build-setting", "reachability_host=127.0.0.1"},
+         tmp.path() + "/shell" + std::to_string(i) + ".log",
+         {}});
   }
   // The bare windows last: GTK's defaults, then appshell's renderer choice.
   const std::size_t shells = subjects.size();

@@ -47,8 +47,9 @@ class TabSite {
           for (int i = 0; i < tabs; ++i) {
             const std::string path = "/tab" + std::to_string(i);
             const std::string page = std::string("<!DOCTYPE html><html><head><meta charset='utf-8'></head><body><p>") +
-                                     path + "</p><script>window.addEventListener('load',function(){fetch('/loaded?p=" +
-                                     path + "');});</script></body></html>";
+                                     path +
+                                     "</p><script>window.addEventListener('load',function(){fetch('/loaded?p=" + path +
+                                     "');});</script></body></html>";
             s.Get(path, [this, path, page](const httplib::Request&, httplib::Response& res) {
               note(seen_.requested, path);
               res.set_content(page, "text/html; charset=utf-8");
@@ -96,12 +97,18 @@ int main(int argc, char** argv) {
   bool holdFailed = false;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--launches") launches = std::max(1, std::atoi(argv[i + 1]));
-    else if (a == "--tabs") tabs = std::clamp(std::atoi(argv[i + 1]), 2, 5);
-    else if (a == "--wait") wait = std::max(1.0, std::atof(argv[i + 1]));
-    else if (a == "--appshell") appshell = argv[i + 1];
-    else if (a == "--keep-logs") keep = argv[i + 1];
-    else if (a == "--hold-failed") holdFailed = std::atoi(argv[i + 1]) != 0;
+    if (a == "--launches")
+      launches = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--tabs")
+      tabs = std::clamp(std::atoi(argv[i + 1]), 2, 5);
+    else if (a == "--wait")
+      wait = std::max(1.0, std::atof(argv[i + 1]));
+    else if (a == "--appshell")
+      appshell = argv[i + 1];
+    else if (a == "--keep-logs")
+      keep = argv[i + 1];
+    else if (a == "--hold-failed")
+      holdFailed = std::atoi(argv[i + 1]) != 0;
   }
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "appshell_tab_launch_loop: needs an X display (scripts/run-tab-launches runs one)\n");
@@ -123,12 +130,13 @@ int main(int argc, char** argv) {
   std::map<std::size_t, int> webProcesses;  // web processes at the end of a launch -> launches
   std::vector<std::string> failed;
   for (int n = 1; n <= launches; ++n) {
-    const std::string data = tmp.path() + "/data" + std::to_string(n), log = tmp.path() + "/run" + std::to_string(n) + ".log";
+    const std::string data = tmp.path() + "/data" + std::to_string(n),
+                      log = tmp.path() + "/run" + std::to_string(n) + ".log";
     site.restart();
-    const pid_t pid = bench::spawn({appshell, "--bundle", bundle, "--data-dir", data, "--build-setting",
-                                    "reachability_host=127.0.0.1", "--exit-after",
-                                    std::to_string(holdFailed ? 3600 : static_cast<int>(wait) + 10)},
-                                   log);
+    const pid_t pid = bench::spawn(
+        {appshell, "--bundle", bundle, "--data-dir", data, "--build-setting", "reachability_host=127.0.0.1",
+         "--exit-after", std::to_string(holdFailed ? 3600 : static_cast<int>(wait) + 10)},
+        log);
     if (pid <= 0) {
       std::fprintf(stderr, "appshell_tab_launch_loop: cannot start %s\n", appshell.c_str());
       return 1;
@@ -174,8 +182,10 @@ int main(int argc, char** argv) {
     if (requested) toRequest.push_back(seen.requested["/tab0"]);
     if (loaded) toLoad.push_back(seen.loaded["/tab0"]);
     std::fprintf(stderr, "launch %d of %d: start tab %s, %zu of %d tabs requested; processes:%s\n", n, launches,
-                 loaded ? "loaded" : requested ? "requested, not loaded" : "NOT requested", seen.requested.size(), tabs,
-                 names.c_str());
+                 loaded      ? "loaded"
+                 : requested ? "requested, not loaded"
+                             : "NOT requested",
+                 seen.requested.size(), tabs, names.c_str());
     if (!loaded) {
       std::string where = log;
       if (!keep.empty()) {
@@ -195,7 +205,8 @@ int main(int argc, char** argv) {
               quantile(toRequest, 0.95), toRequest.empty() ? 0 : *std::max_element(toRequest.begin(), toRequest.end()));
   std::printf("spawn to the start tab's load,    median %.0f ms, p95 %.0f ms, max %.0f ms\n", quantile(toLoad, 0.5),
               quantile(toLoad, 0.95), toLoad.empty() ? 0 : *std::max_element(toLoad.begin(), toLoad.end()));
-  for (const auto& [count, times] : webProcesses) std::printf("%zu web processes at the end: %d launches\n", count, times);
+  for (const auto& [count, times] : webProcesses)
+    std::printf("%zu web processes at the end: %d launches\n", count, times);
   for (const std::string& f : failed) std::printf("failed: %s\n", f.c_str());
   return startLoaded == launches ? 0 : 1;
 }

@@ -41,8 +41,9 @@ class GeoClueSource : public PositionSource {
     failure_ = std::move(failure);
     std::string error;
     if (!startClient(error)) {
-      const LocationError e{denied_ ? LocationError::Kind::Denied
-                                    : servicesEnabled() ? LocationError::Kind::Unknown : LocationError::Kind::ServicesOff,
+      const LocationError e{denied_             ? LocationError::Kind::Denied
+                            : servicesEnabled() ? LocationError::Kind::Unknown
+                                                : LocationError::Kind::ServicesOff,
                             error};
       auto failed = failure_;
       dispatchMain([failed, e] {

@@ -7,8 +7,8 @@ namespace plat::base64 {
 std::string encode(const void* data, std::size_t size) {
   std::string out(4 * ((size + 2) / 3), '\0');
   if (size == 0) return out;
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          static_cast<const unsigned char*>(data), static_cast<int>(size));
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), static_cast<const unsigned char*>(data),
+                          static_cast<int>(size));
   out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
   return out;
 }

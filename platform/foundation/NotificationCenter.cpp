@@ -55,12 +55,14 @@ void NotificationCenter::post(std::string name, Value object, Value userInfo) {
 
 std::size_t NotificationCenter::observerCount(std::string_view name) const {
   std::lock_guard lock(m_);
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == name; }));
 }
 
 std::size_t NotificationCenter::observerCountForOwner(const void* owner) const {
   std::lock_guard lock(m_);
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == owner; }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == owner; }));
 }
 
 }  // namespace plat

@@ -20,7 +20,8 @@ UserDefaults& UserDefaults::standard() {
   std::lock_guard lock(gStandardMutex);
   if (!gStandard) {
     std::string id = Bundle::main().identifier();
-    gStandard = std::make_unique<UserDefaults>(AppFolders::preferences() + "/" + (id.empty() ? "appshell" : id) + ".plist");
+    gStandard =
+        std::make_unique<UserDefaults>(AppFolders::preferences() + "/" + (id.empty() ? "appshell" : id) + ".plist");
   }
   return *gStandard;
 }

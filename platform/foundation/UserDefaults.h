@@ -27,7 +27,7 @@ class UserDefaults {
   UserDefaults& operator=(const UserDefaults&) = delete;
 
   Value objectForKey(std::string_view key) const;
-  std::string stringForKey(std::string_view key) const;   // numbers as decimal text
+  std::string stringForKey(std::string_view key) const;  // numbers as decimal text
   bool boolForKey(std::string_view key) const;           // booleans, numbers, "YES"/"1"/"true"
   std::int64_t integerForKey(std::string_view key) const;
   double doubleForKey(std::string_view key) const;
@@ -51,8 +51,8 @@ class UserDefaults {
     std::string path;
     mutable std::mutex m;  // values and dirty
     Value values;
-    bool dirty = false;    // changed since the last write
-    std::mutex writing;    // one write at a time, of the latest values
+    bool dirty = false;  // changed since the last write
+    std::mutex writing;  // one write at a time, of the latest values
   };
   static void write(Store& store);
   // After the first change since the last write.

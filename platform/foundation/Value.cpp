@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <locale.h>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 #include <ctime>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -190,7 +190,7 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
 
 // The dates a property list holds: the years 0001 to 9999 of the XML form's
 // text, the same in the binary form; no NaN or infinity.
-constexpr double kFirstDate = -62135596800.0;  // 0001-01-01T00:00:00Z
+constexpr double kFirstDate = -62135596800.0;   // 0001-01-01T00:00:00Z
 constexpr double kEndOfDates = 253402300800.0;  // 10000-01-01T00:00:00Z
 
 bool storableDate(double secondsSince1970) {
@@ -358,7 +358,8 @@ bool xmlDatesWellFormed(std::string_view xml) {
       at = end + 3;
       continue;
     }
-    if (!rest.starts_with("<date") || rest.size() < 6 || (rest[5] != '>' && rest[5] != '/' && !std::isspace(static_cast<unsigned char>(rest[5])))) {
+    if (!rest.starts_with("<date") || rest.size() < 6 ||
+        (rest[5] != '>' && rest[5] != '/' && !std::isspace(static_cast<unsigned char>(rest[5])))) {
       ++at;
       continue;
     }
@@ -454,7 +455,8 @@ Value fromJsonNode(const nlohmann::json& j) {
     }
     case nlohmann::json::value_t::object: {
       Value::Dictionary d;
-      for (auto it = j.begin(); it != j.end(); ++it) d.insert_or_assign(toValidText(it.key()), fromJsonNode(it.value()));
+      for (auto it = j.begin(); it != j.end(); ++it)
+        d.insert_or_assign(toValidText(it.key()), fromJsonNode(it.value()));
       return Value(std::move(d));
     }
   }
@@ -814,8 +816,10 @@ class JsonReader {
   bool value(Value& out, int depth) {
     if (p_ == end_) return fail();
     switch (*p_) {
-      case '{': return object(out, depth);
-      case '[': return array(out, depth);
+      case '{':
+        return object(out, depth);
+      case '[':
+        return array(out, depth);
       case '"': {
         std::string s;
         if (!string(s)) return false;
@@ -834,7 +838,8 @@ class JsonReader {
         if (!literal("null")) return fail();
         out = Value();
         return true;
-      default: return number(out);
+      default:
+        return number(out);
     }
   }
 
@@ -907,8 +912,7 @@ class JsonReader {
   static bool special(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto zeroByte = [&](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-    return ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) |
-           (w & kHigh);
+    return ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | (w & kHigh);
   }
 
   int hex4() {
@@ -1034,18 +1038,35 @@ class JsonReader {
       if (c != '\\') return fail();  // a control character
       if (++p_ == end_) return fail();
       switch (*p_++) {
-        case '"': s += '"'; break;
-        case '\\': s += '\\'; break;
-        case '/': s += '/'; break;
-        case 'b': s += '\b'; break;
-        case 'f': s += '\f'; break;
-        case 'n': s += '\n'; break;
-        case 'r': s += '\r'; break;
-        case 't': s += '\t'; break;
+        case '"':
+          s += '"';
+          break;
+        case '\\':
+          s += '\\';
+          break;
+        case '/':
+          s += '/';
+          break;
+        case 'b':
+          s += '\b';
+          break;
+        case 'f':
+          s += '\f';
+          break;
+        case 'n':
+          s += '\n';
+          break;
+        case 'r':
+          s += '\r';
+          break;
+        case 't':
+          s += '\t';
+          break;
         case 'u':
           if (!unicodeEscape(s)) return false;
           break;
-        default: return fail();
+        default:
+          return fail();
       }
     }
   }

@@ -26,7 +26,7 @@ struct Date {
 // property list or JSON reads back equal: bytes that are not UTF-8 (overlong forms,
 // surrogates and code points past U+10FFFF included) and NUL become U+FFFD where they
 // enter. Binary content belongs in Bytes.
-bool isUtf8(std::string_view s);  // strict: NUL allowed, nothing else outside UTF-8
+bool isUtf8(std::string_view s);              // strict: NUL allowed, nothing else outside UTF-8
 std::size_t asciiPrefix(std::string_view s);  // the number of leading bytes below 0x80
 bool isValidText(std::string_view s);
 std::string toValidText(std::string s);

@@ -231,7 +231,8 @@ void GtkAppWindow::place(GtkWebView& web, GtkWidget* box, const Placement& at) {
   GtkWidget* widget = web.widget();
   const int ww = std::max(1, points(web.frame().width())), wh = std::max(1, points(web.frame().height()));
   gtk_widget_set_size_request(widget, ww, wh);
-  graphene_point_t offset = GRAPHENE_POINT_INIT(static_cast<float>(at.origin.x - bx), static_cast<float>(at.origin.y - by));
+  graphene_point_t offset =
+      GRAPHENE_POINT_INIT(static_cast<float>(at.origin.x - bx), static_cast<float>(at.origin.y - by));
   GskTransform* t = gsk_transform_translate(nullptr, &offset);
   if (at.scaleX != 1 || at.scaleY != 1)
     t = gsk_transform_scale(t, static_cast<float>(at.scaleX), static_cast<float>(at.scaleY));
@@ -406,11 +407,21 @@ void GtkAppWindow::routeWheel(GdkEvent* event, Point at) {
   }
   double dx = 0, dy = 0;
   switch (gdk_scroll_event_get_direction(event)) {
-    case GDK_SCROLL_UP: dy = -1; break;
-    case GDK_SCROLL_DOWN: dy = 1; break;
-    case GDK_SCROLL_LEFT: dx = -1; break;
-    case GDK_SCROLL_RIGHT: dx = 1; break;
-    case GDK_SCROLL_SMOOTH: gdk_scroll_event_get_deltas(event, &dx, &dy); break;
+    case GDK_SCROLL_UP:
+      dy = -1;
+      break;
+    case GDK_SCROLL_DOWN:
+      dy = 1;
+      break;
+    case GDK_SCROLL_LEFT:
+      dx = -1;
+      break;
+    case GDK_SCROLL_RIGHT:
+      dx = 1;
+      break;
+    case GDK_SCROLL_SMOOTH:
+      gdk_scroll_event_get_deltas(event, &dx, &dy);
+      break;
   }
   // A touchpad reports points already; a wheel reports notches (fractions of
   // one on a smooth wheel), each the engine's own step over a page.

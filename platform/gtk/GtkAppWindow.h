@@ -103,8 +103,8 @@ class GtkAppWindow {
   Size points_;
   double scale_;
   GtkWidget* window_ = nullptr;
-  GtkWidget* stack_ = nullptr;           // layers and clipping boxes, back to front
-  std::vector<GtkWidget*> layers_;       // drawing layers, layer i below web view i
+  GtkWidget* stack_ = nullptr;               // layers and clipping boxes, back to front
+  std::vector<GtkWidget*> layers_;           // drawing layers, layer i below web view i
   std::map<GtkWebView*, GtkWidget*> boxes_;  // each web view's clipping box
   // The shown web views back to front, where their widgets were placed.
   std::vector<std::pair<GtkWebView*, Placement>> shown_;

@@ -14,7 +14,9 @@ struct ClipBoxClass {
 };
 
 GType clipBoxType();
-ClipBox* asBox(GtkWidget* w) { return reinterpret_cast<ClipBox*>(g_type_check_instance_cast(reinterpret_cast<GTypeInstance*>(w), clipBoxType())); }
+ClipBox* asBox(GtkWidget* w) {
+  return reinterpret_cast<ClipBox*>(g_type_check_instance_cast(reinterpret_cast<GTypeInstance*>(w), clipBoxType()));
+}
 
 void measure(GtkWidget*, GtkOrientation, int, int* minimum, int* natural, int* minBaseline, int* natBaseline) {
   // The size request alone decides: the child is clipped, not measured.
@@ -33,8 +35,9 @@ void sizeAllocate(GtkWidget* widget, int, int, int) {
   int minW = 0, minH = 0;
   gtk_widget_measure(child, GTK_ORIENTATION_HORIZONTAL, -1, &minW, nullptr, nullptr, nullptr);
   gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minH, nullptr, nullptr, nullptr);
-  gtk_widget_allocate(child, box->childWidth > 0 ? box->childWidth : minW, box->childHeight > 0 ? box->childHeight : minH,
-                      -1, box->transform ? gsk_transform_ref(box->transform) : nullptr);
+  gtk_widget_allocate(child, box->childWidth > 0 ? box->childWidth : minW,
+                      box->childHeight > 0 ? box->childHeight : minH, -1,
+                      box->transform ? gsk_transform_ref(box->transform) : nullptr);
 }
 
 void dispose(GObject* object) {

@@ -80,7 +80,8 @@ void GtkClipboard::readText(std::function<void(std::optional<std::string>)> comp
     completion(std::nullopt);
     return;
   }
-  callAsync([clipboard](GAsyncReadyCallback done, gpointer data) { gdk_clipboard_read_text_async(clipboard, nullptr, done, data); },
+  callAsync([clipboard](GAsyncReadyCallback done,
+                        gpointer data) { gdk_clipboard_read_text_async(clipboard, nullptr, done, data); },
             [completion = std::move(completion)](GObject* source, GAsyncResult* result) {
               completion(textRead(source, result));
             });
@@ -107,7 +108,8 @@ void GtkClipboard::readImage(std::function<void(ImagePtr)> completion) {
     completion(nullptr);
     return;
   }
-  callAsync([clipboard](GAsyncReadyCallback done, gpointer data) { gdk_clipboard_read_texture_async(clipboard, nullptr, done, data); },
+  callAsync([clipboard](GAsyncReadyCallback done,
+                        gpointer data) { gdk_clipboard_read_texture_async(clipboard, nullptr, done, data); },
             [completion = std::move(completion)](GObject* source, GAsyncResult* result) {
               completion(textureRead(source, result));
             });

@@ -17,8 +17,7 @@ struct GtkEventLoop::TimerEntry {
 namespace {
 // A source that is ready only while its ready time says so.
 GSourceFuncs kQueueFuncs = {
-    nullptr, nullptr,
-    [](GSource*, GSourceFunc callback, gpointer data) -> gboolean { return callback(data); },
+    nullptr, nullptr, [](GSource*, GSourceFunc callback, gpointer data) -> gboolean { return callback(data); },
     nullptr, nullptr, nullptr};
 }  // namespace
 
@@ -118,7 +117,8 @@ bool GtkEventLoop::runUntil(const std::function<bool()>& done, double timeoutSec
     if (now() >= end) return false;
     // Wake at least every 50 ms to check the deadline.
     GSource* wake = g_timeout_source_new(50);
-    g_source_set_callback(wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_set_callback(
+        wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
     g_source_attach(wake, context_);
     g_main_context_iteration(context_, TRUE);
     g_source_destroy(wake);

@@ -71,9 +71,7 @@ void installExternalUrlOpener() {
     return false;
   });
   // An application is registered for the scheme (x-scheme-handler/<scheme>).
-  setExternalUrlChecker([](const std::string& address) {
-    return handlerOf(desktopForm(address)) != nullptr;
-  });
+  setExternalUrlChecker([](const std::string& address) { return handlerOf(desktopForm(address)) != nullptr; });
 }
 
 }  // namespace plat::gtk

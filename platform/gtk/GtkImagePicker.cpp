@@ -45,7 +45,8 @@ GtkWindow* shownWindow() {
 void installImagePicker() {
   ImagePickerController::setChooser([](Done done) {
     GtkWindow* parent = shownWindow();
-    GtkFileChooserNative* chooser = gtk_file_chooser_native_new("照片", parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new("照片", parent, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     GOwned<GtkFileFilter> pictures = adopt(gtk_file_filter_new());
     gtk_file_filter_add_pixbuf_formats(pictures.get());

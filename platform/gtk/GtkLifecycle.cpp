@@ -7,10 +7,14 @@ namespace plat::gtk {
 namespace {
 const char* name(GtkLifecycle::Transition t) {
   switch (t) {
-    case GtkLifecycle::Transition::WillResignActive: return "will resign active";
-    case GtkLifecycle::Transition::DidEnterBackground: return "did enter background";
-    case GtkLifecycle::Transition::WillEnterForeground: return "will enter foreground";
-    case GtkLifecycle::Transition::DidBecomeActive: return "did become active";
+    case GtkLifecycle::Transition::WillResignActive:
+      return "will resign active";
+    case GtkLifecycle::Transition::DidEnterBackground:
+      return "did enter background";
+    case GtkLifecycle::Transition::WillEnterForeground:
+      return "will enter foreground";
+    case GtkLifecycle::Transition::DidBecomeActive:
+      return "did become active";
   }
   return "";
 }
@@ -68,10 +72,18 @@ void GtkLifecycle::moveTo(State to) {
     logf("lifecycle: %s", name(t));
     const std::function<void()>* handler = nullptr;
     switch (t) {
-      case Transition::WillResignActive: handler = &handlers_.willResignActive; break;
-      case Transition::DidEnterBackground: handler = &handlers_.didEnterBackground; break;
-      case Transition::WillEnterForeground: handler = &handlers_.willEnterForeground; break;
-      case Transition::DidBecomeActive: handler = &handlers_.didBecomeActive; break;
+      case Transition::WillResignActive:
+        handler = &handlers_.willResignActive;
+        break;
+      case Transition::DidEnterBackground:
+        handler = &handlers_.didEnterBackground;
+        break;
+      case Transition::WillEnterForeground:
+        handler = &handlers_.willEnterForeground;
+        break;
+      case Transition::DidBecomeActive:
+        handler = &handlers_.didBecomeActive;
+        break;
     }
     if (*handler) (*handler)();
   }

@@ -15,10 +15,10 @@
 namespace plat::gtk {
 namespace {
 
-constexpr std::array<std::string_view, 3> kLocationPanels = {"gnome-location-panel.desktop", "gnome-privacy-panel.desktop",
-                                                              "kcm_location.desktop"};
+constexpr std::array<std::string_view, 3> kLocationPanels = {"gnome-location-panel.desktop",
+                                                             "gnome-privacy-panel.desktop", "kcm_location.desktop"};
 constexpr std::array<std::string_view, 3> kNetworkPanels = {"gnome-network-panel.desktop", "gnome-wifi-panel.desktop",
-                                                             "kcm_networkmanagement.desktop"};
+                                                            "kcm_networkmanagement.desktop"};
 
 bool launchPanel(const std::array<std::string_view, 3>& panels, const char* what) {
   GList* all = g_app_info_get_all();

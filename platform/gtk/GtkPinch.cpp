@@ -25,7 +25,8 @@ void installPinch(GtkWidget* widget, std::function<bool(Point)> native) {
   GtkGesture* zoom = gtk_gesture_zoom_new();
   gtk_event_controller_set_propagation_phase(GTK_EVENT_CONTROLLER(zoom), GTK_PHASE_CAPTURE);
   auto* state = new PinchState{std::move(native)};
-  g_object_set_data_full(G_OBJECT(zoom), "appshell-pinch", state, [](gpointer p) { delete static_cast<PinchState*>(p); });
+  g_object_set_data_full(G_OBJECT(zoom), "appshell-pinch", state,
+                         [](gpointer p) { delete static_cast<PinchState*>(p); });
   g_signal_connect(zoom, "begin", G_CALLBACK(+[](GtkGesture* g, GdkEventSequence*, gpointer data) {
                      auto* s = static_cast<PinchState*>(data);
                      const Point c = centreOf(g);
@@ -39,7 +40,8 @@ void installPinch(GtkWidget* widget, std::function<bool(Point)> native) {
                    state);
   g_signal_connect(zoom, "scale-changed", G_CALLBACK(+[](GtkGestureZoom* g, double scale, gpointer data) {
                      auto* s = static_cast<PinchState*>(data);
-                     if (s->active) TouchRouter::shared().pinch(TouchPhase::Moved, centreOf(GTK_GESTURE(g)), scale, now());
+                     if (s->active)
+                       TouchRouter::shared().pinch(TouchPhase::Moved, centreOf(GTK_GESTURE(g)), scale, now());
                    }),
                    state);
   g_signal_connect(zoom, "end", G_CALLBACK(+[](GtkGesture* g, GdkEventSequence*, gpointer data) {

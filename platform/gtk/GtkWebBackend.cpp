@@ -101,23 +101,47 @@ WebError webErrorFromGError(const GError* error, const std::string& failingUrl) 
     e.code = error->code == WEBKIT_POLICY_ERROR_FAILED ? WebError::FrameLoadInterrupted : error->code;
   } else if (error->domain == WEBKIT_NETWORK_ERROR) {
     switch (error->code) {
-      case WEBKIT_NETWORK_ERROR_CANCELLED: e.code = WebError::Cancelled; break;
-      case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: e.code = WebError::FileDoesNotExist; break;
-      case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: e.code = WebError::UnsupportedURL; break;
-      case WEBKIT_NETWORK_ERROR_TRANSPORT: e.code = WebError::NetworkConnectionLost; break;
-      default: e.code = WebError::Unknown;
+      case WEBKIT_NETWORK_ERROR_CANCELLED:
+        e.code = WebError::Cancelled;
+        break;
+      case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
+        e.code = WebError::FileDoesNotExist;
+        break;
+      case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
+        e.code = WebError::UnsupportedURL;
+        break;
+      case WEBKIT_NETWORK_ERROR_TRANSPORT:
+        e.code = WebError::NetworkConnectionLost;
+        break;
+      default:
+        e.code = WebError::Unknown;
     }
   } else if (error->domain == G_IO_ERROR) {
     switch (error->code) {
-      case G_IO_ERROR_CANCELLED: e.code = WebError::Cancelled; break;
-      case G_IO_ERROR_HOST_NOT_FOUND: e.code = WebError::CannotFindHost; break;
-      case G_IO_ERROR_CONNECTION_REFUSED: e.code = WebError::CannotConnectToHost; break;
-      case G_IO_ERROR_TIMED_OUT: e.code = WebError::TimedOut; break;
+      case G_IO_ERROR_CANCELLED:
+        e.code = WebError::Cancelled;
+        break;
+      case G_IO_ERROR_HOST_NOT_FOUND:
+        e.code = WebError::CannotFindHost;
+        break;
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        e.code = WebError::CannotConnectToHost;
+        break;
+      case G_IO_ERROR_TIMED_OUT:
+        e.code = WebError::TimedOut;
+        break;
       case G_IO_ERROR_NETWORK_UNREACHABLE:
-      case G_IO_ERROR_HOST_UNREACHABLE: e.code = WebError::NotConnectedToInternet; break;
-      case G_IO_ERROR_BROKEN_PIPE: e.code = WebError::NetworkConnectionLost; break;
-      case G_IO_ERROR_NOT_FOUND: e.code = WebError::FileDoesNotExist; break;
-      default: e.code = WebError::Unknown;
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        e.code = WebError::NotConnectedToInternet;
+        break;
+      case G_IO_ERROR_BROKEN_PIPE:
+        e.code = WebError::NetworkConnectionLost;
+        break;
+      case G_IO_ERROR_NOT_FOUND:
+        e.code = WebError::FileDoesNotExist;
+        break;
+      default:
+        e.code = WebError::Unknown;
     }
   } else if (error->domain == G_RESOLVER_ERROR) {
     e.code = WebError::CannotFindHost;
@@ -133,7 +157,8 @@ WebError webErrorFromGError(const GError* error, const std::string& failingUrl) 
 
 void GtkWebsiteDataStore::getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) {
   WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
-  callAsync([cookies](GAsyncReadyCallback done, gpointer data) { webkit_cookie_manager_get_all_cookies(cookies, nullptr, done, data); },
+  callAsync([cookies](GAsyncReadyCallback done,
+                      gpointer data) { webkit_cookie_manager_get_all_cookies(cookies, nullptr, done, data); },
             [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
               GError* error = nullptr;
               GList* list = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
@@ -148,7 +173,8 @@ void GtkWebsiteDataStore::getAllCookies(std::function<void(std::vector<HTTPCooki
 void GtkWebsiteDataStore::setCookie(const HTTPCookie& cookie, std::function<void()> completion) {
   WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
   GOwned<SoupCookie> c = toSoup(cookie);
-  callAsync([&](GAsyncReadyCallback done, gpointer data) { webkit_cookie_manager_add_cookie(cookies, c.get(), nullptr, done, data); },
+  callAsync([&](GAsyncReadyCallback done,
+                gpointer data) { webkit_cookie_manager_add_cookie(cookies, c.get(), nullptr, done, data); },
             [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
               GError* error = nullptr;
               webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
@@ -160,7 +186,8 @@ void GtkWebsiteDataStore::setCookie(const HTTPCookie& cookie, std::function<void
 void GtkWebsiteDataStore::deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) {
   WebKitCookieManager* cookies = webkit_network_session_get_cookie_manager(session_);
   GOwned<SoupCookie> c = toSoup(cookie);
-  callAsync([&](GAsyncReadyCallback done, gpointer data) { webkit_cookie_manager_delete_cookie(cookies, c.get(), nullptr, done, data); },
+  callAsync([&](GAsyncReadyCallback done,
+                gpointer data) { webkit_cookie_manager_delete_cookie(cookies, c.get(), nullptr, done, data); },
             [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
               GError* error = nullptr;
               webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(src), res, &error);
@@ -208,35 +235,37 @@ void GtkWebsiteDataStore::removeData(WebsiteDataTypes types, const std::vector<W
   for (const auto& r : records) names.insert(r.displayName);
   WebKitWebsiteDataManager* manager = webkit_network_session_get_website_data_manager(session_);
   const WebKitWebsiteDataTypes kinds = toWebKitTypes(types);
-  callAsync(
-      [&](GAsyncReadyCallback done, gpointer data) { webkit_website_data_manager_fetch(manager, kinds, nullptr, done, data); },
-      [manager, kinds, names = std::move(names), completion = std::move(completion)](GObject* src, GAsyncResult* res) mutable {
-        GList* all = finishFetch(src, res);
-        GList* chosen = nullptr;
-        for (GList* l = all; l; l = l->next)
-          if (names.count(webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data))))
-            chosen = g_list_prepend(chosen, l->data);
-        if (!chosen) {
-          freeRecords(all);
-          if (completion) completion();
-          return;
-        }
-        callAsync(
-            [&](GAsyncReadyCallback done, gpointer data) {
-              webkit_website_data_manager_remove(manager, kinds, chosen, nullptr, done, data);
-            },
-            [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
-              GError* error = nullptr;
-              webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(src), res, &error);
-              logError("remove website data", error);
-              if (completion) completion();
+  callAsync([&](GAsyncReadyCallback done,
+                gpointer data) { webkit_website_data_manager_fetch(manager, kinds, nullptr, done, data); },
+            [manager, kinds, names = std::move(names), completion = std::move(completion)](GObject* src,
+                                                                                           GAsyncResult* res) mutable {
+              GList* all = finishFetch(src, res);
+              GList* chosen = nullptr;
+              for (GList* l = all; l; l = l->next)
+                if (names.count(webkit_website_data_get_name(static_cast<WebKitWebsiteData*>(l->data))))
+                  chosen = g_list_prepend(chosen, l->data);
+              if (!chosen) {
+                freeRecords(all);
+                if (completion) completion();
+                return;
+              }
+              callAsync(
+                  [&](GAsyncReadyCallback done, gpointer data) {
+                    webkit_website_data_manager_remove(manager, kinds, chosen, nullptr, done, data);
+                  },
+                  [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
+                    GError* error = nullptr;
+                    webkit_website_data_manager_remove_finish(WEBKIT_WEBSITE_DATA_MANAGER(src), res, &error);
+                    logError("remove website data", error);
+                    if (completion) completion();
+                  });
+              g_list_free(chosen);
+              freeRecords(all);
             });
-        g_list_free(chosen);
-        freeRecords(all);
-      });
 }
 
-void GtkWebsiteDataStore::removeDataModifiedSince(WebsiteDataTypes types, Date since, std::function<void()> completion) {
+void GtkWebsiteDataStore::removeDataModifiedSince(WebsiteDataTypes types, Date since,
+                                                  std::function<void()> completion) {
   GTimeSpan span = 0;  // 0 clears everything
   double now = static_cast<double>(g_get_real_time()) / 1e6;
   if (since.secondsSince1970 > 0 && since.secondsSince1970 < now)
@@ -282,7 +311,6 @@ void moveEarlierWebsiteData() {
 
 }  // namespace
 
-
 std::shared_ptr<GtkWebBackend> GtkWebBackend::install(bool ephemeral) {
   auto b = std::make_shared<GtkWebBackend>(ephemeral);
   setWebBackend(b);
@@ -304,8 +332,8 @@ GtkWebBackend::GtkWebBackend(bool ephemeral) {
     std::string cache = AppFolders::ensure("Library/Caches/WebKit");
     session_ = adopt(webkit_network_session_new(data.c_str(), cache.c_str()));
     cacheFolder_ = cache;
-    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_.get()), cookies.c_str(),
-                                                 WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    webkit_cookie_manager_set_persistent_storage(webkit_network_session_get_cookie_manager(session_.get()),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
   store_ = std::make_unique<GtkWebsiteDataStore>(session_.get());
   installResourceRouting(context_.get());
@@ -338,13 +366,15 @@ void GtkWebBackend::ensureScheme(const std::string& scheme, bool corsEnabled) {
   if (corsEnabled && corsSchemes_.insert(scheme).second)
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   if (!schemes_.insert(scheme).second) return;
-  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &GtkWebBackend::onSchemeRequest, this, nullptr);
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), &GtkWebBackend::onSchemeRequest, this,
+                                         nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
 }
 
 namespace {
 void finishWithError(WebKitURISchemeRequest* request, const WebError& e) {
-  GOwned<GError> error = adopt(g_error_new_literal(g_quark_from_string(e.domain.c_str()), e.code, e.description.c_str()));
+  GOwned<GError> error =
+      adopt(g_error_new_literal(g_quark_from_string(e.domain.c_str()), e.code, e.description.c_str()));
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 

@@ -25,7 +25,8 @@ class GtkWebsiteDataStore : public WebsiteDataStore, public HTTPCookieStore {
   void getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) override;
   void setCookie(const HTTPCookie& cookie, std::function<void()> completion) override;
   void deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) override;
-  void fetchDataRecords(WebsiteDataTypes types, std::function<void(std::vector<WebsiteDataRecord>)> completion) override;
+  void fetchDataRecords(WebsiteDataTypes types,
+                        std::function<void(std::vector<WebsiteDataRecord>)> completion) override;
   void removeData(WebsiteDataTypes types, const std::vector<WebsiteDataRecord>& records,
                   std::function<void()> completion) override;
   void removeDataModifiedSince(WebsiteDataTypes types, Date since, std::function<void()> completion) override;
@@ -52,7 +53,6 @@ class GtkWebBackend : public WebBackend {
   void resourceRoutingChanged() override;
 
  public:
-
   WebKitWebContext* context() const { return context_.get(); }
   WebKitNetworkSession* session() const { return session_.get(); }
   // The engine's own user agent.

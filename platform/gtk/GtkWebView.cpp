@@ -45,7 +45,8 @@ std::string namesJson(const std::vector<std::string>& names) {
 std::string pageShim(const std::vector<std::string>& names) {
   return std::string("(function(){var names=") + namesJson(names) +
          ";var doc=document,dispatch=EventTarget.prototype.dispatchEvent,CE=CustomEvent,str=JSON.stringify;"
-         "var entry=window." + kEntryProperty + ";if(typeof entry==='function')delete window." + kEntryProperty +
+         "var entry=window." +
+         kEntryProperty + ";if(typeof entry==='function')delete window." + kEntryProperty +
          ";else entry=null;"
          "var handlers=Object.create(null);names.forEach(function(n){var h={},type='" +
          kEvent +
@@ -69,16 +70,19 @@ std::string pageShim(const std::vector<std::string>& names) {
 // (a resize observer on the root and the body sees the document grow or shrink,
 // the window's resize sees reflows).
 std::string worldScript(const std::vector<std::string>& names) {
-  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel + ";var names=" +
-         namesJson(names) + ";names.forEach(function(n){document.addEventListener('" + kEvent +
+  return std::string("(function(){var post=window.webkit.messageHandlers.") + kChannel +
+         ";var names=" + namesJson(names) + ";names.forEach(function(n){document.addEventListener('" + kEvent +
          ":'+n,function(e){var d=e.detail;if(typeof d!=='string')return;"
-         "var top=window===window.top;if(n.length+1+d.length<=" + std::to_string(kShortMessage) + "){"
+         "var top=window===window.top;if(n.length+1+d.length<=" +
+         std::to_string(kShortMessage) +
+         "){"
          "post.postMessage((top?'1':'0')+location.origin+'\\n'+location.href+'\\n'+n+':'+d);return;}"
          "var b;try{b=JSON.parse(d);}catch(x){return;}"
          "post.postMessage({n:n,b:b,origin:location.origin,top:top,url:location.href});"
          "},true);});"
          "if(window!==window.top)return;var due=false;window.addEventListener('scroll',function(){if(due)return;"
-         "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]});"
+         "due=true;requestAnimationFrame(function(){due=false;post.postMessage({scroll:[window.scrollX,window.scrollY]}"
+         ");"
          "});},{passive:true});"
          "var lastH=-1,hDue=false;function measure(){hDue=false;var r=document.documentElement;if(!r)return;"
          "var h=r.scrollHeight;if(h===lastH)return;lastH=h;post.postMessage({height:h});}"
@@ -96,12 +100,18 @@ constexpr const char* kMeasureHeight = "document.documentElement?document.docume
 
 NavigationType navigationType(WebKitNavigationType t) {
   switch (t) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED: return NavigationType::LinkActivated;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED: return NavigationType::FormSubmitted;
-    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD: return NavigationType::BackForward;
-    case WEBKIT_NAVIGATION_TYPE_RELOAD: return NavigationType::Reload;
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED: return NavigationType::FormResubmitted;
-    default: return NavigationType::Other;
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+      return NavigationType::LinkActivated;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+      return NavigationType::FormSubmitted;
+    case WEBKIT_NAVIGATION_TYPE_BACK_FORWARD:
+      return NavigationType::BackForward;
+    case WEBKIT_NAVIGATION_TYPE_RELOAD:
+      return NavigationType::Reload;
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+      return NavigationType::FormResubmitted;
+    default:
+      return NavigationType::Other;
   }
 }
 
@@ -329,9 +339,7 @@ GtkWebView::~GtkWebView() {
   g_object_unref(content_);
 }
 
-std::weak_ptr<GtkWebView> GtkWebView::weakSelf() {
-  return std::static_pointer_cast<GtkWebView>(shared_from_this());
-}
+std::weak_ptr<GtkWebView> GtkWebView::weakSelf() { return std::static_pointer_cast<GtkWebView>(shared_from_this()); }
 
 void GtkWebView::connectSignals() {
   g_signal_connect(web_, "decide-policy", G_CALLBACK(&GtkWebView::onDecidePolicy), this);
@@ -358,16 +366,16 @@ void GtkWebView::installUserContent() {
   webkit_user_content_manager_remove_all_scripts(content_);
   auto add = [&](const std::string& source, WebKitUserContentInjectedFrames frames, WebKitUserScriptInjectionTime time,
                  const char* world) {
-    WebKitUserScript* s = world ? webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr)
-                                : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr);
+    WebKitUserScript* s = world
+                              ? webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr)
+                              : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, s);
     webkit_user_script_unref(s);
   };
   // The bridge first, so that the app's own document-start scripts can post.
   const std::vector<std::string> names = configuration().userContentController->handlerNames();
   add(worldScript(names), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld);
-  add(pageShim(names), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
+  add(pageShim(names), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
   for (const auto& s : configuration().userContentController->userScripts())
     add(s.source, s.forMainFrameOnly ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
         s.injectionTime == UserScriptInjectionTime::AtDocumentStart ? WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START
@@ -500,16 +508,16 @@ void GtkWebView::failWithoutProcess(const char* why) {
   auto keep = shared_from_this();
   const std::string failing = again_ ? url() : std::string();
   if (auto d = navigationDelegate())
-    d->didFailProvisionalNavigation(*this, WebError::make(WebError::kURLDomain, WebError::TimedOut,
-                                                          "the web process did not answer", failing));
+    d->didFailProvisionalNavigation(
+        *this, WebError::make(WebError::kURLDomain, WebError::TimedOut, "the web process did not answer", failing));
 }
 
 void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
   auto keep = self->shared_from_this();
   self->webProcessEnded(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit"
-                        : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "ended"
-                                                                          : "crashed");
+                        : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API   ? "ended"
+                                                                           : "crashed");
 }
 bool GtkWebView::canGoBack() const { return webkit_web_view_can_go_back(web_); }
 bool GtkWebView::canGoForward() const { return webkit_web_view_can_go_forward(web_); }
@@ -956,8 +964,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
   FrameInfo frame = self->mainFrameInfo();
   switch (type) {
     case WEBKIT_SCRIPT_DIALOG_ALERT:
-      if (d)
-        d->runJavaScriptAlertPanel(*self, message, frame, [done] { done->finish(); });
+      if (d) d->runJavaScriptAlertPanel(*self, message, frame, [done] { done->finish(); });
       break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
       auto answer = [done](bool yes) {
@@ -981,8 +988,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
         if (text) webkit_script_dialog_prompt_set_text(done->dialog, text->c_str());
         done->finish();
       };
-      if (d)
-        d->runJavaScriptTextInputPanel(*self, message, def, frame, answer);
+      if (d) d->runJavaScriptTextInputPanel(*self, message, def, frame, answer);
       break;
     }
     default:

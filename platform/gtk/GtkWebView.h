@@ -21,7 +21,8 @@ class GtkWebView : public WebView {
  public:
   GtkWebView(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend);
   ~GtkWebView() override;
-  static std::shared_ptr<GtkWebView> make(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend);
+  static std::shared_ptr<GtkWebView> make(Rect frame, const WebViewConfiguration& configuration,
+                                          GtkWebBackend& backend);
 
   void load(const URLRequest& request) override;
   void loadHTMLString(const std::string& html, const std::string& baseUrl) override;
@@ -100,8 +101,8 @@ class GtkWebView : public WebView {
   void failWithoutProcess(const char* why);
   std::function<void()> again_;  // the last load, to make again
   guint startWatch_ = 0;
-  int restarts_ = 0;                // new processes since the last finished load
-  bool terminating_ = false;        // this view ended its process itself
+  int restarts_ = 0;          // new processes since the last finished load
+  bool terminating_ = false;  // this view ended its process itself
 
   GtkWebBackend& backend_;
   WebKitWebView* web_ = nullptr;
@@ -114,7 +115,7 @@ class GtkWebView : public WebView {
   guint scrollIdle_ = 0;
   bool dragging_ = false;
   std::unique_ptr<GtkWebGestures> gestures_;  // tells the user's scrolling from the page's
-  unsigned document_ = 0;  // counts committed documents, to drop stale measures
+  unsigned document_ = 0;                     // counts committed documents, to drop stale measures
   // The engine can report a load finished before it hands the UI process the
   // document's title; the title is read from the page first, so a host that
   // reads it at "finished" (as the phone's web view allows) gets it.

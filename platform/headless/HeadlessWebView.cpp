@@ -202,12 +202,13 @@ void HeadlessWebView::navigate(const NavigationAction& action) {
     if (!self) return;
     ++self->pendingDecisions_;
     self->decideAction(action, onceDecision([weak, action, target](PolicyDecision d) {
-      auto self = weak.lock();
-      if (!self) return;
-      --self->pendingDecisions_;
-      self->decisions_.push_back({action, d});
-      if (d == PolicyDecision::Allow && action.targetIsMainFrame()) self->startProvisional(action, target);
-    }));
+                         auto self = weak.lock();
+                         if (!self) return;
+                         --self->pendingDecisions_;
+                         self->decisions_.push_back({action, d});
+                         if (d == PolicyDecision::Allow && action.targetIsMainFrame())
+                           self->startProvisional(action, target);
+                       }));
   });
 }
 
@@ -289,8 +290,8 @@ void HeadlessWebView::failLoad(const WebError& error) {
 
 void HeadlessWebView::receiveResponse(const NavigationResponse& response, std::function<void(PolicyDecision)> done) {
   decideResponse(response, onceDecision([done = std::move(done)](PolicyDecision d) {
-    if (done) done(d);
-  }));
+                   if (done) done(d);
+                 }));
 }
 
 void HeadlessWebView::setTitle(const std::string& title) {

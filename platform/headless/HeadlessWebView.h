@@ -22,7 +22,8 @@ class HeadlessWebsiteDataStore : public WebsiteDataStore, public HTTPCookieStore
   void getAllCookies(std::function<void(std::vector<HTTPCookie>)> completion) override;
   void setCookie(const HTTPCookie& cookie, std::function<void()> completion) override;
   void deleteCookie(const HTTPCookie& cookie, std::function<void()> completion) override;
-  void fetchDataRecords(WebsiteDataTypes types, std::function<void(std::vector<WebsiteDataRecord>)> completion) override;
+  void fetchDataRecords(WebsiteDataTypes types,
+                        std::function<void(std::vector<WebsiteDataRecord>)> completion) override;
   void removeData(WebsiteDataTypes types, const std::vector<WebsiteDataRecord>& records,
                   std::function<void()> completion) override;
   void removeDataModifiedSince(WebsiteDataTypes types, Date since, std::function<void()> completion) override;
@@ -126,8 +127,8 @@ class HeadlessWebView : public WebView {
   void setEstimatedProgress(double progress);
 
   // The page posts to a handler: false when no handler of that name is registered.
-  bool postScriptMessage(const std::string& name, const Value& body, const std::string& origin,
-                         bool mainFrame = true, const std::string& frameUrl = {});
+  bool postScriptMessage(const std::string& name, const Value& body, const std::string& origin, bool mainFrame = true,
+                         const std::string& frameUrl = {});
 
   // The page asks for a new window; answers what the UI delegate made.
   std::shared_ptr<WebView> requestNewWindow(const NavigationAction& action);

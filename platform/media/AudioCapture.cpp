@@ -109,10 +109,10 @@ bool AudioCapture::setRunning(bool running) {
     log("audio capture: " + error);
     return false;
   }
-  const std::string description = source_ +
-                                  " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,layout=interleaved,rate=" +
-                                  std::to_string(config_.sampleRate) + ",channels=" + std::to_string(config_.channels) +
-                                  " ! appsink name=sink sync=false";
+  const std::string description =
+      source_ + " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,layout=interleaved,rate=" +
+      std::to_string(config_.sampleRate) + ",channels=" + std::to_string(config_.channels) +
+      " ! appsink name=sink sync=false";
   GError* e = nullptr;
   GstElement* p = gst_parse_launch(description.c_str(), &e);
   if (e) {

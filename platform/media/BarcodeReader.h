@@ -33,8 +33,7 @@ class BarcodeReader {
  public:
   // Every code of the given kinds in the picture's first frame, or only in the
   // part `crop` (in pixels) of it; empty when none is found.
-  static std::vector<Barcode> read(const Image& image, BarcodeTypes types,
-                                   std::optional<Rect> crop = std::nullopt);
+  static std::vector<Barcode> read(const Image& image, BarcodeTypes types, std::optional<Rect> crop = std::nullopt);
   // The first code of the given kinds; none when none is found.
   static std::optional<Barcode> readFirst(const Image& image, BarcodeTypes types);
 };

@@ -49,7 +49,8 @@ CameraAuthorization CameraCapture::authorizationStatus() {
   struct stat st {};
   if (device.empty() || ::stat(device.c_str(), &st) != 0) return CameraAuthorization::Authorized;
   const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return (errno == EACCES || errno == EPERM) ? CameraAuthorization::Denied : CameraAuthorization::Authorized;
+  if (fd < 0)
+    return (errno == EACCES || errno == EPERM) ? CameraAuthorization::Denied : CameraAuthorization::Authorized;
   ::close(fd);
   return CameraAuthorization::Authorized;
 }

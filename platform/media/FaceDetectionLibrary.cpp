@@ -210,10 +210,14 @@ void FaceDetectionLibrary::livenessWithFaces(const Image& frame, const std::vect
   seenLeft_ = seenLeft_ || turnedLeft;
   auto done = [&](int action) {
     switch (static_cast<LivenessAction>(action)) {
-      case LivenessAction::TurnRight: return turnedRight;
-      case LivenessAction::TurnLeft: return turnedLeft;
-      case LivenessAction::Shake: return seenLeft_ && seenRight_;
-      default: return false;  // the detector cannot see eyes, mouth or pitch
+      case LivenessAction::TurnRight:
+        return turnedRight;
+      case LivenessAction::TurnLeft:
+        return turnedLeft;
+      case LivenessAction::Shake:
+        return seenLeft_ && seenRight_;
+      default:
+        return false;  // the detector cannot see eyes, mouth or pitch
     }
   };
   const std::size_t candidates = order_ ? 1 : remaining_.size();

@@ -33,12 +33,12 @@
 namespace plat {
 
 struct FaceDetectionConfig {
-  double minFaceShare = 0.25;         // face width / frame width below this: closer
-  double maxFaceShare = 0.85;         // above this: further away
-  double illumination = 40;           // mean grey of the face below this: more light
-  double steadiness = 0.1;            // centre moved more than this share of the face width: hold still
-  double conditionTimeout = 10;       // seconds from start without a capture
-  int maxCropImageNum = 1;            // "bestImage" and crops kept
+  double minFaceShare = 0.25;    // face width / frame width below this: closer
+  double maxFaceShare = 0.85;    // above this: further away
+  double illumination = 40;      // mean grey of the face below this: more light
+  double steadiness = 0.1;       // centre moved more than this share of the face width: hold still
+  double conditionTimeout = 10;  // seconds from start without a capture
+  int maxCropImageNum = 1;       // "bestImage" and crops kept
   double jpegQuality = 0.8;
   // The frames come mirrored (the front camera's picture): a face turned to the
   // picture's left is the user turning to their own right.
@@ -46,7 +46,15 @@ struct FaceDetectionConfig {
 };
 
 // The liveness actions by number.
-enum class LivenessAction { Blink = 0, OpenMouth = 1, TurnRight = 2, TurnLeft = 3, RaiseHead = 4, LowerHead = 5, Shake = 6 };
+enum class LivenessAction {
+  Blink = 0,
+  OpenMouth = 1,
+  TurnRight = 2,
+  TurnLeft = 3,
+  RaiseHead = 4,
+  LowerHead = 5,
+  Shake = 6
+};
 
 // The operations the face screens use of a detection library.
 class FaceDetecting {

@@ -12,11 +12,15 @@ namespace {
 // The detector's sub-detectors, in the order the frontal detector holds them.
 FaceView viewOf(unsigned long subDetector) {
   switch (subDetector) {
-    case 1: return FaceView::TurnedLeft;
-    case 2: return FaceView::TurnedRight;
+    case 1:
+      return FaceView::TurnedLeft;
+    case 2:
+      return FaceView::TurnedRight;
     case 3:
-    case 4: return FaceView::Tilted;
-    default: return FaceView::Front;
+    case 4:
+      return FaceView::Tilted;
+    default:
+      return FaceView::Front;
   }
 }
 

@@ -16,8 +16,7 @@ bool MediaProbe::hasVideoTrack(const std::string& url, double timeoutSeconds) {
     return false;
   }
   GError* error = nullptr;
-  GstDiscoverer* discoverer =
-      gst_discoverer_new(static_cast<GstClockTime>(timeoutSeconds * GST_SECOND), &error);
+  GstDiscoverer* discoverer = gst_discoverer_new(static_cast<GstClockTime>(timeoutSeconds * GST_SECOND), &error);
   if (!discoverer) {
     if (error) {
       logf("media probe: %s", error->message);

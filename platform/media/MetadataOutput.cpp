@@ -50,8 +50,8 @@ struct MetadataOutput::Core : std::enable_shared_from_this<Core> {
         r = roi;
         p = preview;
       }
-      const Rect crop = frameRectOfInterest(r, p, Size{static_cast<double>(frame->pixelWidth()),
-                                                       static_cast<double>(frame->pixelHeight())});
+      const Rect crop = frameRectOfInterest(
+          r, p, Size{static_cast<double>(frame->pixelWidth()), static_cast<double>(frame->pixelHeight())});
       std::vector<Barcode> codes = BarcodeReader::read(*frame, t, crop);
       if (codes.empty()) continue;
       std::vector<MetadataObject> objects;

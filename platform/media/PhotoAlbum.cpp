@@ -1,8 +1,8 @@
 #include "platform/media/PhotoAlbum.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <glib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -111,15 +111,20 @@ std::string PhotoAlbum::folder() {
 std::string imageKindOfData(std::string_view b) {
   if (b.empty()) return {};
   switch (static_cast<unsigned char>(b[0])) {
-    case 0xFF: return "jpeg";
-    case 0x89: return "png";
-    case 0x47: return "gif";
+    case 0xFF:
+      return "jpeg";
+    case 0x89:
+      return "png";
+    case 0x47:
+      return "gif";
     case 0x49:
-    case 0x4D: return "tiff";
+    case 0x4D:
+      return "tiff";
     case 0x52:
       if (b.size() >= 12 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WEBP") return "webp";
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -158,7 +163,8 @@ std::optional<std::string> PhotoAlbum::saveVideo(const std::string& path) {
     char buffer[1 << 16];
     while (in) {
       in.read(buffer, sizeof buffer);
-      if (in.gcount() > 0 && !writeAll(fd, std::string_view(buffer, static_cast<std::size_t>(in.gcount())))) return false;
+      if (in.gcount() > 0 && !writeAll(fd, std::string_view(buffer, static_cast<std::size_t>(in.gcount()))))
+        return false;
     }
     return in.eof();
   });

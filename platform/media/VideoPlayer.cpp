@@ -126,10 +126,11 @@ class GstVideoPlayer : public VideoPlayer {
     const bool web = path().rfind("http://", 0) == 0 || path().rfind("https://", 0) == 0;
     gchar* uri = !pipeline ? nullptr : web ? g_strdup(path().c_str()) : gst_filename_to_uri(path().c_str(), nullptr);
     GError* parseError = nullptr;
-    GstElement* video = uri ? gst_parse_bin_from_description(
-                                  "videoconvert ! video/x-raw,format=BGRA ! appsink name=frames max-buffers=2 drop=true",
-                                  TRUE, &parseError)
-                            : nullptr;
+    GstElement* video =
+        uri ? gst_parse_bin_from_description(
+                  "videoconvert ! video/x-raw,format=BGRA ! appsink name=frames max-buffers=2 drop=true", TRUE,
+                  &parseError)
+            : nullptr;
     if (!video) {
       if (parseError) why = parseError->message;
       if (why.empty()) why = "no video player element";
@@ -142,8 +143,7 @@ class GstVideoPlayer : public VideoPlayer {
     GstElement* sink = gst_bin_get_by_name(GST_BIN(video), "frames");
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = &onSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<FrameSlot>(frameSlot()),
-                               &dropSlot);
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<FrameSlot>(frameSlot()), &dropSlot);
     gst_object_unref(sink);
     g_object_set(pipeline, "uri", uri, "video-sink", video, "volume", volume(), nullptr);
     g_free(uri);
@@ -213,8 +213,7 @@ VideoPlayer::Factory& factorySlot() {
 }  // namespace
 
 std::shared_ptr<VideoPlayer> VideoPlayer::make(const std::string& path) {
-  std::shared_ptr<VideoPlayer> player =
-      factorySlot() ? factorySlot()(path) : std::make_shared<GstVideoPlayer>(path);
+  std::shared_ptr<VideoPlayer> player = factorySlot() ? factorySlot()(path) : std::make_shared<GstVideoPlayer>(path);
   if (player) player->frames_->owner = player;
   return player;
 }

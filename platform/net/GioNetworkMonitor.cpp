@@ -60,7 +60,9 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
     bool resolves = false;
     bool loopback = false;
   };
-  bool reachable(const Resolved& r) const { return r.resolves && (r.loopback || status() != NetworkStatus::NotReachable); }
+  bool reachable(const Resolved& r) const {
+    return r.resolves && (r.loopback || status() != NetworkStatus::NotReachable);
+  }
 
   // Resolves the name now (blocking) and keeps the answer for the main thread.
   Resolved resolve(const std::string& host) const {

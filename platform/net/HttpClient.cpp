@@ -49,9 +49,9 @@ struct Sink {
   const HttpRequest* request = nullptr;
   std::string body;
   HttpHeaders headers;
-  int status = 0;              // of the reply whose headers arrived last
-  bool failed = false;         // out of memory while collecting
-  bool stopped = false;        // the body stream or the cancel test stopped it
+  int status = 0;        // of the reply whose headers arrived last
+  bool failed = false;   // out of memory while collecting
+  bool stopped = false;  // the body stream or the cancel test stopped it
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
@@ -160,19 +160,32 @@ long millis(double seconds) { return static_cast<long>(std::ceil(seconds * 1000)
 
 const char* reasonPhrase(int status) {
   switch (status) {
-    case 400: return "bad request";
-    case 401: return "unauthorized";
-    case 403: return "forbidden";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 408: return "request timeout";
-    case 429: return "too many requests";
-    case 500: return "internal server error";
-    case 501: return "not implemented";
-    case 502: return "bad gateway";
-    case 503: return "service unavailable";
-    case 504: return "gateway timeout";
-    default: return status >= 500 ? "server error" : status >= 400 ? "client error" : "unexpected status";
+    case 400:
+      return "bad request";
+    case 401:
+      return "unauthorized";
+    case 403:
+      return "forbidden";
+    case 404:
+      return "not found";
+    case 405:
+      return "method not allowed";
+    case 408:
+      return "request timeout";
+    case 429:
+      return "too many requests";
+    case 500:
+      return "internal server error";
+    case 501:
+      return "not implemented";
+    case 502:
+      return "bad gateway";
+    case 503:
+      return "service unavailable";
+    case 504:
+      return "gateway timeout";
+    default:
+      return status >= 500 ? "server error" : status >= 400 ? "client error" : "unexpected status";
   }
 }
 
@@ -372,9 +385,9 @@ void HttpClient::send(HttpRequest request, std::function<void(HttpResult)> compl
 std::optional<HttpError> readJsonReply(const HttpResponse& response, const std::vector<std::string>& accepted,
                                        Value* out) {
   if (response.status < 200 || response.status > 299) {
-    return HttpError{kReplyErrorDomain, replyerror::BadStatus,
-                     "Request failed: " + std::string(reasonPhrase(response.status)) + " (" +
-                         std::to_string(response.status) + ")"};
+    return HttpError{
+        kReplyErrorDomain, replyerror::BadStatus,
+        "Request failed: " + std::string(reasonPhrase(response.status)) + " (" + std::to_string(response.status) + ")"};
   }
   if (std::find(accepted.begin(), accepted.end(), response.contentType) == accepted.end()) {
     return HttpError{kReplyErrorDomain, replyerror::UnacceptableContentType,

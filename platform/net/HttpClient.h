@@ -45,7 +45,7 @@ inline constexpr long ServerCertificateUntrusted = -1202;
 // Errors of reading a reply as JSON (domain kReplyErrorDomain).
 inline constexpr const char* kReplyErrorDomain = "HTTPReply";
 namespace replyerror {
-inline constexpr long BadStatus = -1011;               // status outside 200-299
+inline constexpr long BadStatus = -1011;  // status outside 200-299
 inline constexpr long UnacceptableContentType = -1016;
 inline constexpr long NotJson = 3840;
 }  // namespace replyerror
@@ -54,7 +54,7 @@ struct HttpRequest {
   std::string method = "GET";
   std::string url;
   HttpHeaders headers;
-  std::string body;         // sent as is (with POST and other methods that carry one)
+  std::string body;           // sent as is (with POST and other methods that carry one)
   double connectTimeout = 0;  // seconds; 0: the default (see defaultTimeout)
   double timeout = 0;         // seconds for the whole exchange; 0: the default
   int maxRedirects = 5;       // 0 turns following redirects off
@@ -76,11 +76,11 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  int status = 0;            // 0 when no reply arrived
-  std::string url;           // the address that answered, after redirects
-  HttpHeaders headers;       // of the final reply, in order
-  std::string contentType;   // media type of the final reply, lower case, no parameters
-  std::string body;          // the whole body, whatever its size (empty when streamed)
+  int status = 0;           // 0 when no reply arrived
+  std::string url;          // the address that answered, after redirects
+  HttpHeaders headers;      // of the final reply, in order
+  std::string contentType;  // media type of the final reply, lower case, no parameters
+  std::string body;         // the whole body, whatever its size (empty when streamed)
 
   // First header of that name (case-insensitive), empty when absent.
   std::string header(std::string_view name) const;

@@ -29,7 +29,9 @@ class NetworkMonitor {
   virtual NetworkStatus status() const = 0;
   virtual RadioTechnology radioTechnology() const { return RadioTechnology::Unknown; }
   // Reachability of one host (the `reachability_host` build setting).
-  virtual bool isHostReachable(const std::string& host) const { return status() != NetworkStatus::NotReachable && !host.empty(); }
+  virtual bool isHostReachable(const std::string& host) const {
+    return status() != NetworkStatus::NotReachable && !host.empty();
+  }
   // Called on the main queue when the status changes.
   virtual void setChangeHandler(std::function<void(NetworkStatus)> handler) = 0;
 

@@ -22,7 +22,8 @@ class AbsentAd : public Ad, public std::enable_shared_from_this<AbsentAd> {
     dispatchMain([weak] {
       auto ad = weak.lock();
       if (ad && ad->delegate_)
-        ad->delegate_(*ad, AdEvent(AdEvent::Type::LoadFailed, false, kNoNetwork, "no advertising network on this system"));
+        ad->delegate_(*ad,
+                      AdEvent(AdEvent::Type::LoadFailed, false, kNoNetwork, "no advertising network on this system"));
     });
   }
   void showFrom(ViewController&) override {}

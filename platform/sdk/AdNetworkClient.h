@@ -83,9 +83,9 @@ class AdNetworkClient {
 class SimulatedAdNetworkClient : public AdNetworkClient {
  public:
   struct Script {
-    bool verified = true;             // the server's answer
-    bool verificationFails = false;   // the server cannot be asked
-    bool watchedToEnd = true;         // networks without server verification
+    bool verified = true;            // the server's answer
+    bool verificationFails = false;  // the server cannot be asked
+    bool watchedToEnd = true;        // networks without server verification
   };
   explicit SimulatedAdNetworkClient(bool serverVerification = true) : serverVerification_(serverVerification) {}
   void registerApp(const std::string& appId, Completion completion) override;

@@ -9,12 +9,18 @@ namespace plat::sdk {
 
 std::string SimulatedAppleIdClient::describe(long code) {
   switch (code) {
-    case appleid::Canceled: return "The user canceled the authorization attempt.";
-    case appleid::InvalidResponse: return "The authorization request received an invalid response.";
-    case appleid::NotHandled: return "The authorization request wasn't handled.";
-    case appleid::Failed: return "The authorization attempt failed.";
-    case appleid::NotInteractive: return "The authorization request needs user interaction.";
-    default: return "The authorization attempt failed for an unknown reason.";
+    case appleid::Canceled:
+      return "The user canceled the authorization attempt.";
+    case appleid::InvalidResponse:
+      return "The authorization request received an invalid response.";
+    case appleid::NotHandled:
+      return "The authorization request wasn't handled.";
+    case appleid::Failed:
+      return "The authorization attempt failed.";
+    case appleid::NotInteractive:
+      return "The authorization request needs user interaction.";
+    default:
+      return "The authorization attempt failed for an unknown reason.";
   }
 }
 
@@ -31,7 +37,8 @@ std::optional<AppleIdCredential> SimulatedAppleIdClient::credentialSetting() {
 
 void SimulatedAppleIdClient::performRequest(const std::vector<AppleIdScope>& scopes, Completion completion) {
   std::string scopeText;
-  for (AppleIdScope s : scopes) scopeText += std::string(scopeText.empty() ? "" : ",") + (s == AppleIdScope::FullName ? "fullName" : "email");
+  for (AppleIdScope s : scopes)
+    scopeText += std::string(scopeText.empty() ? "" : ",") + (s == AppleIdScope::FullName ? "fullName" : "email");
   recorder.record({"performRequest", scopeText});
   std::optional<AppleIdCredential> credential = std::exchange(nextCredential, std::nullopt);
   std::optional<long> code = std::exchange(nextErrorCode, std::nullopt);

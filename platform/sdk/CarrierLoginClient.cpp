@@ -109,9 +109,9 @@ SimulatedCarrierLoginClient::SimulatedCarrierLoginClient() = default;
 
 void SimulatedCarrierLoginClient::setUp(const Value& parameters, CarrierLoginDelegate* delegate) {
   // The secret is not recorded: nothing of the simulation keeps it.
-  recorder.record({"setUp", parameters["app_id"].isString() ? parameters["app_id"].asString() : "",
-                   parameters["app_secret"].isString() && !parameters["app_secret"].asString().empty() ? "secret"
-                                                                                                        : "no secret"});
+  recorder.record(
+      {"setUp", parameters["app_id"].isString() ? parameters["app_id"].asString() : "",
+       parameters["app_secret"].isString() && !parameters["app_secret"].asString().empty() ? "secret" : "no secret"});
   delegate_ = delegate;
   const bool named = parameters["app_id"].isString() && !parameters["app_id"].asString().empty();
   Value response = Value::dictionary();
@@ -131,7 +131,8 @@ Value SimulatedCarrierLoginClient::networkInfo() {
 }
 
 void SimulatedCarrierLoginClient::customizeLoginPage(const CarrierLoginPageModel& model) {
-  recorder.record({"customizeLoginPage", model.logoImage ? "logo" : "no logo", model.agreementChecked ? "checked" : "unchecked"});
+  recorder.record(
+      {"customizeLoginPage", model.logoImage ? "logo" : "no logo", model.agreementChecked ? "checked" : "unchecked"});
   model_ = model;
 }
 

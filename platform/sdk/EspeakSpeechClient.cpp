@@ -44,7 +44,7 @@ struct Engine {
 
 // Null when the library or one of its functions is missing. Under gEngine.
 const Engine* engine() {
-  static const Engine* loaded = [] () -> const Engine* {
+  static const Engine* loaded = []() -> const Engine* {
     void* lib = dlopen(APPSHELL_ESPEAK_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!lib) return nullptr;
     static Engine e;
@@ -107,8 +107,8 @@ bool writeAtomically(const std::string& path, const std::string& bytes, std::str
 bool play(const SpeechSamples& s, const std::atomic<bool>& cancelled, std::string& error) {
   if (!gst::ensureInit(&error)) return false;
   GError* e = nullptr;
-  GstElement* pipeline = gst_parse_launch(
-      "appsrc name=src format=time ! audioconvert ! audioresample ! autoaudiosink", &e);
+  GstElement* pipeline =
+      gst_parse_launch("appsrc name=src format=time ! audioconvert ! audioresample ! autoaudiosink", &e);
   if (!pipeline) {
     error = e ? e->message : "no audio output";
     if (e) g_error_free(e);
@@ -116,9 +116,8 @@ bool play(const SpeechSamples& s, const std::atomic<bool>& cancelled, std::strin
   }
   if (e) g_error_free(e);
   GstElement* src = gst_bin_get_by_name(GST_BIN(pipeline), "src");
-  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
-                                      s.sampleRate, "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING,
-                                      "interleaved", nullptr);
+  GstCaps* caps = gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, s.sampleRate,
+                                      "channels", G_TYPE_INT, 1, "layout", G_TYPE_STRING, "interleaved", nullptr);
   gst_app_src_set_caps(GST_APP_SRC(src), caps);
   gst_caps_unref(caps);
   const gsize bytes = s.samples.size() * sizeof(short);
@@ -309,18 +308,18 @@ void EspeakSpeechClient::stop() {
 void EspeakSpeechClient::speak(const std::string& text) {
   shared_->cancelled = false;
   const std::uint64_t generation = shared_->generation;
-  SpeechQueue::shared().push([shared = shared_, config = config_, text, generation,
-                              output = BuildSettings::get("speech_output")] {
-    if (shared->generation != generation) return;  // stopped before its turn
-    SpeechSamples samples;
-    std::string error;
-    if (!synthesizeSpeech(config, text, samples, error)) return shared->fail(error);
-    shared->event("onTTSPlayStart");
-    const bool ok = output.empty() ? play(samples, shared->cancelled, error)
-                                   : writeAtomically(output, wavFile(samples), error);
-    if (!ok) return shared->fail(error);
-    if (!shared->cancelled) shared->event("onTTSPlayEnd");
-  });
+  SpeechQueue::shared().push(
+      [shared = shared_, config = config_, text, generation, output = BuildSettings::get("speech_output")] {
+        if (shared->generation != generation) return;  // stopped before its turn
+        SpeechSamples samples;
+        std::string error;
+        if (!synthesizeSpeech(config, text, samples, error)) return shared->fail(error);
+        shared->event("onTTSPlayStart");
+        const bool ok =
+            output.empty() ? play(samples, shared->cancelled, error) : writeAtomically(output, wavFile(samples), error);
+        if (!ok) return shared->fail(error);
+        if (!shared->cancelled) shared->event("onTTSPlayEnd");
+      });
 }
 
 }  // namespace plat::sdk

@@ -39,8 +39,7 @@ struct SpeechSamples {
 };
 // Synthesises `text` with `config`'s voice settings; false with `error` set when
 // the engine cannot start or the voice cannot be set.
-bool synthesizeSpeech(const CloudSpeechConfig& config, const std::string& text, SpeechSamples& out,
-                      std::string& error);
+bool synthesizeSpeech(const CloudSpeechConfig& config, const std::string& text, SpeechSamples& out, std::string& error);
 // A RIFF/WAVE file of the samples (PCM, 16-bit, mono).
 std::string wavFile(const SpeechSamples& s);
 

@@ -18,8 +18,8 @@ class PushClient {
   // Bits of the notification types: alert 4, badge 1, sound 2 (7 = all three).
   virtual ~PushClient() = default;
   virtual void registerForRemoteNotifications(unsigned types) = 0;
-  virtual void setup(const Value& launchOptions, const std::string& appKey, const std::string& channel,
-                     bool production, const std::string& advertisingId) = 0;
+  virtual void setup(const Value& launchOptions, const std::string& appKey, const std::string& channel, bool production,
+                     const std::string& advertisingId) = 0;
   virtual void resetBadge() = 0;
   // The device token the system gave the app, and a remote notification's payload.
   virtual void registerDeviceToken(const Bytes& token) = 0;

@@ -28,7 +28,8 @@ void writeToOutbox(const std::string& app, const Value& description,
   Value d = description;
   for (const auto& [field, data] : bytes) {
     if (!data || data->empty()) continue;
-    writeFileAtomically(base + "-" + field, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    writeFileAtomically(base + "-" + field,
+                        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     d[field + "Bytes"] = static_cast<double>(data->size());
   }
   writeFileAtomically(base + ".json", d.toJson());

@@ -46,10 +46,14 @@ std::string textOf(const std::map<std::string, std::string>& q, const char* key)
 
 const char* answerWord(SimulatedAnswer a) {
   switch (a) {
-    case SimulatedAnswer::Approve: return "approve";
-    case SimulatedAnswer::Cancel: return "cancel";
-    case SimulatedAnswer::Error: return "error";
-    case SimulatedAnswer::None: return "none";
+    case SimulatedAnswer::Approve:
+      return "approve";
+    case SimulatedAnswer::Cancel:
+      return "cancel";
+    case SimulatedAnswer::Error:
+      return "error";
+    case SimulatedAnswer::None:
+      return "none";
   }
   return "none";
 }
@@ -62,20 +66,28 @@ std::string answerKind(const std::string& url, const std::string& prefix) {
 
 const char* kindWord(WeChatMediaMessage::Kind k) {
   switch (k) {
-    case WeChatMediaMessage::Kind::WebPage: return "webpage";
-    case WeChatMediaMessage::Kind::Image: return "image";
-    case WeChatMediaMessage::Kind::Music: return "music";
-    case WeChatMediaMessage::Kind::Video: return "video";
-    case WeChatMediaMessage::Kind::MiniProgram: return "miniprogram";
+    case WeChatMediaMessage::Kind::WebPage:
+      return "webpage";
+    case WeChatMediaMessage::Kind::Image:
+      return "image";
+    case WeChatMediaMessage::Kind::Music:
+      return "music";
+    case WeChatMediaMessage::Kind::Video:
+      return "video";
+    case WeChatMediaMessage::Kind::MiniProgram:
+      return "miniprogram";
   }
   return "";
 }
 
 const char* kindWord(QQShareMessage::Kind k) {
   switch (k) {
-    case QQShareMessage::Kind::News: return "news";
-    case QQShareMessage::Kind::Image: return "image";
-    case QQShareMessage::Kind::QZoneImages: return "qzoneimages";
+    case QQShareMessage::Kind::News:
+      return "news";
+    case QQShareMessage::Kind::Image:
+      return "image";
+    case QQShareMessage::Kind::QZoneImages:
+      return "qzoneimages";
   }
   return "";
 }
@@ -114,7 +126,8 @@ std::map<std::string, std::string> answerQuery(const std::string& url) {
     std::string_view pair = rest.substr(0, rest.find('&'));
     rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
     const std::size_t eq = pair.find('=');
-    out[percentDecode(pair.substr(0, eq))] = eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1));
+    out[percentDecode(pair.substr(0, eq))] =
+        eq == std::string_view::npos ? std::string() : percentDecode(pair.substr(eq + 1));
   }
   return out;
 }
@@ -143,8 +156,8 @@ bool SimulatedWeChatClient::registerApp(const std::string& id, const std::string
 void SimulatedWeChatClient::answerRequest(const char* kind, long id, SimulatedAnswer a, const std::string& extra) {
   if (a == SimulatedAnswer::None) return;
   const int errCode = a == SimulatedAnswer::Approve ? 0 : a == SimulatedAnswer::Cancel ? -2 : -1;
-  std::string url = (appId.empty() ? std::string("wxsimulated") : appId) + "://" + kind + "?request=" +
-                    std::to_string(id) + "&errCode=" + std::to_string(errCode);
+  std::string url = (appId.empty() ? std::string("wxsimulated") : appId) + "://" + kind +
+                    "?request=" + std::to_string(id) + "&errCode=" + std::to_string(errCode);
   if (errCode == 0) url += extra;
   answerLater(std::move(url), "com.tencent.xin");
 }
@@ -160,7 +173,8 @@ long SimulatedWeChatClient::sendAuthRequest(const std::string& scope, const std:
 long SimulatedWeChatClient::sendMessage(const WeChatMediaMessage& message, int scene) {
   const long id = nextId();
   const SimulatedAnswer a = nextAnswer();
-  recorder.record({"sendMessage", std::to_string(static_cast<int>(message.kind)), std::to_string(scene), answerWord(a)});
+  recorder.record(
+      {"sendMessage", std::to_string(static_cast<int>(message.kind)), std::to_string(scene), answerWord(a)});
   sentMessages.emplace_back(message, scene);
   writeToOutbox("wechat",
                 Value::Dictionary{{"kind", kindWord(message.kind)},
@@ -232,11 +246,12 @@ long SimulatedWeiboClient::sendAuthorizeRequest(const std::string& redirectURI, 
                                                 bool webFallback, const Value& userInfo) {
   const long id = nextId();
   const SimulatedAnswer a = nextAnswer();
-  recorder.record({"sendAuthorizeRequest", redirectURI, scope, webFallback ? "1" : "0", userInfo.toJson(), answerWord(a)});
+  recorder.record(
+      {"sendAuthorizeRequest", redirectURI, scope, webFallback ? "1" : "0", userInfo.toJson(), answerWord(a)});
   if (a == SimulatedAnswer::None) return id;
   const int status = a == SimulatedAnswer::Approve ? 0 : a == SimulatedAnswer::Cancel ? -1 : -3;
-  std::string url = "wb" + appKey + "://response?kind=auth&request=" + std::to_string(id) +
-                    "&statusCode=" + std::to_string(status);
+  std::string url =
+      "wb" + appKey + "://response?kind=auth&request=" + std::to_string(id) + "&statusCode=" + std::to_string(status);
   if (status == 0)
     url += "&access_token=" + percentEncode(accessToken) + "&uid=" + percentEncode(userID) +
            "&refresh_token=" + percentEncode(refreshToken);
@@ -252,9 +267,9 @@ long SimulatedWeiboClient::sendMessage(const WeiboMessage& message) {
   writeToOutbox("weibo", Value::Dictionary{{"text", message.text}}, {{"image", &message.imageData}});
   if (a == SimulatedAnswer::None) return id;
   const int status = a == SimulatedAnswer::Approve ? 0 : a == SimulatedAnswer::Cancel ? -1 : -2;
-  answerLater("wb" + appKey + "://response?kind=send&request=" + std::to_string(id) + "&statusCode=" +
-                  std::to_string(status),
-              "com.sina.weibo");
+  answerLater(
+      "wb" + appKey + "://response?kind=send&request=" + std::to_string(id) + "&statusCode=" + std::to_string(status),
+      "com.sina.weibo");
   return id;
 }
 
@@ -265,7 +280,7 @@ bool SimulatedWeiboClient::handleOpenURL(const std::string& url) {
     const auto q = answerQuery(url);
     WeiboResponse r;
     const std::string kind = textOf(q, "kind");
-    r.kind = kind == "auth" ? WeiboResponse::Kind::Authorize
+    r.kind = kind == "auth"   ? WeiboResponse::Kind::Authorize
              : kind == "send" ? WeiboResponse::Kind::SendMessage
                               : WeiboResponse::Kind::Other;
     r.statusCode = intOf(q, "statusCode");
@@ -320,9 +335,9 @@ bool SimulatedQQClient::getUserInfo() {
   }
   // As the library does: QQ's open API answers who the user is.
   HttpRequest request;
-  request.url = BuildSettings::get("qq_open_api_base_url") + "/user/get_user_info?access_token=" +
-                percentEncode(accessToken_) + "&oauth_consumer_key=" + percentEncode(appId) +
-                "&openid=" + percentEncode(openId_);
+  request.url = BuildSettings::get("qq_open_api_base_url") +
+                "/user/get_user_info?access_token=" + percentEncode(accessToken_) +
+                "&oauth_consumer_key=" + percentEncode(appId) + "&openid=" + percentEncode(openId_);
   HttpClient::send(std::move(request), [d](HttpResult result) {
     std::optional<Value> reply;
     if (result.ok() && result.response.status >= 200 && result.response.status < 300)

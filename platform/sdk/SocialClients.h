@@ -76,10 +76,10 @@ struct WeChatMediaMessage {
   Kind kind = Kind::WebPage;
   std::string title;  // empty: not set
   std::string description;
-  Bytes thumbData;                       // the thumbnail as the message carries it
-  int thumbWidth = 0, thumbHeight = 0;   // its pixel size (0 without one)
-  std::string webpageUrl;                // WebPage; MiniProgram: the fallback page
-  Bytes imageData;                       // Image
+  Bytes thumbData;                                                           // the thumbnail as the message carries it
+  int thumbWidth = 0, thumbHeight = 0;                                       // its pixel size (0 without one)
+  std::string webpageUrl;                                                    // WebPage; MiniProgram: the fallback page
+  Bytes imageData;                                                           // Image
   std::string musicUrl, musicLowBandUrl, musicDataUrl, musicLowBandDataUrl;  // Music
   std::string videoUrl, videoLowBandUrl;                                     // Video
   std::string userName, path;  // MiniProgram: the mini program and its page
@@ -92,10 +92,10 @@ struct WeChatMediaMessage {
 struct WeChatResponse {
   enum class Kind { SendMessage, Authorization, LaunchMiniProgram, Other };
   Kind kind = Kind::Other;
-  int errCode = 0;    // 0 success, -2 cancelled by the user, other negative codes errors
-  std::string code;   // authorisation code (Authorization)
-  std::string state;  // the state the login sent (Authorization)
-  long requestId = 0; // the request it answers; 0 when it names none
+  int errCode = 0;     // 0 success, -2 cancelled by the user, other negative codes errors
+  std::string code;    // authorisation code (Authorization)
+  std::string state;   // the state the login sent (Authorization)
+  long requestId = 0;  // the request it answers; 0 when it names none
 };
 
 class WeChatClient {
@@ -160,11 +160,11 @@ struct QQShareMessage {
   enum class Kind { News, Image, QZoneImages };
   Kind kind = Kind::News;
   std::string url, title, description;
-  Bytes previewImageData;        // News, Image
-  Bytes imageData;               // Image
-  std::vector<Bytes> images;     // QZoneImages
-  int shareFlag = 0;             // News: 1 sends to QZone
-  bool sentToQZone = false;      // through the send-to-QZone operation
+  Bytes previewImageData;     // News, Image
+  Bytes imageData;            // Image
+  std::vector<Bytes> images;  // QZoneImages
+  int shareFlag = 0;          // News: 1 sends to QZone
+  bool sentToQZone = false;   // through the send-to-QZone operation
 };
 
 // A response of the QQ share interface.

@@ -16,11 +16,16 @@ namespace {
 
 const char* stateName(TransactionState s) {
   switch (s) {
-    case TransactionState::Purchasing: return "purchasing";
-    case TransactionState::Purchased: return "purchased";
-    case TransactionState::Failed: return "failed";
-    case TransactionState::Restored: return "restored";
-    case TransactionState::Deferred: return "deferred";
+    case TransactionState::Purchasing:
+      return "purchasing";
+    case TransactionState::Purchased:
+      return "purchased";
+    case TransactionState::Failed:
+      return "failed";
+    case TransactionState::Restored:
+      return "restored";
+    case TransactionState::Deferred:
+      return "deferred";
   }
   return "";
 }
@@ -85,7 +90,8 @@ void SimulatedStoreClient::save(const Queue& q) const {
   v["purchases"] = purchases;
   v["nextId"] = q.nextId;
   std::string error;
-  if (!writeFileAtomically(folder() + "/queue.json", v.toJson(), 0600, &error)) plat::logf("store queue: %s", error.c_str());
+  if (!writeFileAtomically(folder() + "/queue.json", v.toJson(), 0600, &error))
+    plat::logf("store queue: %s", error.c_str());
 }
 
 // The app receipt: a property list of the app's purchases (a real store signs

@@ -141,7 +141,8 @@ void AlertController::loadView() {
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   bool sideBySide = actions_.size() == 2;
   auto isCancel = [&](std::size_t i) { return actions_[i].style == AlertActionStyle::Cancel; };
-  std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return sideBySide ? isCancel(i) : !isCancel(i); });
+  std::stable_partition(order.begin(), order.end(),
+                        [&](std::size_t i) { return sideBySide ? isCancel(i) : !isCancel(i); });
   for (std::size_t k = 0; k < order.size(); ++k) {
     Rect frame = sideBySide ? Rect(k * kWidth / 2, y, kWidth / 2, kButtonHeight)
                             : Rect(0, y + k * kButtonHeight, kWidth, kButtonHeight);

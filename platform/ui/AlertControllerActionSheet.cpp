@@ -48,7 +48,8 @@ void AlertController::loadActionSheet() {
   addText(title(), 13, true);
   addText(message_, 13, false);
   if (y > 0) y += kPad / 2;
-  for (std::size_t k = 0; k < rows.size(); ++k) addActionButton(*main, rows[k], Rect(0, y + k * kRowHeight, width, kRowHeight));
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    addActionButton(*main, rows[k], Rect(0, y + k * kRowHeight, width, kRowHeight));
   const double mainHeight = y + rows.size() * kRowHeight;
 
   double bottom = screen.height() - kMargin - Screen::main().safeAreaInsets().bottom;

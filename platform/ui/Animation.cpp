@@ -163,7 +163,9 @@ void finish(const std::shared_ptr<Group>& g) {
 
 // Cubic Bézier timing curves through (0,0) and (1,1).
 double bezier(double x1, double y1, double x2, double y2, double x) {
-  auto at = [](double a, double b, double t) { return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t; };
+  auto at = [](double a, double b, double t) {
+    return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t;
+  };
   double lo = 0, hi = 1, t = x;
   for (int i = 0; i < 40; ++i) {
     double v = at(x1, x2, t);

@@ -11,7 +11,8 @@ bool overlaps(const Rect& a, const Rect& b) {
 }  // namespace
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier) {
-  auto it = std::find_if(reusable_.begin(), reusable_.end(), [&](auto& c) { return c->reuseIdentifier() == identifier; });
+  auto it =
+      std::find_if(reusable_.begin(), reusable_.end(), [&](auto& c) { return c->reuseIdentifier() == identifier; });
   if (it == reusable_.end()) return nullptr;
   auto cell = *it;
   reusable_.erase(it);
@@ -265,7 +266,8 @@ CollectionReusableView* CollectionView::headerForSection(int section) const {
 void CollectionView::scrollToItem(IndexPath ip, bool animated) {
   Rect r = frameForItem(ip);
   Point lo = minimumOffset(), hi = maximumOffset();
-  Point target = direction_ == ScrollDirection::Vertical ? Point{contentOffset().x, r.y()} : Point{r.x(), contentOffset().y};
+  Point target =
+      direction_ == ScrollDirection::Vertical ? Point{contentOffset().x, r.y()} : Point{r.x(), contentOffset().y};
   setContentOffset({std::clamp(target.x, lo.x, hi.x), std::clamp(target.y, lo.y, hi.y)}, animated);
 }
 

@@ -38,7 +38,8 @@ void ContactPickerViewController::viewDidLoad() {
     return cell;
   };
   table_->didSelectRow = [weak](TableView&, IndexPath ip) {
-    if (auto self = weak.lock()) static_cast<ContactPickerViewController&>(*self).select(static_cast<std::size_t>(ip.row));
+    if (auto self = weak.lock())
+      static_cast<ContactPickerViewController&>(*self).select(static_cast<std::size_t>(ip.row));
   };
   root.addSubview(table_);
   root.addSubview(bar);

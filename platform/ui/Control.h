@@ -10,8 +10,15 @@
 
 namespace plat {
 
-enum class ControlEvent { TouchDown, TouchDragInside, TouchDragOutside, TouchUpInside, TouchUpOutside, TouchCancel,
-                          ValueChanged };
+enum class ControlEvent {
+  TouchDown,
+  TouchDragInside,
+  TouchDragOutside,
+  TouchUpInside,
+  TouchUpOutside,
+  TouchCancel,
+  ValueChanged
+};
 
 // Bits; Normal is 0.
 enum ControlState : unsigned { ControlNormal = 0, ControlHighlighted = 1, ControlDisabled = 2, ControlSelected = 4 };

@@ -48,22 +48,28 @@ std::vector<ShareSheetRow> shareSheetRows(const ShareSheetRequest& request, cons
   auto open = actions.openUrl ? actions.openUrl : [](const std::string& address) { openExternalUrl(address); };
   std::vector<ShareSheetRow> rows;
   if (!items.texts.empty() && actions.copyText)
-    rows.push_back({"复制文本", ShareActivity::CopyToPasteboard, [copy = actions.copyText, text = joined(items.texts)] { copy(text); }});
+    rows.push_back({"复制文本", ShareActivity::CopyToPasteboard,
+                    [copy = actions.copyText, text = joined(items.texts)] { copy(text); }});
   if (!items.urls.empty() && actions.copyText)
-    rows.push_back({"复制链接", ShareActivity::CopyToPasteboard, [copy = actions.copyText, text = joined(items.urls)] { copy(text); }});
+    rows.push_back({"复制链接", ShareActivity::CopyToPasteboard,
+                    [copy = actions.copyText, text = joined(items.urls)] { copy(text); }});
   if (!items.images.empty() && actions.copyImage)
     rows.push_back({"复制图片", ShareActivity::CopyToPasteboard,
                     [copy = actions.copyImage, image = items.images.front()] { copy(image); }, true});
-  const auto web = std::find_if(items.urls.begin(), items.urls.end(), [](const std::string& u) { return plat::isLowerCaseWebAddress(u); });
+  const auto web = std::find_if(items.urls.begin(), items.urls.end(),
+                                [](const std::string& u) { return plat::isLowerCaseWebAddress(u); });
   if (web != items.urls.end())
     rows.push_back({"在浏览器中打开", ShareActivity::OpenInBrowser, [open, address = *web] { open(address); }});
   if (!items.images.empty() && actions.saveImage)
-    rows.push_back({"存储到相册", ShareActivity::SaveToCameraRoll, [save = actions.saveImage, images = items.images] {
+    rows.push_back({"存储到相册", ShareActivity::SaveToCameraRoll,
+                    [save = actions.saveImage, images = items.images] {
                       for (const ImagePtr& image : images)
                         if (!save(image)) log("an image of the share could not be saved to the photo album");
-                    }, true});
+                    },
+                    true});
   if (!items.urls.empty())
-    rows.push_back({"通过邮件发送", ShareActivity::Mail, [open, address = shareMailtoAddress(request)] { open(address); }});
+    rows.push_back(
+        {"通过邮件发送", ShareActivity::Mail, [open, address = shareMailtoAddress(request)] { open(address); }});
   const auto& excluded = request.excludedActivities;
   std::erase_if(rows, [&](const ShareSheetRow& row) {
     if (row.takesPictures && request.keepsAppTargets) return false;

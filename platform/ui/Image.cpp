@@ -231,7 +231,8 @@ std::string Image::jpegData(double quality) const {
       // Premultiplied ARGB over white: channel + (255 - alpha).
       const std::uint32_t p = f.pixels[static_cast<std::size_t>(y) * f.width + x];
       const std::uint32_t a = p >> 24;
-      for (int c = 0; c < 3; ++c) row[x * 3 + c] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> (16 - 8 * c)) & 0xff) + 255 - a));
+      for (int c = 0; c < 3; ++c)
+        row[x * 3 + c] = static_cast<guchar>(std::min<std::uint32_t>(255, ((p >> (16 - 8 * c)) & 0xff) + 255 - a));
     }
   const std::string q = std::to_string(std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100));
   gchar* buffer = nullptr;

@@ -127,8 +127,8 @@ unsigned le16(std::string_view b, std::size_t at) {
   return static_cast<unsigned char>(b[at]) | static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8;
 }
 std::int16_t be16Signed(std::string_view b, std::size_t at) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) << 8 |
-                                                              static_cast<unsigned char>(b[at + 1])));
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1])));
 }
 bool byteIs(std::string_view b, std::size_t at, unsigned char value) {
   return at < b.size() && static_cast<unsigned char>(b[at]) == value;

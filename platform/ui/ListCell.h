@@ -46,7 +46,8 @@ class ListCell : public View {
 
 class TableViewCell : public ListCell {
  public:
-  explicit TableViewCell(std::string reuseIdentifier = "") : ListCell(std::move(reuseIdentifier), "TableViewCellContentView") {}
+  explicit TableViewCell(std::string reuseIdentifier = "")
+      : ListCell(std::move(reuseIdentifier), "TableViewCellContentView") {}
   // A label across the content, 15 points in; made on first use.
   Label* textLabel();
   void layoutSubviews() override;

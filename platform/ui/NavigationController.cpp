@@ -132,22 +132,21 @@ void NavigationController::transition(ViewControllerPtr to, std::vector<ViewCont
   else if (slides)
     slideInFrom(*to->view(), SlideEdge::Right, kTransitionDuration);
   auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
-  runTransition(
-      animated && visible,
-      [self, from, to, removed, visible, fromRest] {
-        if (from && from.get() != self->shown_) {
-          ManualAppearance manual;
-          from->view()->removeFromSuperview();
-          performWithoutAnimation([&] { from->view()->setTransform(fromRest); });
-        }
-        if (visible) {
-          if (from) from->endAppearanceTransition();
-          if (to) to->endAppearanceTransition();
-        }
-        for (auto& r : removed)
-          if (r->parentViewController() == self.get()) r->removeFromParentViewController();
-      },
-      {});
+  runTransition(animated && visible,
+                [self, from, to, removed, visible, fromRest] {
+                  if (from && from.get() != self->shown_) {
+                    ManualAppearance manual;
+                    from->view()->removeFromSuperview();
+                    performWithoutAnimation([&] { from->view()->setTransform(fromRest); });
+                  }
+                  if (visible) {
+                    if (from) from->endAppearanceTransition();
+                    if (to) to->endAppearanceTransition();
+                  }
+                  for (auto& r : removed)
+                    if (r->parentViewController() == self.get()) r->removeFromParentViewController();
+                },
+                {});
 }
 
 void NavigationController::pushViewController(ViewControllerPtr vc, bool animated) {

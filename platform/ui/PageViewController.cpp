@@ -117,26 +117,28 @@ void PageViewController::settle(bool completed) {
   const double width = view()->bounds().width();
   const double target = !completed ? 0 : pendingAfter_ ? -(width + spacing_) : width + spacing_;
   std::weak_ptr<ViewController> weak = weak_from_this();
-  animate(kSettleDuration, [this, target] { place(target); }, [weak, completed](bool) {
-    auto self = std::static_pointer_cast<PageViewController>(weak.lock());
-    if (!self) return;
-    self->settling_ = false;
-    ViewControllerPtr previous = self->current_;
-    if (completed) {
-      ViewControllerPtr next = self->pending_;
-      self->current_ = next;
-      for (auto* n : {&self->before_, &self->after_})
-        if (*n != next) removePage(*n);
-      removePage(previous);
-    } else {
-      for (auto* n : {&self->before_, &self->after_}) removePage(*n);
-    }
-    self->before_ = self->after_ = self->pending_ = nullptr;
-    self->askedBefore_ = self->askedAfter_ = false;
-    self->dx_ = 0;
-    self->place(0);
-    if (self->didFinishAnimating) self->didFinishAnimating(*self, true, previous, completed);
-  });
+  animate(
+      kSettleDuration, [this, target] { place(target); },
+      [weak, completed](bool) {
+        auto self = std::static_pointer_cast<PageViewController>(weak.lock());
+        if (!self) return;
+        self->settling_ = false;
+        ViewControllerPtr previous = self->current_;
+        if (completed) {
+          ViewControllerPtr next = self->pending_;
+          self->current_ = next;
+          for (auto* n : {&self->before_, &self->after_})
+            if (*n != next) removePage(*n);
+          removePage(previous);
+        } else {
+          for (auto* n : {&self->before_, &self->after_}) removePage(*n);
+        }
+        self->before_ = self->after_ = self->pending_ = nullptr;
+        self->askedBefore_ = self->askedAfter_ = false;
+        self->dx_ = 0;
+        self->place(0);
+        if (self->didFinishAnimating) self->didFinishAnimating(*self, true, previous, completed);
+      });
 }
 
 }  // namespace plat

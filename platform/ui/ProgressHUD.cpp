@@ -14,7 +14,8 @@ ActivityIndicator::ActivityIndicator() : View(Rect(0, 0, kSize, kSize)) {
   const double dot = 6, radius = (kSize - dot) / 2;
   for (int i = 0; i < 8; ++i) {
     const double a = i * M_PI / 4 - M_PI / 2;
-    auto d = View::make(Rect(kSize / 2 + radius * std::cos(a) - dot / 2, kSize / 2 + radius * std::sin(a) - dot / 2, dot, dot));
+    auto d = View::make(
+        Rect(kSize / 2 + radius * std::cos(a) - dot / 2, kSize / 2 + radius * std::sin(a) - dot / 2, dot, dot));
     d->setCornerRadius(dot / 2);
     d->setBackgroundColor(Color{0.25, 0.25, 0.25, 1.0 - i * 0.1});
     addSubview(d);
@@ -141,10 +142,12 @@ void ProgressHUD::hide(bool animated) {
     return;
   }
   std::weak_ptr<View> weak = weak_from_this();
-  animate(kFadeDuration, [this] { setAlpha(0); }, [weak, generation](bool) {
-    auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
-    if (self && self->generation_ == generation) self->finishHide();
-  });
+  animate(
+      kFadeDuration, [this] { setAlpha(0); },
+      [weak, generation](bool) {
+        auto self = std::static_pointer_cast<ProgressHUD>(weak.lock());
+        if (self && self->generation_ == generation) self->finishHide();
+      });
 }
 
 void ProgressHUD::hideAfter(bool animated, double delay) {

@@ -45,9 +45,18 @@ class ProgressHUD : public View {
   View* bezelView() const { return bezel_.get(); }
   // Panel padding around its content, extra width added to the panel, and the
   // gap between the content and each text below it.
-  void setMargin(double m) { margin_ = m; setNeedsLayout(); }
-  void setExtraWidth(double w) { extraWidth_ = w; setNeedsLayout(); }
-  void setDetailsSpacing(double s) { spacing_ = s; setNeedsLayout(); }
+  void setMargin(double m) {
+    margin_ = m;
+    setNeedsLayout();
+  }
+  void setExtraWidth(double w) {
+    extraWidth_ = w;
+    setNeedsLayout();
+  }
+  void setDetailsSpacing(double s) {
+    spacing_ = s;
+    setNeedsLayout();
+  }
   double margin() const { return margin_; }
   void setRemoveFromSuperViewOnHide(bool r) { removeOnHide_ = r; }
 

@@ -50,9 +50,9 @@ void drawShape(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer) {
   double x = 0, y = 0;
   cairo_get_current_point(cr, &x, &y);
   const PangoRectangle& r = attr->logical_rect;
-  drawImageInRect(cr, *image, Rect(x + static_cast<double>(r.x) / PANGO_SCALE, y + static_cast<double>(r.y) / PANGO_SCALE,
-                                   static_cast<double>(r.width) / PANGO_SCALE,
-                                   static_cast<double>(r.height) / PANGO_SCALE));
+  drawImageInRect(cr, *image,
+                  Rect(x + static_cast<double>(r.x) / PANGO_SCALE, y + static_cast<double>(r.y) / PANGO_SCALE,
+                       static_cast<double>(r.width) / PANGO_SCALE, static_cast<double>(r.height) / PANGO_SCALE));
 }
 
 // The label's text laid out: the pango layout, the rows it shows and where the
@@ -95,7 +95,8 @@ void build(Built& out, cairo_t* cr, const RichTextLabel& label) {
     const double middle = fontSize * 0.35;
     PangoRectangle rect{0, static_cast<int>((-middle - r.size.height / 2) * PANGO_SCALE),
                         static_cast<int>(r.size.width * PANGO_SCALE), static_cast<int>(r.size.height * PANGO_SCALE)};
-    PangoAttribute* shape = pango_attr_shape_new_with_data(&rect, &rect, const_cast<Image*>(r.image.get()), nullptr, nullptr);
+    PangoAttribute* shape =
+        pango_attr_shape_new_with_data(&rect, &rect, const_cast<Image*>(r.image.get()), nullptr, nullptr);
     shape->start_index = static_cast<guint>(start);
     shape->end_index = static_cast<guint>(text.size());
     pango_attr_list_insert(attrs, shape);
@@ -135,8 +136,8 @@ void build(Built& out, cairo_t* cr, const RichTextLabel& label) {
   out.rows = std::min({total, limit, fit});
   if (out.rows < total) {
     pango_layout_set_height(out.layout, -out.rows);
-    pango_layout_set_ellipsize(out.layout, label.lineBreakMode() == LineBreakMode::TruncateTail ? PANGO_ELLIPSIZE_END
-                                                                                                 : PANGO_ELLIPSIZE_END);
+    pango_layout_set_ellipsize(
+        out.layout, label.lineBreakMode() == LineBreakMode::TruncateTail ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_END);
     // Ellipsizing keeps the rows within the limit.
     out.rows = std::min(out.rows, pango_layout_get_line_count(out.layout));
   }
@@ -194,8 +195,8 @@ std::vector<Rect> RichTextLabel::attachmentFrames() const {
     const double baseline = static_cast<double>(pango_layout_iter_get_baseline(it)) / PANGO_SCALE;
     pango_layout_iter_free(it);
     const double middle = fontSize_ * 0.35;
-    out.emplace_back(static_cast<double>(pos.x) / PANGO_SCALE, top + baseline - middle - r.size.height / 2, r.size.width,
-                     r.size.height);
+    out.emplace_back(static_cast<double>(pos.x) / PANGO_SCALE, top + baseline - middle - r.size.height / 2,
+                     r.size.width, r.size.height);
   }
   cairo_destroy(cr);
   return out;

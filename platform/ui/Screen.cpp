@@ -9,12 +9,9 @@ namespace plat {
 
 const std::vector<DeviceProfile>& Screen::profiles() {
   static const std::vector<DeviceProfile> list = {
-      {"iphone8", {375, 667}, 2, {750, 1334}, false},
-      {"iphone8plus", {414, 736}, 3, {1242, 2208}, false},
-      {"iphonex", {375, 812}, 3, {1125, 2436}, true},
-      {"iphonexr", {414, 896}, 2, {828, 1792}, true},
-      {"iphonexsmax", {414, 896}, 3, {1242, 2688}, true},
-      {"iphone12", {390, 844}, 3, {1170, 2532}, true},
+      {"iphone8", {375, 667}, 2, {750, 1334}, false},        {"iphone8plus", {414, 736}, 3, {1242, 2208}, false},
+      {"iphonex", {375, 812}, 3, {1125, 2436}, true},        {"iphonexr", {414, 896}, 2, {828, 1792}, true},
+      {"iphonexsmax", {414, 896}, 3, {1242, 2688}, true},    {"iphone12", {390, 844}, 3, {1170, 2532}, true},
       {"iphone12promax", {428, 926}, 3, {1284, 2778}, true},
   };
   return list;
@@ -72,8 +69,7 @@ void Screen::setInterfaceOrientation(Orientation o) {
     w->setFrame(bounds());
     w->layoutIfNeeded();
   }
-  NotificationCenter::defaultCenter().post(kOrientationDidChangeNotification,
-                                           Value(static_cast<std::int64_t>(o)));
+  NotificationCenter::defaultCenter().post(kOrientationDidChangeNotification, Value(static_cast<std::int64_t>(o)));
 }
 
 Rect Screen::statusBarFrame() const {

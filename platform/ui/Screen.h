@@ -32,10 +32,10 @@ inline bool isLandscape(Orientation o) { return o == Orientation::LandscapeLeft 
 
 struct DeviceProfile {
   std::string name;
-  Size points;     // portrait
-  double scale;    // pixels per point
-  Size pixels;     // the current mode's pixel size (portrait, as the phone reports it)
-  bool notch;      // status bar 44, home indicator
+  Size points;   // portrait
+  double scale;  // pixels per point
+  Size pixels;   // the current mode's pixel size (portrait, as the phone reports it)
+  bool notch;    // status bar 44, home indicator
 };
 
 class Screen {

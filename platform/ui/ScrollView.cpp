@@ -19,7 +19,9 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
   addGestureRecognizer(pan_);
   pinch_ = GestureRecognizer::make<PinchGestureRecognizer>(
       [this](GestureRecognizer& g) { handlePinch(static_cast<PinchGestureRecognizer&>(g)); });
-  pinch_->shouldBegin = [this](GestureRecognizer&) { return viewForZooming && viewForZooming(*this) && maxZoom_ > minZoom_; };
+  pinch_->shouldBegin = [this](GestureRecognizer&) {
+    return viewForZooming && viewForZooming(*this) && maxZoom_ > minZoom_;
+  };
   addGestureRecognizer(pinch_);
 }
 
@@ -124,9 +126,7 @@ void ScrollView::scrollDidEnd(bool towardEnd) {
   footer_->scrollViewDidEndScrolling();
 }
 
-double ScrollView::refreshPullDistance() const {
-  return std::max(0.0, -(inset_.top - hold_) - contentOffset().y);
-}
+double ScrollView::refreshPullDistance() const { return std::max(0.0, -(inset_.top - hold_) - contentOffset().y); }
 
 void ScrollView::setRefreshHold(double height) {
   inset_.top += height - hold_;

@@ -22,9 +22,7 @@ void ScrollView::applyZoom(double scale, Point focus) {
   if (onDidZoom) onDidZoom(*this);
 }
 
-void ScrollView::setZoomScale(double scale, bool) {
-  applyZoom(scale, {bounds().width() / 2, bounds().height() / 2});
-}
+void ScrollView::setZoomScale(double scale, bool) { applyZoom(scale, {bounds().width() / 2, bounds().height() / 2}); }
 
 void ScrollView::zoomToRect(Rect rect, bool) {
   View* zoomed = viewForZooming ? viewForZooming(*this) : nullptr;

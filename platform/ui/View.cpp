@@ -70,7 +70,8 @@ void View::setCenter(Point c) {
   Point origin{c.x - frame_.width() / 2, c.y - frame_.height() / 2};
   if (origin == frame_.origin) return;
   if (animator::engaged)
-    animator::willChange(*this, AnimatedProperty::Frame, frame_, Rect(origin.x, origin.y, frame_.width(), frame_.height()));
+    animator::willChange(*this, AnimatedProperty::Frame, frame_,
+                         Rect(origin.x, origin.y, frame_.width(), frame_.height()));
   frame_.origin = origin;
   setNeedsDisplay();
 }
@@ -104,9 +105,13 @@ void View::insertNextTo(std::shared_ptr<View> v, const View* sibling, bool after
   insertSubviewAt(std::move(v), index);
 }
 
-void View::insertSubviewBelow(std::shared_ptr<View> v, const View* sibling) { insertNextTo(std::move(v), sibling, false); }
+void View::insertSubviewBelow(std::shared_ptr<View> v, const View* sibling) {
+  insertNextTo(std::move(v), sibling, false);
+}
 
-void View::insertSubviewAbove(std::shared_ptr<View> v, const View* sibling) { insertNextTo(std::move(v), sibling, true); }
+void View::insertSubviewAbove(std::shared_ptr<View> v, const View* sibling) {
+  insertNextTo(std::move(v), sibling, true);
+}
 
 void View::bringSubviewToFront(const View* v) {
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](auto& s) { return s.get() == v; });

@@ -16,7 +16,8 @@ void fadeOutWithTime(const std::shared_ptr<View>& view, double time) {
   if (!view) return;
   view->setAlpha(1);
   // The animation holds the view until it has faded, then removes it.
-  animate(time, [view] { view->setAlpha(0); }, [view](bool) { view->removeFromSuperview(); });
+  animate(
+      time, [view] { view->setAlpha(0); }, [view](bool) { view->removeFromSuperview(); });
 }
 
 void scalingWithTime(View& view, double time, double scale) {

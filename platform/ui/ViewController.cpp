@@ -287,8 +287,7 @@ ViewController* topmostOfKeyWindow() {
   ViewController* c = w ? w->rootViewController() : nullptr;
   // The topmost full-screen presentation decides.
   for (ViewController* p = c; p && p->presentedViewController(); p = p->presentedViewController())
-    if (p->presentedViewController()->coversPresenter())
-      c = p->presentedViewController();
+    if (p->presentedViewController()->coversPresenter()) c = p->presentedViewController();
   return c;
 }
 }  // namespace

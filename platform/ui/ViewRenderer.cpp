@@ -89,9 +89,9 @@ void drawImage(cairo_t* cr, const Image& img, std::size_t frameIndex, Rect box, 
   const Image::Frame& f = img.frame(frameIndex);
   int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, f.width);
   if (stride != f.width * 4) return;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(f.pixels.data())), CAIRO_FORMAT_ARGB32, f.width,
-      f.height, stride);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(f.pixels.data())),
+                                          CAIRO_FORMAT_ARGB32, f.width, f.height, stride);
   Rect r = imageRectInBox(img.size(), box, mode);
   cairo_save(cr);
   cairo_rectangle(cr, box.x(), box.y(), box.width(), box.height());
@@ -120,8 +120,8 @@ void drawContent(cairo_t* cr, View& v, Rect b) {
       double dim = button->isHighlighted() && button->adjustsImageWhenHighlighted() ? 0.7 : 1;
       drawImage(cr, *img, 0, button->imageRectForContentRect(content), button->imageContentMode(), dim);
     }
-    drawText(cr, button->currentTitle(), button->titleRectForContentRect(content), button->fontSize(),
-             button->isBold(), button->currentTitleColor(), 1, button->titleAlignment());
+    drawText(cr, button->currentTitle(), button->titleRectForContentRect(content), button->fontSize(), button->isBold(),
+             button->currentTitleColor(), 1, button->titleAlignment());
   } else if (auto* iv = dynamic_cast<ImageView*>(&v)) {
     if (iv->image()) {
       drawImage(cr, *iv->image(), iv->currentFrameIndex(), b, iv->contentMode());

@@ -77,8 +77,7 @@ std::shared_ptr<WebView> WebView::create(Rect frame, const WebViewConfiguration&
   return webBackend().createWebView(frame, configuration);
 }
 
-WebView::WebView(Rect frame, const WebViewConfiguration& configuration)
-    : View(frame), configuration_(configuration) {
+WebView::WebView(Rect frame, const WebViewConfiguration& configuration) : View(frame), configuration_(configuration) {
   if (!configuration_.userContentController) configuration_.userContentController = UserContentController::create();
   registry().push_back(this);
 }

@@ -68,7 +68,8 @@ class WebUIDelegate {
     completion(false);
   }
   virtual void runJavaScriptTextInputPanel(WebView&, const std::string& /*prompt*/, const std::string& /*defaultText*/,
-                                           const FrameInfo&, std::function<void(std::optional<std::string>)> completion) {
+                                           const FrameInfo&,
+                                           std::function<void(std::optional<std::string>)> completion) {
     completion(std::nullopt);
   }
 };

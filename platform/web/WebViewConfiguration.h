@@ -83,8 +83,9 @@ struct WebViewConfiguration {
   // The app's own schemes (never http, https, file or about); lower case.
   void setURLSchemeHandler(std::shared_ptr<URLSchemeHandler> handler, const std::string& scheme);
   // A handler given as a function.
-  void setURLSchemeHandler(std::function<void(WebView&, const URLRequest&, std::function<void(URLSchemeResponse)>)> handler,
-                           const std::string& scheme);
+  void setURLSchemeHandler(
+      std::function<void(WebView&, const URLRequest&, std::function<void(URLSchemeResponse)>)> handler,
+      const std::string& scheme);
   std::shared_ptr<URLSchemeHandler> urlSchemeHandler(const std::string& scheme) const;
   const std::map<std::string, std::shared_ptr<URLSchemeHandler>>& urlSchemeHandlers() const { return schemes_; }
 

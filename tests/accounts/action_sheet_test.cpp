@@ -46,9 +46,8 @@ TEST_F(ActionSheetTest, ThePanelsHeightAndPlaceFollowTheStyleThePromptAndTheCoun
   };
   const Case cases[] = {
       {1, 3, "分享至", plat::Rect(0, SH - 252, SW, 252), 0},  // 45 + 3 x 50 + 57
-      {1, 3, "", plat::Rect(0, SH - 207, SW, 207), 0},
-      {1, 0, "", plat::Rect(0, SH - 57, SW, 57), 0},
-      {0, 6, "", plat::Rect(7, SH - 230, SW - 14, 230), 3},  // two rows of three
+      {1, 3, "", plat::Rect(0, SH - 207, SW, 207), 0},       {1, 0, "", plat::Rect(0, SH - 57, SW, 57), 0},
+      {0, 6, "", plat::Rect(7, SH - 230, SW - 14, 230), 3},   // two rows of three
       {0, 5, "p", plat::Rect(7, SH - 275, SW - 14, 275), 4},  // two rows of four, the prompt
       {0, 12, "", plat::Rect(7, SH - 382, SW - 14, 382), 3},  // four rows of three
       {0, 0, "", plat::Rect(7, SH - 154, SW - 14, 154), 4},   // at least one row
@@ -73,7 +72,8 @@ TEST_F(ActionSheetTest, ThePanelsHeightAndPlaceFollowTheStyleThePromptAndTheCoun
       const double cell = (SW - 14) / static_cast<double>(c.columns);
       for (std::size_t i = 0; i < c.count; ++i) {
         const plat::Rect f = buttons[i + (*c.prompt ? 1 : 0)]->frame();
-        EXPECT_EQ(f, plat::Rect(cell * (i % c.columns), sheet->LXActionSheetHeight + 76.0 * (i / c.columns), cell, 70)) << i;
+        EXPECT_EQ(f, plat::Rect(cell * (i % c.columns), sheet->LXActionSheetHeight + 76.0 * (i / c.columns), cell, 70))
+            << i;
         EXPECT_LE(f.maxY(), sheet->topsheetView()->frame().height()) << i;  // inside the clipping sheet
       }
     }

@@ -80,7 +80,8 @@ TEST_F(ImageBlurTest, SaturationMaskAndTint) {
   m.width = m.height = 4;
   m.pixels.assign(16, 0);
   for (int y = 0; y < 4; ++y) m.pixels[y * 4] = m.pixels[y * 4 + 1] = 0xffffffffu;
-  plat::ImagePtr masked = y_applyBlurWithRadius(filled(4, 4, 0xffff0000u), 0, std::nullopt, 0, plat::Image::fromFrames({m}, 2));
+  plat::ImagePtr masked =
+      y_applyBlurWithRadius(filled(4, 4, 0xffff0000u), 0, std::nullopt, 0, plat::Image::fromFrames({m}, 2));
   ASSERT_TRUE(masked);
   EXPECT_EQ(masked->frame(0).pixels[4 + 1], 0xff363636u);
   EXPECT_EQ(masked->frame(0).pixels[4 + 2], 0xffff0000u);

@@ -126,8 +126,12 @@ TEST_F(ClientsTest, WeChatResponsesReachTheCompletionOfTheirKindWithTheirCodeTex
   auto& wx = WXLoginAndShare::loginAndShare();
   std::vector<std::string> seen;
   auto text = [](const std::optional<std::string>& t) { return t ? *t : std::string("nothing"); };
-  wx.setShareFinishi([&](bool ok, const std::optional<std::string>& t) { seen.push_back("share " + std::to_string(ok) + " " + text(t)); });
-  wx.setOpenMiniProgramFinishi([&](bool ok, const std::optional<std::string>& t) { seen.push_back("mini " + std::to_string(ok) + " " + text(t)); });
+  wx.setShareFinishi([&](bool ok, const std::optional<std::string>& t) {
+    seen.push_back("share " + std::to_string(ok) + " " + text(t));
+  });
+  wx.setOpenMiniProgramFinishi([&](bool ok, const std::optional<std::string>& t) {
+    seen.push_back("mini " + std::to_string(ok) + " " + text(t));
+  });
   wx.setLonginFinishi([&](bool ok, const Value& info) {
     seen.push_back("login " + std::to_string(ok) + " " + (info.isNull() ? "nothing" : info["nickname"].asString()));
   });
@@ -143,8 +147,8 @@ TEST_F(ClientsTest, WeChatResponsesReachTheCompletionOfTheirKindWithTheirCodeTex
   for (const Case& c : cases) {
     SCOPED_TRACE(c.errCode);
     seen.clear();
-    for (auto kind : {WXResponse::Kind::SendMessage, WXResponse::Kind::LaunchMiniProgram, WXResponse::Kind::Authorization,
-                      WXResponse::Kind::Other}) {
+    for (auto kind : {WXResponse::Kind::SendMessage, WXResponse::Kind::LaunchMiniProgram,
+                      WXResponse::Kind::Authorization, WXResponse::Kind::Other}) {
       WXResponse r;
       r.kind = kind;
       r.errCode = c.errCode;
@@ -173,7 +177,7 @@ TEST_F(ClientsTest, WeChatResponsesReachTheCompletionOfTheirKindWithTheirCodeTex
 }
 
 TEST_F(ClientsTest, WeChatThumbnailsFollowTheSizeOfTheImage) {
-  const plat::Bytes small = noiseJpeg(60, 60);      // under 32 KB
+  const plat::Bytes small = noiseJpeg(60, 60);       // under 32 KB
   const plat::Bytes large = noiseJpeg(400, 300, 2);  // well over 32 KB
   ASSERT_LT(small.size(), 32u * 1024);
   ASSERT_GT(large.size(), 100u * 1024);

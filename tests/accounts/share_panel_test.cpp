@@ -37,7 +37,9 @@ class SharePanelTest : public UiTest {
     plat::Screen::main().setProfile("iphone8");
     UiTest::TearDown();
   }
-  plat::Point centreOf(const plat::View& v) { return v.convertPointToView(plat::Point{v.bounds().width() / 2, v.bounds().height() / 2}, nullptr); }
+  plat::Point centreOf(const plat::View& v) {
+    return v.convertPointToView(plat::Point{v.bounds().width() / 2, v.bounds().height() / 2}, nullptr);
+  }
   void touch(plat::TouchPhase phase, plat::Point p) { plat::TouchRouter::shared().touch(phase, p, t += 0.05); }
   void tap(plat::Point p) {
     touch(plat::TouchPhase::Began, p);

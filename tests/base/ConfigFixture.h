@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/GetPlist.h"
+#include "base/SettingCipher.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Value.h"
-#include "base/GetPlist.h"
-#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 class ConfigTest : public testsupport::AppTest {
@@ -54,7 +54,8 @@ class ConfigTest : public testsupport::AppTest {
     ASSERT_TRUE(plat::Bundle::setMain(bundle_));
   }
   static std::string encrypted(const std::string& plain) {
-    return *SettingCipher::encrypt(plain, plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
+    return *SettingCipher::encrypt(plain, plat::BuildSettings::get("setting_key"),
+                                   plat::BuildSettings::get("setting_iv"));
   }
   void writeSettingText(const std::string& text) { testsupport::writeText(bundle_ + "/Setting.txt", text); }
   void writeSetting(const plat::Value& dict) { writeSettingText(encrypted(dict.toXmlPlist())); }

@@ -35,17 +35,16 @@ TEST_F(ADHostTest, UpdatesAndLookups) {
   EXPECT_EQ(store.vno(), "0");
   EXPECT_FALSE(store.existenceHost("ads.example.com"));
 
-  store.updataHostList(update({item("ads.example", "0", "1"), item("track.example.com", "1", "1"),
-                               item("odd.example", "7", "1")},
-                              "3"));
+  store.updataHostList(
+      update({item("ads.example", "0", "1"), item("track.example.com", "1", "1"), item("odd.example", "7", "1")}, "3"));
   EXPECT_TRUE(store.updateHA());
   EXPECT_EQ(store.storedVersion(), "3");
   EXPECT_EQ(store.vno(), "0") << "the version read at start stays";
   struct Case {
     const char* host;
     bool listed;
-  } cases[] = {{"ads.example.com", true},     {"cdn.ads.example", true},  {"track.example.com", true},
-               {"a.track.example.com", false}, {"odd.example", false},     {"site.example", false}};
+  } cases[] = {{"ads.example.com", true},      {"cdn.ads.example", true}, {"track.example.com", true},
+               {"a.track.example.com", false}, {"odd.example", false},    {"site.example", false}};
   for (const Case& c : cases) EXPECT_EQ(store.existenceHost(c.host), c.listed) << c.host;
 
   // Removal takes the rows of that host and match only.
@@ -65,12 +64,12 @@ TEST_F(ADHostTest, AFailingItemChangesNothing) {
     // The file refuses one host.
     SQLiteDatabase db;
     ASSERT_TRUE(db.open(file()));
-    ASSERT_TRUE(db.executeScript("CREATE TRIGGER refuse BEFORE INSERT ON HOSTLIST WHEN NEW.host = 'bad.example' "
-                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    ASSERT_TRUE(
+        db.executeScript("CREATE TRIGGER refuse BEFORE INSERT ON HOSTLIST WHEN NEW.host = 'bad.example' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
   }
-  store.updataHostList(update({item("new.example", "1", "1"), item("bad.example", "1", "1"),
-                               item("kept.example", "1", "0")},
-                              "2"));
+  store.updataHostList(
+      update({item("new.example", "1", "1"), item("bad.example", "1", "1"), item("kept.example", "1", "0")}, "2"));
   EXPECT_EQ(store.storedVersion(), "1");
   EXPECT_TRUE(store.existenceHost("kept.example"));
   EXPECT_FALSE(store.existenceHost("new.example"));

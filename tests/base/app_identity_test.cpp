@@ -3,17 +3,17 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/foundation/AppFolders.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/BuildSettings.h"
-#include "platform/foundation/KeychainStore.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/net/NetworkMonitor.h"
 #include "base/DeviceInfo2.h"
 #include "base/KeyChainStore.h"
 #include "base/NetWorkState.h"
 #include "base/ReadUrlScheme.h"
 #include "base/UUID.h"
+#include "platform/foundation/AppFolders.h"
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/KeychainStore.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkMonitor.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

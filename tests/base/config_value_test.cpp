@@ -11,13 +11,34 @@ TEST(ConfigValue, SwitchTable) {
     Value v;
     bool on;
   } cases[] = {
-      {Value("1"), true},       {Value("true"), true},   {Value("YES"), true},    {Value("y"), true},
-      {Value("T"), true},       {Value("  9"), true},    {Value("+007"), true},   {Value("-1"), true},
-      {Value("00t"), true},     {Value("\t\n 1x"), true}, {Value("0"), false},     {Value("false"), false},
-      {Value(""), false},       {Value("no"), false},    {Value("000"), false},   {Value("-0"), false},
-      {Value(" "), false},      {Value("x1"), false},    {Value("0.5"), false},   {Value(1), true},
-      {Value(0), false},        {Value(-3), true},       {Value(0.25), true},     {Value(0.0), false},
-      {Value(true), true},      {Value(false), false},   {Value(), false},        {Value::array(), false},
+      {Value("1"), true},
+      {Value("true"), true},
+      {Value("YES"), true},
+      {Value("y"), true},
+      {Value("T"), true},
+      {Value("  9"), true},
+      {Value("+007"), true},
+      {Value("-1"), true},
+      {Value("00t"), true},
+      {Value("\t\n 1x"), true},
+      {Value("0"), false},
+      {Value("false"), false},
+      {Value(""), false},
+      {Value("no"), false},
+      {Value("000"), false},
+      {Value("-0"), false},
+      {Value(" "), false},
+      {Value("x1"), false},
+      {Value("0.5"), false},
+      {Value(1), true},
+      {Value(0), false},
+      {Value(-3), true},
+      {Value(0.25), true},
+      {Value(0.0), false},
+      {Value(true), true},
+      {Value(false), false},
+      {Value(), false},
+      {Value::array(), false},
       {Value::dictionary(), false},
   };
   for (const auto& c : cases) EXPECT_EQ(ConfigValue::isOn(c.v), c.on) << c.v.toJson();
@@ -54,10 +75,13 @@ TEST(ConfigValue, FloatTable) {
     Value v;
     double d;
   } cases[] = {
-      {Value("0.5"), 0.5},   {Value(" -1.25px"), -1.25}, {Value(".5"), 0.5},   {Value("1e2"), 100},
-      {Value("1e"), 1},      {Value("2.5e-1x"), 0.25},   {Value("abc"), 0},    {Value("."), 0},
-      {Value("inf"), 0},     {Value("0x1p3"), 0},        {Value(""), 0},       {Value(3), 3},
-      {Value(0.75), 0.75},   {Value(), 0},
+      {Value("0.5"), 0.5}, {Value(" -1.25px"), -1.25},
+      {Value(".5"), 0.5},  {Value("1e2"), 100},
+      {Value("1e"), 1},    {Value("2.5e-1x"), 0.25},
+      {Value("abc"), 0},   {Value("."), 0},
+      {Value("inf"), 0},   {Value("0x1p3"), 0},
+      {Value(""), 0},      {Value(3), 3},
+      {Value(0.75), 0.75}, {Value(), 0},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ConfigValue::real(c.v), c.d) << c.v.toJson();
 }

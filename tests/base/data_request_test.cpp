@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "accounts/UserManager.h"
+#include "base/DataRequest.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/net/Url.h"
-#include "base/DataRequest.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TestSupport.h"
 
@@ -133,7 +133,8 @@ TEST_F(DataRequestTest, AcceptsExactlyTheContentTypesOfEachMethod) {
       EXPECT_NE(o.error.message.find(c.type), std::string::npos);
     }
   }
-  EXPECT_EQ(get(server_.url("/typed?type=" + plat::percentEncode("text/html; charset=utf-8"))).reply["datas"]["n"], Value(1));
+  EXPECT_EQ(get(server_.url("/typed?type=" + plat::percentEncode("text/html; charset=utf-8"))).reply["datas"]["n"],
+            Value(1));
 }
 
 TEST_F(DataRequestTest, BadRepliesEndInOneFailure) {

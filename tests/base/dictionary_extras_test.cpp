@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/AppFolders.h"
 #include "base/DictionaryExtras.h"
+#include "platform/foundation/AppFolders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST(DictionaryExtras, ObjectForKeyOfAKind) {
       {"missing", Type::Array, std::nullopt},
       {"title", std::nullopt, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(DictionaryExtras::objectForKey_zrq(reply(), c.key, c.kind), c.expected) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(DictionaryExtras::objectForKey_zrq(reply(), c.key, c.kind), c.expected) << c.key;
   EXPECT_EQ(DictionaryExtras::objectForKey_zrq(Value("no dictionary"), "title", Type::String), std::nullopt);
 }
 

@@ -38,7 +38,7 @@ TEST_F(GetPlistTest, ReadsTheEncryptedConfigurationAndKeepsA0600Copy) {
   EXPECT_TRUE(GetPlist::isOn("is_bottom_menu"));  // Tabbar has an item
   EXPECT_TRUE(GetPlist::getObjectFormKey("nothing").isNull());
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(copyPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(Value::fromPlist(*plat::readFile(copyPath()))->operator[]("MainUrl").asString(), "http://127.0.0.1:8080/");
@@ -56,7 +56,7 @@ TEST_F(GetPlistTest, ReadsTheEncryptedConfigurationAndKeepsA0600Copy) {
   // file, not a rewrite); a changed one replaces it.
   newRun();
   EXPECT_EQ(GetPlist::getObjectFormKey("MainUrl").asString(), "http://other/");
-  struct stat again{};
+  struct stat again {};
   ASSERT_EQ(::stat(copyPath().c_str(), &again), 0);
   EXPECT_EQ(again.st_ino, st.st_ino);
   writeSetting(sample());
@@ -69,10 +69,10 @@ TEST_F(GetPlistTest, ReadsTheEncryptedConfigurationAndKeepsA0600Copy) {
 
 TEST_F(GetPlistTest, SwitchesReadByTheSharedRule) {
   writeSetting(sample());
-  EXPECT_TRUE(GetPlist::isOn("is_share"));   // "1"
-  EXPECT_TRUE(GetPlist::isOn("is_login"));   // "true"
-  EXPECT_TRUE(GetPlist::isOn("is_pay"));     // number 1
-  EXPECT_FALSE(GetPlist::isOn("is_qcode"));  // "0"
+  EXPECT_TRUE(GetPlist::isOn("is_share"));         // "1"
+  EXPECT_TRUE(GetPlist::isOn("is_login"));         // "true"
+  EXPECT_TRUE(GetPlist::isOn("is_pay"));           // number 1
+  EXPECT_FALSE(GetPlist::isOn("is_qcode"));        // "0"
   EXPECT_FALSE(GetPlist::isOn("is_clear_cache"));  // ""
   EXPECT_FALSE(GetPlist::isOn("isOpenUPPay"));     // absent
 }
@@ -84,11 +84,8 @@ TEST_F(GetPlistTest, EmptyOrMalformedTabbarTurnsTheBottomMenuOffInMemoryOnly) {
   Value oneItem = Value::dictionary();
   oneItem["btn_url"] = "http://a/";
   const std::pair<const char*, std::optional<Value>> cases[] = {
-      {"absent", std::nullopt},
-      {"empty", Value::array()},
-      {"a dictionary", oneItem},
-      {"a text", Value("http://a/")},
-      {"no item dictionaries", notItems},
+      {"absent", std::nullopt},       {"empty", Value::array()},          {"a dictionary", oneItem},
+      {"a text", Value("http://a/")}, {"no item dictionaries", notItems},
   };
   for (const auto& [what, tabbar] : cases) {
     newRun();
@@ -113,9 +110,11 @@ TEST_F(GetPlistTest, FallsBackToTheCopyOfAnEarlierRun) {
 
   Value otherKey = sample();
   otherKey["MainUrl"] = "http://wrong-key/";
-  const std::string wrongKey = *SettingCipher::encrypt(otherKey.toXmlPlist(), "AAAAAAAAAAAAAAAA", plat::BuildSettings::get("setting_iv"));
-  const std::string latin1 = *SettingCipher::encrypt("<plist><dict><key>a</key><string>\xE9</string></dict></plist>",
-                                                     plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
+  const std::string wrongKey =
+      *SettingCipher::encrypt(otherKey.toXmlPlist(), "AAAAAAAAAAAAAAAA", plat::BuildSettings::get("setting_iv"));
+  const std::string latin1 =
+      *SettingCipher::encrypt("<plist><dict><key>a</key><string>\xE9</string></dict></plist>",
+                              plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
   struct Case {
     const char* what;
     std::optional<std::string> file;
@@ -158,9 +157,9 @@ TEST_F(GetPlistTest, ABrokenConfigurationIsNamedInOneLogLineAndInTheLoadFailure)
   EXPECT_FALSE(GetPlist::loadFailure()) << "the copy is in use";
 
   // A fresh install with a broken file or another build's key: the reason is kept for the window.
-  for (const std::string& file : {encrypted("<plist><dict>"),
-                                  *SettingCipher::encrypt(sample().toXmlPlist(), "AAAAAAAAAAAAAAAA",
-                                                          plat::BuildSettings::get("setting_iv"))}) {
+  for (const std::string& file :
+       {encrypted("<plist><dict>"),
+        *SettingCipher::encrypt(sample().toXmlPlist(), "AAAAAAAAAAAAAAAA", plat::BuildSettings::get("setting_iv"))}) {
     newRun();
     std::remove(copyPath().c_str());
     writeSettingText(file);
@@ -188,8 +187,8 @@ TEST_F(GetPlistTest, NothingDecryptsOnTheFirstRunSoEveryKeyIsAbsent) {
 }
 
 TEST_F(GetPlistTest, RootThatIsNotADictionaryReadsAsEmpty) {
-  for (const std::string& plain : {Value::array().toXmlPlist(), Value("text").toXmlPlist(), std::string("<html>no</html>"),
-                                   std::string("plain words")}) {
+  for (const std::string& plain : {Value::array().toXmlPlist(), Value("text").toXmlPlist(),
+                                   std::string("<html>no</html>"), std::string("plain words")}) {
     newRun();
     writeSettingText(encrypted(plain));
     EXPECT_EQ(GetPlist::getDicWithPlist().size(), 0u) << plain;

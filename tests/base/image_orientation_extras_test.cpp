@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/foundation/Bundle.h"
-#include "platform/ui/Screen.h"
 #include "base/ImageExtras.h"
 #include "base/OrientationExtras.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/ui/Screen.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -113,8 +113,8 @@ TEST_F(OrientationExtrasTest, AnswersFromTheDeclaredOrientations) {
       {std::nullopt, true, false, false, 6},
       {std::vector<std::string>{"UIInterfaceOrientationLandscapeLeft", "UIInterfaceOrientationLandscapeRight"}, false,
        true, false, 24},
-      {std::vector<std::string>{"UIInterfaceOrientationPortraitUpsideDown", "UIInterfaceOrientationLandscapeRight"}, true,
-       true, true, 30},
+      {std::vector<std::string>{"UIInterfaceOrientationPortraitUpsideDown", "UIInterfaceOrientationLandscapeRight"},
+       true, true, true, 30},
       {std::vector<std::string>{"UIInterfaceOrientationPortrait"}, true, false, false, 6},
       {std::vector<std::string>{}, false, false, false, 0},
   };

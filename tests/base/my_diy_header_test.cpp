@@ -59,8 +59,9 @@ TEST_F(MyDIYHeaderTest, StatesSetTheLabelTextsAndRefreshingRunsTheAction) {
     const char* text;
     int refreshes;
   } steps[] = {
-      {S::Pulling, "松开立即刷新", 0}, {S::Refreshing, "正在加载数据...", 1}, {S::Refreshing, "正在加载数据...", 1},
-      {S::NoMoreData, "正在加载数据...", 1}, {S::Idle, "下拉可以刷新", 1}, {S::WillRefresh, "下拉可以刷新", 1},
+      {S::Pulling, "松开立即刷新", 0},       {S::Refreshing, "正在加载数据...", 1},
+      {S::Refreshing, "正在加载数据...", 1}, {S::NoMoreData, "正在加载数据...", 1},
+      {S::Idle, "下拉可以刷新", 1},          {S::WillRefresh, "下拉可以刷新", 1},
   };
   for (const Step& s : steps) {
     header->setState(s.state);

@@ -14,9 +14,9 @@ TEST(ServerReply, CodeIs200AsTextOrNumber) {
     std::int64_t integer;
   };
   const Case cases[] = {
-      {R"("200")", true, "200", 200},      {"200", true, "200", 200},         {"200.0", true, "200", 200},
-      {R"("201")", false, "201", 201},     {"500", false, "500", 500},        {R"(" 200")", false, " 200", 200},
-      {R"("200ok")", false, "200ok", 200}, {nullptr, false, "", 0},           {R"("abc")", false, "abc", 0},
+      {R"("200")", true, "200", 200},      {"200", true, "200", 200},  {"200.0", true, "200", 200},
+      {R"("201")", false, "201", 201},     {"500", false, "500", 500}, {R"(" 200")", false, " 200", 200},
+      {R"("200ok")", false, "200ok", 200}, {nullptr, false, "", 0},    {R"("abc")", false, "abc", 0},
   };
   for (const Case& c : cases) {
     std::string json = c.code ? std::string(R"({"msg":"hi","code":)") + c.code + "}" : R"({"msg":"hi"})";

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/foundation/AppFolders.h"
 #include "base/RegularExpression.h"
 #include "base/StringExtras.h"
+#include "platform/foundation/AppFolders.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -96,7 +96,10 @@ TEST(RegularExpression, OutcomesAndWholeMatch) {
   EXPECT_FALSE(RegularExpression("(").isValid());
   EXPECT_FALSE(RegularExpression("(").firstMatch("(", &outcome));
   EXPECT_EQ(outcome, RegularExpression::Outcome::InvalidPattern);
-  EXPECT_FALSE(RegularExpression("a").firstMatch("\xff" "a", &outcome));
+  EXPECT_FALSE(
+      RegularExpression("a").firstMatch("\xff"
+                                        "a",
+                                        &outcome));
   EXPECT_EQ(outcome, RegularExpression::Outcome::BadSubject);
   auto m = RegularExpression("b+").firstMatch("abbc", &outcome);
   ASSERT_TRUE(m);
@@ -124,7 +127,8 @@ TEST(StringExtras, PercentEncoding) {
   }
   EXPECT_EQ(StringExtras::URLDecodedString("a+b%2bc"), "a+b+c");
   EXPECT_EQ(StringExtras::URLDecodedString("%e4%b8%ad"), "中");
-  for (const char* bad : {"%", "%4", "%zz", "a%G0", "%FF", "%C3"}) EXPECT_FALSE(StringExtras::URLDecodedString(bad)) << bad;
+  for (const char* bad : {"%", "%4", "%zz", "a%G0", "%FF", "%C3"})
+    EXPECT_FALSE(StringExtras::URLDecodedString(bad)) << bad;
 }
 
 TEST(StringExtras, Md5OfKnownTexts) {

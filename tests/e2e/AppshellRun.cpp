@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/foundation/BuildSettings.h"
 #include "base/SettingCipher.h"
+#include "platform/foundation/BuildSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace e2e {

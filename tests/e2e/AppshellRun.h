@@ -71,8 +71,8 @@ Site pageSite(const char* page);
 // exits (`--exit-after`) or the time-out kills it.
 class AppshellRun {
  public:
-  AppshellRun(const std::string& bundle, const std::string& dataDir, const std::string& extraArgs,
-              int exitAfterSeconds, const std::string& stderrFile);
+  AppshellRun(const std::string& bundle, const std::string& dataDir, const std::string& extraArgs, int exitAfterSeconds,
+              const std::string& stderrFile);
   ~AppshellRun();
   // Waits for the process; its exit status as std::system gives it.
   int join();

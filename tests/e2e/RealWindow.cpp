@@ -68,7 +68,8 @@ bool Picture::savePng(const std::string& path) const {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   unsigned char* data = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < height; ++y) std::memcpy(data + y * stride, &pixels[static_cast<std::size_t>(y) * width], 4 * width);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(data + y * stride, &pixels[static_cast<std::size_t>(y) * width], 4 * width);
   cairo_surface_mark_dirty(s);
   const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(s);
@@ -147,8 +148,8 @@ bool drag(XDisplay& display, int x0, int y0, int x1, int y1, int steps) { return
 AppshellProcess::AppshellProcess(XDisplay& display, int scale, const std::vector<std::string>& args,
                                  const std::string& errFile)
     : display_(display), errFile_(errFile) {
-  std::vector<std::string> argv{"env", "-u", "WAYLAND_DISPLAY", "GDK_BACKEND=x11",
-                                "GDK_SCALE=" + std::to_string(scale), APPSHELL_EXE};
+  std::vector<std::string> argv{
+      "env", "-u", "WAYLAND_DISPLAY", "GDK_BACKEND=x11", "GDK_SCALE=" + std::to_string(scale), APPSHELL_EXE};
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = display.spawn(argv, errFile);
 }

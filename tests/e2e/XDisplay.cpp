@@ -20,7 +20,8 @@ namespace {
 std::uint32_t be32(const std::string& b, std::size_t at) {
   return (std::uint32_t(static_cast<unsigned char>(b[at])) << 24) |
          (std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 16) |
-         (std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 8) | std::uint32_t(static_cast<unsigned char>(b[at + 3]));
+         (std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 8) |
+         std::uint32_t(static_cast<unsigned char>(b[at + 3]));
 }
 
 int shift(std::uint32_t mask) {
@@ -47,7 +48,8 @@ int shift(std::uint32_t mask) {
 
 bool nearColour(std::uint32_t a, std::uint32_t b, int tolerance) {
   for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) return false;
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance)
+      return false;
   return true;
 }
 
@@ -182,8 +184,8 @@ bool XDisplay::click(int x, int y) {
 
 bool XDisplay::drag(int x0, int y0, int x1, int y1, int steps) {
   // The pauses are part of the gesture: a drag has a speed.
-  std::vector<std::string> args{"xdotool", "mousemove", "--sync", std::to_string(x0), std::to_string(y0),
-                                "mousedown", "1"};
+  std::vector<std::string> args{"xdotool",          "mousemove", "--sync", std::to_string(x0),
+                                std::to_string(y0), "mousedown", "1"};
   for (int i = 1; i <= steps; ++i)
     args.insert(args.end(), {"sleep", "0.025", "mousemove", std::to_string(x0 + (x1 - x0) * i / steps),
                              std::to_string(y0 + (y1 - y0) * i / steps)});

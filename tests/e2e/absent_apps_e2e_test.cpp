@@ -79,10 +79,10 @@ TEST(AbsentAppsEndToEnd, TheDefaultBuildOffersNoAppItemsAnswersNoShareAndNoApple
   });
   ASSERT_FALSE(bundle.empty());
   const std::string errFile = tmp.file("stderr.txt");
-  pid_t app = x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                       "--device", "iphone8", "--verbose", "--build-setting", "reachability_host=127.0.0.1",
-                       "--exit-after", "60"},
-                      errFile);
+  pid_t app =
+      x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device",
+               "iphone8", "--verbose", "--build-setting", "reachability_host=127.0.0.1", "--exit-after", "60"},
+              errFile);
   ASSERT_GT(app, 0);
   auto stop = [&] {
     if (app <= 0) return;
@@ -95,24 +95,36 @@ TEST(AbsentAppsEndToEnd, TheDefaultBuildOffersNoAppItemsAnswersNoShareAndNoApple
   // The carrier library sees no mobile data: its message shows over the page for
   // 1.5 s, then the page is all there again.
   std::optional<e2e::XCapture> cap;
-  const bool message = waitUntil([&] {
-    cap = x.capture();
-    return cap && cap->width >= 375 && overlayPixels(*cap) > 300;
-  }, 20);
-  ASSERT_TRUE(message) << "no message over the page: " << (cap ? overlayPixels(*cap) : -1) << "\n" << e2e::readFile(errFile);
-  ASSERT_TRUE(waitUntil([&] {
-    cap = x.capture();
-    return cap && overlayPixels(*cap) == 0 && near(cap->at(187, 333), 0x3355cc, 4);
-  }, 10)) << "the message did not go";
+  const bool message = waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && cap->width >= 375 && overlayPixels(*cap) > 300;
+      },
+      20);
+  ASSERT_TRUE(message) << "no message over the page: " << (cap ? overlayPixels(*cap) : -1) << "\n"
+                       << e2e::readFile(errFile);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && overlayPixels(*cap) == 0 && near(cap->at(187, 333), 0x3355cc, 4);
+      },
+      10))
+      << "the message did not go";
   EXPECT_NE(e2e::readFile(errFile).find("网路信息"), std::string::npos);
 
   // Sign in with Apple: the alert (a light panel across the middle), no user.
   ASSERT_TRUE(x.click(187, 150));
-  const auto alert = [](const e2e::XCapture& c) { return near(c.at(187, 333), 0xf7f7f7, 2) && near(c.at(70, 333), 0xf7f7f7, 2); };
-  ASSERT_TRUE(waitUntil([&] {
-    cap = x.capture();
-    return cap && alert(*cap);
-  }, 20)) << "no alert\n" << e2e::readFile(errFile);
+  const auto alert = [](const e2e::XCapture& c) {
+    return near(c.at(187, 333), 0xf7f7f7, 2) && near(c.at(70, 333), 0xf7f7f7, 2);
+  };
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && alert(*cap);
+      },
+      20))
+      << "no alert\n"
+      << e2e::readFile(errFile);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its entrance has ended
   cap = x.capture();
   ASSERT_TRUE(cap && alert(*cap));
@@ -120,23 +132,29 @@ TEST(AbsentAppsEndToEnd, TheDefaultBuildOffersNoAppItemsAnswersNoShareAndNoApple
   while (line + 1 < 667 && near(cap->at(300, line), 0xf7f7f7)) ++line;
   ASSERT_LT(line, 600);
   ASSERT_TRUE(x.click(187, line + 22));  // "确定"
-  ASSERT_TRUE(waitUntil([&] {
-    cap = x.capture();
-    return cap && near(cap->at(187, 333), 0x3355cc, 4);
-  }, 10)) << "the alert did not go";
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && near(cap->at(187, 333), 0x3355cc, 4);
+      },
+      10))
+      << "the alert did not go";
 
   // The panel: the system share and the copy link in the first two columns, the
   // third column empty.
   bool panel = false;
   for (int attempt = 0; attempt < 3 && !panel; ++attempt) {
     ASSERT_TRUE(x.click(187, 150));
-    panel = waitUntil([&] {
-      cap = x.capture();
-      return cap && near(cap->at(column(1), iconCentre()), 0x5a5a5f, 24);
-    }, 10);
+    panel = waitUntil(
+        [&] {
+          cap = x.capture();
+          return cap && near(cap->at(column(1), iconCentre()), 0x5a5a5f, 24);
+        },
+        10);
   }
   ASSERT_TRUE(panel) << "no panel with the copy-link item second: " << std::hex
-                     << (cap ? cap->at(column(1), iconCentre()) : 0) << "\n" << e2e::readFile(errFile);
+                     << (cap ? cap->at(column(1), iconCentre()) : 0) << "\n"
+                     << e2e::readFile(errFile);
   for (int dy = -30; dy <= 30; dy += 5) EXPECT_EQ(cap->at(column(2), iconCentre() + dy), 0xffffffu) << dy;
   ASSERT_TRUE(x.click(column(0), iconCentre()));
   EXPECT_TRUE(waitUntil([&] { return e2e::readFile(errFile).find("选中系统分享项") != std::string::npos; }, 10));

@@ -45,14 +45,14 @@ e2e::Site pageSite(const std::string& message, const std::string& more = "") {
 }
 
 void answerJson(testsupport::LocalHttpServer& server, const std::string& path, const std::string& json) {
-  server.server().Post(path, [json](const httplib::Request&, httplib::Response& res) {
-    res.set_content(json, "application/json");
-  });
+  server.server().Post(
+      path, [json](const httplib::Request&, httplib::Response& res) { res.set_content(json, "application/json"); });
 }
 
 // Waits until the display shows `rgb` at (x, y) in points (GDK_SCALE=1).
 bool displayShows(e2e::XDisplay& x, int px, int py, std::uint32_t rgb, std::uint32_t* last) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(25); std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(25);
+       std::chrono::steady_clock::now() < end;) {
     auto cap = x.capture();
     if (cap && cap->width > px && cap->height > py) {
       *last = cap->at(px, py);
@@ -67,9 +67,17 @@ class AccountsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override { setenv("GDK_SCALE", "1", 1); }
   pid_t start(const std::string& bundle, std::vector<std::string> settings) {
-    std::vector<std::string> argv = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                                     "--device", "iphone8", "--exit-after", "60",
-                                     "--build-setting", "extra_ca_file=" + testsupport::TestAuthority::shared().caFile()};
+    std::vector<std::string> argv = {APPSHELL_EXE,
+                                     "--bundle",
+                                     bundle,
+                                     "--data-dir",
+                                     tmp.file("data"),
+                                     "--device",
+                                     "iphone8",
+                                     "--exit-after",
+                                     "60",
+                                     "--build-setting",
+                                     "extra_ca_file=" + testsupport::TestAuthority::shared().caFile()};
     settings.push_back("reachability_host=127.0.0.1");
     for (std::string& s : settings) {
       argv.push_back("--build-setting");

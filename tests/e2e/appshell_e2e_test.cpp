@@ -7,12 +7,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
-#include "platform/foundation/BuildSettings.h"
 #include "base/GetPlist.h"
+#include "platform/foundation/BuildSettings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -79,8 +79,8 @@ TEST(Appshell, ScreenshotShowsTheConfiguredPageAtTheProfilesPixelSize) {
 
   std::string shot = tmp.file("shot.png");
   ProcessResult r = runAppshell("--bundle " + bundle + " --data-dir " + tmp.file("data") +
-                          " --device iphonex --screenshot " + shot + " --exit-after 6",
-                      tmp);
+                                    " --device iphonex --screenshot " + shot + " --exit-after 6",
+                                tmp);
   site.stop();
   server.join();
   ASSERT_EQ(r.code, 0) << r.err;

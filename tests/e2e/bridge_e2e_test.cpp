@@ -16,9 +16,9 @@
 #include <sstream>
 #include <thread>
 
+#include "base/SettingCipher.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "base/SettingCipher.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/SystemClipboard.h"
 #include "tests/support/TestSupport.h"

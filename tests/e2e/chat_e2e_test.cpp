@@ -56,7 +56,8 @@ TEST(ChatEndToEnd, AClickOpensTheChatScreenAndItsBackButtonShowsThePageAgain) {
   // Waits until the display shows `colour` at the point (GDK_SCALE=1: a pixel a point).
   const auto shows = [&](int px, int py, std::uint32_t colour) {
     std::uint32_t seen = 0;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         std::chrono::steady_clock::now() < end;) {
       auto cap = x.capture();
       if (cap && cap->width > px && cap->height > py && (seen = cap->at(px, py)) == colour) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -99,7 +99,8 @@ TEST_F(CleanCacheEndToEnd, CleaningKeepsTheDeviceIdentifierCookiesAndStorageAcro
   EXPECT_FALSE(std::filesystem::exists(at("Library/Caches/old-cache.bin"))) << "the cache was cleaned";
   EXPECT_FALSE(std::filesystem::exists(at("tmp/old-temp.bin"))) << "the temporary files were cleaned";
   // The page heard the size of the cache.
-  EXPECT_TRUE(std::regex_match(reported("size", 0), std::regex("[0-9]+\\.[0-9]{2} [BKMGTPEZY]"))) << reported("size", 0);
+  EXPECT_TRUE(std::regex_match(reported("size", 0), std::regex("[0-9]+\\.[0-9]{2} [BKMGTPEZY]")))
+      << reported("size", 0);
 
   runOnce(false);
   EXPECT_EQ(reported("id", 1), id) << "the device identifier is the same";

@@ -14,9 +14,10 @@ TEST_F(GtkWebTest, ReportsTheContentHeightOfThePageAsItLoadsGrowsAndReflows) {
   LocalServer site;
   // A 3000-point block, and a second one whose height is twice the view's width.
   site.server().Get("/tall", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<!DOCTYPE html><style>html,body{margin:0}#a{height:3000px}"
-                    "#b{width:100%;aspect-ratio:1/2;display:none}</style><body><div id=a></div><div id=b></div></body>",
-                    "text/html");
+    res.set_content(
+        "<!DOCTYPE html><style>html,body{margin:0}#a{height:3000px}"
+        "#b{width:100%;aspect-ratio:1/2;display:none}</style><body><div id=a></div><div id=b></div></body>",
+        "text/html");
   });
   site.server().Get("/short", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><style>html,body{margin:0}</style><body><div style='height:100px'></div></body>",

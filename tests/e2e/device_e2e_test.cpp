@@ -43,7 +43,8 @@ std::string lastUpAddress() {
     if (name == previous) continue;
     previous = name;
     char buf[INET_ADDRSTRLEN];
-    if ((a->ifa_flags & IFF_UP) && inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, buf, sizeof buf))
+    if ((a->ifa_flags & IFF_UP) &&
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(a->ifa_addr)->sin_addr, buf, sizeof buf))
       last = buf;
   }
   freeifaddrs(all);
@@ -101,8 +102,9 @@ TEST(DeviceEndToEnd, ThePageLearnsThisMachinesFactsAndTheSystemClipboard) {
   utsname u{};
   uname(&u);
   const std::string machine = u.machine;
-  EXPECT_EQ((*report)["deviceType"].asString(),
-            machine == "x86_64" ? "x86_64Simulator" : machine == "i386" ? "i386Simulator" : "Unknown");
+  EXPECT_EQ((*report)["deviceType"].asString(), machine == "x86_64" ? "x86_64Simulator"
+                                                : machine == "i386" ? "i386Simulator"
+                                                                    : "Unknown");
   EXPECT_EQ((*report)["systemVersion"].asString(), osVersionId());
   EXPECT_EQ((*report)["IP"].asString(), lastUpAddress());
   EXPECT_FALSE((*report)["phoneUserName"].asString().empty());

@@ -70,7 +70,8 @@ TEST(DownloadsEndToEnd, AFileIsDownloadedAndShownAndPicturesAndVideosFillThePict
       e2e::replaceAll(text, "REPORT", e2e::kReportScript);
       res.set_content(text, "text/html; charset=utf-8");
     });
-    s.Get("/manual.pdf", [&](const httplib::Request&, httplib::Response& res) { res.set_content(pdf, "application/pdf"); });
+    s.Get("/manual.pdf",
+          [&](const httplib::Request&, httplib::Response& res) { res.set_content(pdf, "application/pdf"); });
     s.Get("/photo.jpg", [&](const httplib::Request&, httplib::Response& res) { res.set_content(jpeg, "image/jpeg"); });
     s.Get("/clip.mp4", [&](const httplib::Request&, httplib::Response& res) { res.set_content(video, "video/mp4"); });
   });

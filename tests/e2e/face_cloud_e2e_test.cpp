@@ -41,17 +41,17 @@ TEST(FaceCloud, StartUpAsksForTheTokenWithTheBuildsSecretKey) {
     c["baidu_face_api_key"] = "e2e-ak";
   });
   ASSERT_FALSE(bundle.empty());
-  const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose",
-                             "--build-setting", "reachability_host=127.0.0.1", "--build-setting",
-                             "face_cloud_base_url=" + server.url(""), "--build-setting",
-                             std::string("face_cloud_secret_key=") + kSecret, "--exit-after", "6"},
-                            tmp.file("stderr.txt"));
+  const pid_t app =
+      x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose", "--build-setting",
+               "reachability_host=127.0.0.1", "--build-setting", "face_cloud_base_url=" + server.url(""),
+               "--build-setting", std::string("face_cloud_secret_key=") + kSecret, "--exit-after", "6"},
+              tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
   {
     std::unique_lock lock(m);
     arrived.wait_for(lock, std::chrono::seconds(30), [&] { return !form.empty(); });
-    for (const std::string& field :
-         {std::string("grant_type=client_credentials"), std::string("client_id=e2e-ak"), std::string("client_secret=") + kSecret})
+    for (const std::string& field : {std::string("grant_type=client_credentials"), std::string("client_id=e2e-ak"),
+                                     std::string("client_secret=") + kSecret})
       EXPECT_NE(form.find(field), std::string::npos) << field << " in " << form;
   }
   ASSERT_EQ(x.wait(app, 40), 0) << e2e::readFile(tmp.file("stderr.txt"));

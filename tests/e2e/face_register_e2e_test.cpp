@@ -83,20 +83,24 @@ class FaceRows : public ::testing::Test {
       c["baidu_face_api_key"] = "e2e-ak";
     });
     EXPECT_FALSE(bundle.empty());
-    const pid_t app = x.spawn(
-        {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8", "--verbose",
-         "--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1", "--build-setting",
-         "face_cloud_base_url=" + cloud.url(""), "--build-setting", std::string("face_cloud_secret_key=") + kSecret,
-         "--build-setting", "camera_source=filesrc location=" + picture + " ! pngdec ! imagefreeze ! video/x-raw,framerate=1/1"},
-        tmp.file("stderr.txt"));
+    const pid_t app =
+        x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8", "--verbose",
+                 "--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1", "--build-setting",
+                 "face_cloud_base_url=" + cloud.url(""), "--build-setting",
+                 std::string("face_cloud_secret_key=") + kSecret, "--build-setting",
+                 "camera_source=filesrc location=" + picture + " ! pngdec ! imagefreeze ! video/x-raw,framerate=1/1"},
+                tmp.file("stderr.txt"));
     EXPECT_GT(app, 0);
     auto errors = [&] { return e2e::readFile(tmp.file("stderr.txt")); };
     EXPECT_TRUE(site.waitFor("loaded", 40)) << errors();
     // A real click on the page (the window sits at the display's top left).
-    EXPECT_TRUE(e2e::Site::waitUntil([&] {
-      x.click(187, 400);
-      return site.waitFor("asked", 1);
-    }, 20)) << errors();
+    EXPECT_TRUE(e2e::Site::waitUntil(
+        [&] {
+          x.click(187, 400);
+          return site.waitFor("asked", 1);
+        },
+        20))
+        << errors();
     EXPECT_TRUE(e2e::Site::waitUntil([&] { return orangeOnDisplay(x); }, 20)) << "the viewfinder circle never showed";
     EXPECT_TRUE(site.waitFor("registered", 40)) << errors();
     const std::vector<std::string> answers = site.reportsOf("registered");

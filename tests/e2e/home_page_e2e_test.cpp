@@ -40,7 +40,8 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   auto site = std::make_unique<e2e::LocalServer>();
   auto png = [&](const std::string& path, std::uint32_t colour, int side) {
     const std::string bytes = testsupport::encodedImage("png", side, side, colour << 8 | 0xffu);
-    site->server().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
+    site->server().Get(path,
+                       [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
   };
   png("/banner.png", kBanner, 64);
   for (int i = 0; i < 4; ++i) png("/icon" + std::to_string(i) + ".png", kIcons[i], 40);
@@ -54,13 +55,15 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   });
   // The JSON names the site's own addresses, so it is built once the port is known.
   std::string json;
-  site->server().Get("/api", [&json](const httplib::Request&, httplib::Response& r) { r.set_content(json, "text/html"); });
+  site->server().Get("/api",
+                     [&json](const httplib::Request&, httplib::Response& r) { r.set_content(json, "text/html"); });
   site->start();
   std::string icons, mosaic;
   for (int i = 0; i < 4; ++i)
     icons += std::string(i ? "," : "") + R"({"imgurl":")" + site->url("/icon" + std::to_string(i) + ".png") +
              R"(","title":"","height":40,"width":40,"link":")" + site->url("/clicked?i=" + std::to_string(i)) + R"("})";
-  for (int i = 0; i < 4; ++i) mosaic += std::string(i ? "," : "") + R"({"imgurl":")" + site->url("/mosaic.png") + R"("})";
+  for (int i = 0; i < 4; ++i)
+    mosaic += std::string(i ? "," : "") + R"({"imgurl":")" + site->url("/mosaic.png") + R"("})";
   json = R"({"all_data":[{"type":"banner","height":150,"list":[{"imgurl":")" + site->url("/banner.png") +
          R"("}]},{"type":"gongge","num":4,"list":[)" + icons + R"(]},{"type":"img4","list":[)" + mosaic + "]}]}";
   auto requested = [&](const std::string& path) {
@@ -102,39 +105,47 @@ TEST(HomePageEndToEnd, TheSitesBlocksShowAndAnIconOpensItsLinkAndTheCacheShowsWi
   auto iconX = [](int i) { return 93 * i + 46; };
   constexpr int kBarY = 30, kBannerY = 64 + 75, kGapY = 64 + 155, kIconY = 64 + 160 + 32, kMosaicY = 64 + 250 + 30;
   std::optional<e2e::XCapture> shot;
-  const bool shown = e2e::Site::waitUntil([&] {
-    shot = x.capture();
-    if (!shot || shot->width < 375) return false;
-    bool ok = shot->at(5, kBarY) == kBar && shot->at(187, kBannerY) == kBanner && shot->at(187, kGapY) == kGrey &&
-              shot->at(90, kMosaicY) == kMosaic;
-    for (int i = 0; i < 4; ++i) ok = ok && shot->at(iconX(i), kIconY) == kIcons[i];
-    return ok;
-  }, 40);
+  const bool shown = e2e::Site::waitUntil(
+      [&] {
+        shot = x.capture();
+        if (!shot || shot->width < 375) return false;
+        bool ok = shot->at(5, kBarY) == kBar && shot->at(187, kBannerY) == kBanner && shot->at(187, kGapY) == kGrey &&
+                  shot->at(90, kMosaicY) == kMosaic;
+        for (int i = 0; i < 4; ++i) ok = ok && shot->at(iconX(i), kIconY) == kIcons[i];
+        return ok;
+      },
+      40);
   if (!shown) stop(app);
   ASSERT_TRUE(shot) << "no capture of the display";
   ASSERT_TRUE(shown) << std::hex << "bar " << shot->at(5, kBarY) << " banner " << shot->at(187, kBannerY) << " gap "
                      << shot->at(187, kGapY) << " icon " << shot->at(iconX(0), kIconY) << " mosaic "
-                     << shot->at(90, kMosaicY) << "\n" << e2e::readFile(tmp.file("stderr1.txt"));
+                     << shot->at(90, kMosaicY) << "\n"
+                     << e2e::readFile(tmp.file("stderr1.txt"));
   EXPECT_TRUE(requested("/api")) << "the home address was asked for";
 
   // A real click on the second icon opens its link as a web page.
   ASSERT_TRUE(x.click(iconX(1), kIconY));
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/clicked"); }, 30)) << "the icon's link was asked for";
-  EXPECT_TRUE(e2e::Site::waitUntil([&] {
-    shot = x.capture();
-    return shot && shot->at(187, 400) == kClicked;
-  }, 30)) << "the link's page shows";
+  EXPECT_TRUE(e2e::Site::waitUntil(
+      [&] {
+        shot = x.capture();
+        return shot && shot->at(187, 400) == kClicked;
+      },
+      30))
+      << "the link's page shows";
   stop(app);
 
   // Without the site, the next run shows the cached page.
   site.reset();
   const pid_t again = launch("stderr2.txt");
   ASSERT_GT(again, 0);
-  const bool cached = e2e::Site::waitUntil([&] {
-    shot = x.capture();
-    return shot && shot->width >= 375 && shot->at(5, kBarY) == kBar && shot->at(187, kGapY) == kGrey &&
-           shot->at(90, kMosaicY) != kGrey && shot->at(iconX(2), kIconY) != kGrey;
-  }, 40);
+  const bool cached = e2e::Site::waitUntil(
+      [&] {
+        shot = x.capture();
+        return shot && shot->width >= 375 && shot->at(5, kBarY) == kBar && shot->at(187, kGapY) == kGrey &&
+               shot->at(90, kMosaicY) != kGrey && shot->at(iconX(2), kIconY) != kGrey;
+      },
+      40);
   EXPECT_TRUE(cached) << std::hex << "gap " << shot->at(187, kGapY) << " mosaic " << shot->at(90, kMosaicY) << "\n"
                       << e2e::readFile(tmp.file("stderr2.txt"));
   stop(again);

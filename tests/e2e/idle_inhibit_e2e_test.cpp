@@ -92,8 +92,8 @@ class SessionManager {
       "<method name='Uninhibit'><arg type='u' direction='in'/></method>"
       "</interface></node>";
 
-  static void onCall(GDBusConnection*, const char*, const char*, const char*, const char* method,
-                     GVariant* params, GDBusMethodInvocation* invocation, gpointer data) {
+  static void onCall(GDBusConnection*, const char*, const char*, const char*, const char* method, GVariant* params,
+                     GDBusMethodInvocation* invocation, gpointer data) {
     auto* self = static_cast<SessionManager*>(data);
     Call call;
     call.method = method;
@@ -119,11 +119,11 @@ class SessionManager {
   void serve(const std::string& address) {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
-    GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
-        address.c_str(),
-        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, nullptr);
+    GDBusConnection* connection =
+        g_dbus_connection_new_for_address_sync(address.c_str(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
     bool owned = false;
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kXml, nullptr);
     if (connection) {

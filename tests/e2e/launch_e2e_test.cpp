@@ -29,7 +29,7 @@ constexpr std::uint32_t kStartBackground = 0x1d3557;  // the start image's groun
 constexpr std::uint32_t kStartDot = 0xe63946;         // its dot, centred at (187.5, 280) points
 constexpr std::uint32_t kBar = 0x2e7d32;              // NavBarBgColor of the bundled configuration
 
-constexpr std::uint32_t kPageColour = 0xb03060;      // the site's page
+constexpr std::uint32_t kPageColour = 0xb03060;  // the site's page
 
 // A colour under an alert's dimming (black at 40 %).
 constexpr std::uint32_t dimmed(std::uint32_t rgb) {
@@ -49,7 +49,8 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance = 6) {
 void save(const XCapture& c, const std::string& path) {
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, c.width, c.height);
   for (int y = 0; y < c.height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(out) + y * cairo_image_surface_get_stride(out));
+    auto* row =
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(out) + y * cairo_image_surface_get_stride(out));
     for (int x = 0; x < c.width; ++x) row[x] = c.at(x, y);
   }
   cairo_surface_mark_dirty(out);
@@ -196,8 +197,7 @@ TEST_F(LaunchE2E, TheStartImageShowsAtLaunchAndLeavesAfterItsTime) {
   EXPECT_EQ(first->at(400, 300), 0x000000u) << "nothing beside the window";
 
   auto gone = [](const XCapture& c) {
-    return near(c.at(187, 20), kBar) && !near(c.at(30, 600), kStartBackground) &&
-           !near(c.at(187, 280), kStartDot);
+    return near(c.at(187, 20), kBar) && !near(c.at(30, 600), kStartBackground) && !near(c.at(187, 280), kStartDot);
   };
   std::optional<XCapture> second = waitForCapture(gone);
   ASSERT_TRUE(second) << "the start image never left; " << shownNow("left");
@@ -212,7 +212,8 @@ TEST_F(LaunchE2E, TheStartImageSlidesUpOverItsExitTime) {
   startApp(s);
   auto covers = [](const XCapture& c, int y) { return near(c.at(30, y), kStartBackground); };
   ASSERT_TRUE(waitForCapture([&](const XCapture& c) { return covers(c, 30) && covers(c, 600); }))
-      << shownNow("slide_start") << "\n" << errors();
+      << shownNow("slide_start") << "\n"
+      << errors();
   // Reads the window's left column from the display as fast as it can while the
   // image leaves: one reading catches it on its way up, its bottom edge between
   // the top and the bottom of the window (a cut shows it whole, then gone).
@@ -259,16 +260,16 @@ TEST_F(LaunchE2E, APageThatNeverFinishesRaisesTheSlowLoadAlertWhoseButtonReloads
   ASSERT_TRUE(display.click(187 + 67, line + 22));
   // The alert goes and the page is asked for again.
   auto reloaded = [&](const XCapture& c) { return pages.load() > before && !alert(c); };
-  EXPECT_TRUE(waitForCapture(reloaded))
-      << "the reload button loads the page again; " << shownNow("reload") << "\n"
-      << errors();
+  EXPECT_TRUE(waitForCapture(reloaded)) << "the reload button loads the page again; " << shownNow("reload") << "\n"
+                                        << errors();
 }
 
 TEST_F(LaunchE2E, TheUpdateAlertAtLaunchLeavesTheStartImageAndItsCountdownShownBelowIt) {
   moreRoutes = [](httplib::Server& server) {
     server.Post("/check", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"code":"200","msg":"有新版本","datas":{"v_no":"999","path":"http://127.0.0.1:9/app","title":"更新"}})",
-                      "application/json");
+      res.set_content(
+          R"({"code":"200","msg":"有新版本","datas":{"v_no":"999","path":"http://127.0.0.1:9/app","title":"更新"}})",
+          "application/json");
     });
   };
   plat::Value s = plat::Value::dictionary();
@@ -293,8 +294,8 @@ TEST_F(LaunchE2E, TheUpdateAlertAtLaunchLeavesTheStartImageAndItsCountdownShownB
       for (int x = 305; x < 365; ++x) pixels.push_back(c.at(x, y));
     return pixels;
   };
-  std::optional<XCapture> later = waitForCapture(
-      [&](const XCapture& c) { return alertOverStart(c) && countdown(c) != countdown(*first); });
+  std::optional<XCapture> later =
+      waitForCapture([&](const XCapture& c) { return alertOverStart(c) && countdown(c) != countdown(*first); });
   EXPECT_TRUE(later) << "the countdown does not show or stopped; " << shownNow("countdown");
 }
 
@@ -393,8 +394,7 @@ TEST_F(LaunchE2E, ADownloadedVideoAdPlaysInTheWindowAtTheNextLaunch) {
   const plat::Value s = serveSplashAd("/ad.webm", true, clip, "video/webm");
   startApp(s, {"--exit-after", "60", "--build-setting", "reachability_host=127.0.0.1"});
   const std::string stored = tmp.file("data") + "/Documents/Tessaroon/Download/pelkwebappVideo.mp4";
-  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad video") != std::string::npos; }, 30))
-      << errors();
+  ASSERT_TRUE(e2e::Site::waitUntil([&] { return errors().find("the ad video") != std::string::npos; }, 30)) << errors();
   EXPECT_EQ(readFile(stored), clip);
   kill(app, SIGTERM);
   display.wait(app, 10);

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/SettingCipher.h"
 #include "frames/FramesStartup.h"
 #include "frames/MainPageFactory.h"
 #include "frames/SliderViewController.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchRouter.h"
 #include "shell/ApplicationMain.h"
-#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -43,9 +43,9 @@ std::uint32_t pixel(cairo_surface_t* png, double xPt, double yPt, int scale) {
   return argb & 0xffffff;
 }
 
-constexpr std::uint32_t kBarGreen = 0x2e7d32;   // NavBarBgColor of the bundled configuration
-constexpr std::uint32_t kMenu = 0x3c4650;       // the menu's background image
-constexpr std::uint32_t kPage = 0xb03060;       // the test page
+constexpr std::uint32_t kBarGreen = 0x2e7d32;  // NavBarBgColor of the bundled configuration
+constexpr std::uint32_t kMenu = 0x3c4650;      // the menu's background image
+constexpr std::uint32_t kPage = 0xb03060;      // the test page
 
 TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
   httplib::Server site;
@@ -59,7 +59,8 @@ TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
   testsupport::TempDir tmp;
   const std::string bundle = tmp.file("bundle");
   std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-  std::optional<plat::Value> config = plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
+  std::optional<plat::Value> config =
+      plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
   ASSERT_TRUE(config);
   (*config)["MainUrl"] = "http://127.0.0.1:" + std::to_string(port) + "/";
   (*config)["is_left_menu"] = "1";
@@ -77,8 +78,8 @@ TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
     cairo_surface_write_to_png(bg, (bundle + "/menu_bg.png").c_str());
     cairo_surface_destroy(bg);
   }
-  std::optional<std::string> text = SettingCipher::encrypt(config->toXmlPlist(), plat::BuildSettings::get("setting_key"),
-                                                           plat::BuildSettings::get("setting_iv"));
+  std::optional<std::string> text = SettingCipher::encrypt(
+      config->toXmlPlist(), plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
   ASSERT_TRUE(text);
   testsupport::writeText(bundle + "/Setting.txt", *text);
 
@@ -121,18 +122,21 @@ TEST(LeftMenu, ADragToTheRightOpensTheMenu) {
     });
   };
 
-  const int result = ApplicationMain(plat::Value::dictionary(), [&] {
-    window.present();
-    loop->addTimer(6.0, 0, [&] {
-      window.saveScreenshot(before, [&](bool ok, std::string) {
-        beforeOk = ok;
-        (*dragStep)(0);
-      });
-    });
-    loop->addTimer(30.0, 0, [&] { loop->quit(); });  // a stuck run ends anyway
-    loop->run();
-    return 0;
-  }, platform);
+  const int result = ApplicationMain(
+      plat::Value::dictionary(),
+      [&] {
+        window.present();
+        loop->addTimer(6.0, 0, [&] {
+          window.saveScreenshot(before, [&](bool ok, std::string) {
+            beforeOk = ok;
+            (*dragStep)(0);
+          });
+        });
+        loop->addTimer(30.0, 0, [&] { loop->quit(); });  // a stuck run ends anyway
+        loop->run();
+        return 0;
+      },
+      platform);
   FramesStartup::reset();
   SliderViewController::resetShared();
   site.stop();

@@ -50,7 +50,8 @@ std::vector<std::string> lifecycleLines(const std::string& err) {
   const std::string mark = "lifecycle: ";
   for (std::size_t at = err.find(mark); at != std::string::npos; at = err.find(mark, at + 1)) {
     const std::size_t end = err.find('\n', at);
-    lines.push_back(err.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size()));
+    lines.push_back(
+        err.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size()));
   }
   if (lines.empty()) lines.push_back("");
   return lines;
@@ -76,8 +77,10 @@ TEST(LifecycleEndToEnd, FocusMinimisingAndClosingReachTheDelegate) {
   ASSERT_TRUE(display.ok()) << "Xvfb did not start";
   std::atomic<bool> go{false};
   e2e::Site site([&](httplib::Server& s) {
-    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html; charset=utf-8"); });
-    s.Get("/go", [&](const httplib::Request&, httplib::Response& res) { res.set_content(go ? "1" : "0", "text/plain"); });
+    s.Get("/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html; charset=utf-8"); });
+    s.Get("/go",
+          [&](const httplib::Request&, httplib::Response& res) { res.set_content(go ? "1" : "0", "text/plain"); });
   });
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
     c["MainUrl"] = site.origin() + "/";

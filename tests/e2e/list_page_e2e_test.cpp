@@ -48,7 +48,8 @@ class ListPageEndToEnd : public ::testing::Test {
     ASSERT_TRUE(display.ok()) << "no Xvfb";
     for (auto [path, colour] : {std::pair{"/first.png", kFirst}, std::pair{"/second.png", kSecond}}) {
       const std::string bytes = squarePng(colour);
-      site.server().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
+      site.server().Get(path,
+                        [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
     }
     site.server().Get("/list", [this](const httplib::Request& req, httplib::Response& r) {
       const std::string p = req.get_param_value("p");
@@ -81,9 +82,8 @@ class ListPageEndToEnd : public ::testing::Test {
     // Window points (the window stands at the display's origin, one pixel a
     // point): the bar is 64 high, the tab bar 49; rows of 130 with gaps of 10
     // start at the list's top, each with its 100-point picture 10 in.
-    const bool first = Site::waitUntil([&] {
-      return take() && near(pixel(65, 64 + 60), kFirst) && near(pixel(65, 64 + 3 * 140 + 60), kFirst);
-    }, 40);
+    const bool first = Site::waitUntil(
+        [&] { return take() && near(pixel(65, 64 + 60), kFirst) && near(pixel(65, 64 + 3 * 140 + 60), kFirst); }, 40);
     ASSERT_TRUE(first) << (shot.width ? pixel(65, 64 + 60) : 0) << "\n" << errors();
     EXPECT_TRUE(asked("cat=3&p=1"));
     EXPECT_FALSE(asked("cat=3&p=2")) << "nothing asks for more before the list is moved";
@@ -122,26 +122,30 @@ TEST_F(ListPageEndToEnd, DraggingTheListToItsEndLoadsTheNextPageAndShowsItsRows)
   ASSERT_TRUE(display.drag(wx + 250, wy + 550, wx + 250, wy + 150, 16));
   EXPECT_TRUE(Site::waitUntil([&] { return asked("cat=3&p=2"); }, 30)) << errors();
   // The view stands at offset 40: row 4's picture starts at 570 - 40 + 64.
-  const bool second = Site::waitUntil([&] {
-    if (!take()) return false;
-    return near(pixel(65, 600), kSecond) && near(pixel(65, 64 + 60 - 40), kFirst);
-  }, 30);
+  const bool second = Site::waitUntil(
+      [&] {
+        if (!take()) return false;
+        return near(pixel(65, 600), kSecond) && near(pixel(65, 64 + 60 - 40), kFirst);
+      },
+      30);
   EXPECT_TRUE(second) << std::hex << pixel(65, 600) << "\n" << errors();
 
   // On to the end of page 2: page 3 is empty, and the footer says so in black
   // under the last row.
   ASSERT_TRUE(display.drag(wx + 250, wy + 550, wx + 250, wy + 100, 16));
   EXPECT_TRUE(Site::waitUntil([&] { return asked("cat=3&p=3"); }, 30)) << errors();
-  const bool noMore = Site::waitUntil([&] {
-    if (!take()) return false;
-    int dark = 0;
-    for (int y = 667 - 49 - 44; y < 667 - 49; ++y)
-      for (int x = 100; x < 275; ++x)
-        if (((pixel(x, y) >> 16) & 0xff) < 0x50 && ((pixel(x, y) >> 8) & 0xff) < 0x50 &&
-            (pixel(x, y) & 0xff) < 0x50)
-          ++dark;
-    return near(pixel(65, 667 - 49 - 44 - 130 + 60), kSecond) && dark > 40;
-  }, 30);
+  const bool noMore = Site::waitUntil(
+      [&] {
+        if (!take()) return false;
+        int dark = 0;
+        for (int y = 667 - 49 - 44; y < 667 - 49; ++y)
+          for (int x = 100; x < 275; ++x)
+            if (((pixel(x, y) >> 16) & 0xff) < 0x50 && ((pixel(x, y) >> 8) & 0xff) < 0x50 &&
+                (pixel(x, y) & 0xff) < 0x50)
+              ++dark;
+        return near(pixel(65, 667 - 49 - 44 - 130 + 60), kSecond) && dark > 40;
+      },
+      30);
   EXPECT_TRUE(noMore) << std::hex << pixel(65, 667 - 49 - 44 - 130 + 60) << "\n" << errors();
   EXPECT_FALSE(asked("cat=3&p=4"));
 }
@@ -151,8 +155,10 @@ TEST_F(ListPageEndToEnd, TheWheelScrollsTheListAndAtItsEndLoadsTheNextPage) {
   // to its end, where the footer asks for page 2 once the turn has come to rest.
   ASSERT_TRUE(display.run({"xdotool", "mousemove", "250", "400", "click", "5"}));
   // The fourth row's picture, at 494 to 594, stands at 454 to 554.
-  EXPECT_TRUE(Site::waitUntil([&] { return take() && near(pixel(65, 460), kFirst) && !near(pixel(65, 580), kFirst); }, 20))
-      << "the list did not move up by 40 points\n" << errors();
+  EXPECT_TRUE(
+      Site::waitUntil([&] { return take() && near(pixel(65, 460), kFirst) && !near(pixel(65, 580), kFirst); }, 20))
+      << "the list did not move up by 40 points\n"
+      << errors();
   EXPECT_TRUE(Site::waitUntil([&] { return asked("cat=3&p=2"); }, 30)) << errors();
   const bool second = Site::waitUntil([&] { return take() && near(pixel(65, 600), kSecond); }, 30);
   EXPECT_TRUE(second) << std::hex << pixel(65, 600) << "\n" << errors();

@@ -61,7 +61,9 @@ struct Site {
     };
     auto& s = http.server();
     const auto html = [](std::string body) {
-      return [body](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/html; charset=utf-8"); };
+      return [body](const httplib::Request&, httplib::Response& res) {
+        res.set_content(body, "text/html; charset=utf-8");
+      };
     };
     s.Get("/", html(page("", "document.getElementById('f').submit()")));
     s.Post("/posted", html(page("posted-", "location.href = '/again'")));

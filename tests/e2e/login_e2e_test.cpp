@@ -54,13 +54,26 @@ void weChatRoutes(httplib::Server& s) {
 }
 
 std::vector<std::string> appArgs(const std::string& bundle, const testsupport::TempDir& tmp, const e2e::Site& site) {
-  return {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--verbose",
-          "--build-setting", "reachability_host=127.0.0.1",
-          "--build-setting", "simulated_platform_apps=wechat",
-          "--build-setting", "simulated_platform_answer=success",
-          "--build-setting", "wechat_token_exchange_url=" + site.origin() + "/wx/token",
-          "--build-setting", "wechat_api_base_url=" + site.origin(),
-          "--screenshot", tmp.file("shot.png"), "--exit-after", "60"};
+  return {APPSHELL_EXE,
+          "--bundle",
+          bundle,
+          "--data-dir",
+          tmp.file("data"),
+          "--verbose",
+          "--build-setting",
+          "reachability_host=127.0.0.1",
+          "--build-setting",
+          "simulated_platform_apps=wechat",
+          "--build-setting",
+          "simulated_platform_answer=success",
+          "--build-setting",
+          "wechat_token_exchange_url=" + site.origin() + "/wx/token",
+          "--build-setting",
+          "wechat_api_base_url=" + site.origin(),
+          "--screenshot",
+          tmp.file("shot.png"),
+          "--exit-after",
+          "60"};
 }
 
 bool near(std::uint32_t a, std::uint32_t b) {
@@ -129,10 +142,12 @@ TEST(LoginEndToEnd, AWeChatLoginGoesThroughTheSimulatedAppAndTheLocalServersToTh
   EXPECT_TRUE(green) << "the page's answer is not on the display";
 
   // The second login forwards: the site sees the user info in the forward request.
-  const bool forwarded = e2e::Site::waitUntil([&] {
-    std::lock_guard lock(m);
-    return !forwards.empty();
-  }, 30);
+  const bool forwarded = e2e::Site::waitUntil(
+      [&] {
+        std::lock_guard lock(m);
+        return !forwards.empty();
+      },
+      30);
   stop();
   ASSERT_TRUE(forwarded) << e2e::readFile(tmp.file("stderr.txt"));
   {

@@ -22,12 +22,14 @@ constexpr const char* kFrame =
 TEST_F(GtkWebTest, TheLongPressProbeFindsPictureAndLinkOneFrameDeep) {
   LocalServer site;
   site.server().Get("/", [](const httplib::Request&, httplib::Response& r) { r.set_content(kTop, "text/html"); });
-  site.server().Get("/frame", [](const httplib::Request&, httplib::Response& r) { r.set_content(kFrame, "text/html"); });
+  site.server().Get("/frame",
+                    [](const httplib::Request&, httplib::Response& r) { r.set_content(kFrame, "text/html"); });
   site.start();
   auto web = makeWebView();
   ASSERT_TRUE(loadAndWait(*web, site.url("/")));
   ASSERT_TRUE(waitFor([&] {
-    return evaluate(*web, "document.querySelector('iframe').contentDocument.querySelector('img') ? 1 : 0").asInteger() == 1;
+    return evaluate(*web, "document.querySelector('iframe').contentDocument.querySelector('img') ? 1 : 0")
+               .asInteger() == 1;
   }));
   struct Case {
     double x, y;

@@ -33,7 +33,8 @@ std::string solidPng(std::uint32_t rgb, int side) {
 
 void servePng(e2e::LocalServer& site, const std::string& path, std::uint32_t colour) {
   const std::string bytes = solidPng(colour, 64);
-  site.server().Get(path, [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
+  site.server().Get(path,
+                    [bytes](const httplib::Request&, httplib::Response& r) { r.set_content(bytes, "image/png"); });
 }
 
 std::size_t count(e2e::LocalServer& site, const std::string& path) {
@@ -114,11 +115,13 @@ TEST(MemberPageEndToEnd, ALoggedInMemberShowsAvatarAndNameAndLogoutReloadsThePag
   // the 80 x 80 avatar is centred 60 from the header's top, the name below it.
   constexpr int kAvatarY = 64 + 60, kNameTop = 64 + 106, kNameBottom = 64 + 136;
   std::optional<e2e::XCapture> shot;
-  const bool shown = e2e::Site::waitUntil([&] {
-    shot = x.capture();
-    return shot && shot->width >= 375 && shot->at(187, kAvatarY) == kAvatar && shot->at(20, 64 + 170) == kHeader &&
-           darkPixels(*shot, 0, kNameTop, 375, kNameBottom) > 20;
-  }, 40);
+  const bool shown = e2e::Site::waitUntil(
+      [&] {
+        shot = x.capture();
+        return shot && shot->width >= 375 && shot->at(187, kAvatarY) == kAvatar && shot->at(20, 64 + 170) == kHeader &&
+               darkPixels(*shot, 0, kNameTop, 375, kNameBottom) > 20;
+      },
+      40);
   if (!shown) stop();
   ASSERT_TRUE(shot) << "no capture of the display";
   ASSERT_TRUE(shown) << std::hex << "avatar " << shot->at(187, kAvatarY) << " header " << shot->at(20, 64 + 170)
@@ -138,14 +141,18 @@ TEST(MemberPageEndToEnd, ALoggedInMemberShowsAvatarAndNameAndLogoutReloadsThePag
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return count(*site, "/quit") == 1; }, 30)) << "logout reached the site";
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return count(*site, "/m") > loads; }, 30)) << "the page was reloaded";
   // Logged out: the avatar and the name are gone, the "登录" button shows in the middle.
-  const bool out = e2e::Site::waitUntil([&] {
-    shot = x.capture();
-    return shot && shot->at(187, kAvatarY - 30) == kHeader && darkPixels(*shot, 0, kNameTop, 375, kNameBottom) == 0 &&
-           darkPixels(*shot, 137, 64 + 70, 237, 64 + 110) > 10 && logoutPixels(*shot) == 0;
-  }, 30);
+  const bool out = e2e::Site::waitUntil(
+      [&] {
+        shot = x.capture();
+        return shot && shot->at(187, kAvatarY - 30) == kHeader &&
+               darkPixels(*shot, 0, kNameTop, 375, kNameBottom) == 0 &&
+               darkPixels(*shot, 137, 64 + 70, 237, 64 + 110) > 10 && logoutPixels(*shot) == 0;
+      },
+      30);
   EXPECT_TRUE(out) << std::hex << "avatar " << shot->at(187, kAvatarY - 30) << std::dec << " name pixels "
                    << darkPixels(*shot, 0, kNameTop, 375, kNameBottom) << " login pixels "
-                   << darkPixels(*shot, 137, 64 + 70, 237, 64 + 110) << "\n" << e2e::readFile(tmp.file("stderr.txt"));
+                   << darkPixels(*shot, 137, 64 + 70, 237, 64 + 110) << "\n"
+                   << e2e::readFile(tmp.file("stderr.txt"));
   stop();
 }
 
@@ -196,11 +203,13 @@ TEST(CategoryPageEndToEnd, AClickOnTheSecondCategoryShowsItsGoods) {
   constexpr int kPictureX = 101 + 68, kPictureY = 64 + 56, kSecondRowY = 64 + 137 + 56;
   std::optional<e2e::XCapture> shot;
   auto showing = [&](std::uint32_t colour) {
-    return e2e::Site::waitUntil([&] {
-      shot = x.capture();
-      return shot && shot->width >= 375 && shot->at(kPictureX, kPictureY) == colour &&
-             shot->at(kPictureX + 137, kSecondRowY) == colour;
-    }, 40);
+    return e2e::Site::waitUntil(
+        [&] {
+          shot = x.capture();
+          return shot && shot->width >= 375 && shot->at(kPictureX, kPictureY) == colour &&
+                 shot->at(kPictureX + 137, kSecondRowY) == colour;
+        },
+        40);
   };
   const bool first = showing(kGoodsA);
   if (!first) stop();

@@ -38,7 +38,6 @@ window.addEventListener('load', function () {
 });
 </script></body></html>)";
 
-
 TEST(MapsEndToEnd, CheckMapFollowsTheDesktopsSchemeHandlers) {
   testsupport::TempDir tmp;
   // The desktop's applications and defaults come from the test's own folders.
@@ -111,10 +110,13 @@ TEST(ContactsEndToEnd, APageAddsAContactReadsItBackAndPicksItInTheRealWindow) {
 
   // The picker covers the page: its light bar at the top, white rows below.
   constexpr int kScale = 1;  // GDK_SCALE=1: a pixel a point
-  const auto pixel = [&](const e2e::XCapture& cap, double px, double py) { return cap.at(int(px * kScale), int(py * kScale)); };
+  const auto pixel = [&](const e2e::XCapture& cap, double px, double py) {
+    return cap.at(int(px * kScale), int(py * kScale));
+  };
   bool shown = false;
   std::uint32_t seen[2] = {0, 0};
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20); !shown && std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+       !shown && std::chrono::steady_clock::now() < end;) {
     auto cap = x.capture();
     if (cap && cap->width >= 375) {
       seen[0] = pixel(*cap, 300, 40);
@@ -128,7 +130,8 @@ TEST(ContactsEndToEnd, APageAddsAContactReadsItBackAndPicksItInTheRealWindow) {
                      << e2e::readFile(tmp.file("stderr.txt"));
 
   // A real click on the second row picks the new contact.
-  const double rowY = plat::ContactPickerViewController::kBarHeight + 1.5 * plat::ContactPickerViewController::kRowHeight;
+  const double rowY =
+      plat::ContactPickerViewController::kBarHeight + 1.5 * plat::ContactPickerViewController::kRowHeight;
   ASSERT_TRUE(x.click(int(200 * kScale), int(rowY * kScale)));
   const bool picked = site.waitFor("picked", 20);
   stop();

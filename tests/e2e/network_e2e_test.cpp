@@ -47,7 +47,8 @@ Seen runApp() {
   testsupport::TempDir tmp;
   std::atomic<int> adBlock{0};
   e2e::Site site([&](httplib::Server& s) {
-    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html; charset=utf-8"); });
+    s.Get("/",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content(kPage, "text/html; charset=utf-8"); });
     s.Post("/index.php", [&](const httplib::Request&, httplib::Response& res) {
       ++adBlock;
       res.set_content(R"({"code":"500"})", "application/json");
@@ -105,7 +106,8 @@ TEST(NetworkEndToEnd, WithoutANetworkThePageSeesNotConnectedAndNoRequestLeaves) 
     // Run this test again inside a new network namespace, which has no
     // interface but its loopback.
     if (std::system("unshare -n true >/dev/null 2>&1") != 0)
-      GTEST_SKIP() << "unshare -n is not permitted here (it needs root or user namespaces): no network-less machine to run on";
+      GTEST_SKIP()
+          << "unshare -n is not permitted here (it needs root or user namespaces): no network-less machine to run on";
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string cmd = std::string(kInEmptyNamespace) + "=1 unshare -n /proc/" + std::to_string(getpid()) +
                             "/exe --gtest_filter=NetworkEndToEnd." + name + " 2>&1";

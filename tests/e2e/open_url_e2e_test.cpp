@@ -78,17 +78,28 @@ class OpenUrlEndToEnd : public ::testing::Test {
         std::string page = kPage;
         e2e::replaceAll(page, "REPORT", e2e::kReportScript);
         e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : req.path == "/p" ? "#33aa55" : "#aa3355");
-        if (recolour && req.path == "/") e2e::replaceAll(page, "</script>", "document.addEventListener('visibilitychange', function () { if (document.hidden) setTimeout(function () { document.body.style.background = '#cc6633'; report('recoloured', ''); }, 1000); });</script>");
+        if (recolour && req.path == "/")
+          e2e::replaceAll(
+              page, "</script>",
+              "document.addEventListener('visibilitychange', function () { if (document.hidden) setTimeout(function () "
+              "{ document.body.style.background = '#cc6633'; report('recoloured', ''); }, 1000); });</script>");
         res.set_content(page, "text/html; charset=utf-8");
       });
     });
-    const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site->origin() + "/"; });
+    const std::string bundle =
+        e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site->origin() + "/"; });
     ASSERT_FALSE(bundle.empty());
-    base = {APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--build-setting",
+    base = {APPSHELL_EXE,
+            "--bundle",
+            bundle,
+            "--data-dir",
+            tmp.file("data"),
+            "--build-setting",
             "reachability_host=127.0.0.1"};
     std::vector<std::string> first = base;
     // With a screenshot asked for, the window renders at the profile's scale: 2 pixels a point.
-    for (const std::string& a : {std::string("--screenshot"), tmp.file("shot.png"), std::string("--exit-after"), std::string("60")})
+    for (const std::string& a :
+         {std::string("--screenshot"), tmp.file("shot.png"), std::string("--exit-after"), std::string("60")})
       first.push_back(a);
     app = x.spawn(first, tmp.file("first.txt"));
     ASSERT_GT(app, 0);
@@ -127,8 +138,8 @@ TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
 
   // A page push from a later start: the app is in front, so it asks first.
   testsupport::writeText(tmp.file("push.json"),
-                         R"({"aps":{"alert":{"title":"新消息","body":"打开看看"}},"type":"2","url":")" + site->origin() +
-                             R"(/n?from=push"})");
+                         R"({"aps":{"alert":{"title":"新消息","body":"打开看看"}},"type":"2","url":")" +
+                             site->origin() + R"(/n?from=push"})");
   std::vector<std::string> third = base;
   third.push_back("--push");
   third.push_back(tmp.file("push.json"));

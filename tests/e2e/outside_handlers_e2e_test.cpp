@@ -35,7 +35,8 @@ function next() {
 window.addEventListener('load', function () { report('loaded', location.href); setTimeout(next, 100); });
 </script></body></html>)";
 
-const char* kSchemes[] = {"ghelp", "help", "view-source", "smb", "trash", "sftp", "recent", "computer", "file", "e2eapp"};
+const char* kSchemes[] = {"ghelp", "help",   "view-source", "smb",  "trash",
+                          "sftp",  "recent", "computer",    "file", "e2eapp"};
 
 TEST(OutsideHandlersEndToEnd, OnlyAnotherApplicationsAddressReachesTheDesktop) {
   testsupport::TempDir tmp;
@@ -59,7 +60,8 @@ TEST(OutsideHandlersEndToEnd, OnlyAnotherApplicationsAddressReachesTheDesktop) {
   ASSERT_FALSE(bundle.empty());
   {
     e2e::AppshellRun app(bundle, tmp.file("data"), "", 25, tmp.file("stderr.txt"));
-    const bool done = e2e::Site::waitUntil([&] { return e2e::readFile(handed).find("e2eapp://done") != std::string::npos; }, 40);
+    const bool done =
+        e2e::Site::waitUntil([&] { return e2e::readFile(handed).find("e2eapp://done") != std::string::npos; }, 40);
     app.join();
     ASSERT_TRUE(done) << "the other application's address did not arrive\n" << app.errors();
   }
@@ -75,7 +77,8 @@ TEST(OutsideHandlersEndToEnd, TheAppStartsWhenHomeNamesNoFolder) {
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("XDG_CACHE_HOME");
-  e2e::Site site = e2e::pageSite("<!doctype html><html><body><script>REPORT\nreport('loaded', '1');</script></body></html>");
+  e2e::Site site =
+      e2e::pageSite("<!doctype html><html><body><script>REPORT\nreport('loaded', '1');</script></body></html>");
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site.origin() + "/"; });
   ASSERT_FALSE(bundle.empty());
   e2e::AppshellRun app(bundle, tmp.file("data"), "", 15, tmp.file("stderr.txt"));

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "base/SettingCipher.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "base/SettingCipher.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -78,11 +78,12 @@ int runShell(const testsupport::TempDir& tmp, const std::string& mainUrl, const 
              const std::string& shot, std::string* err) {
   const std::string bundle = tmp.file("bundle");
   std::filesystem::copy(APPSHELL_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-  std::optional<plat::Value> config = plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
+  std::optional<plat::Value> config =
+      plat::Value::fromPlist(readFile(testsupport::sourceDir() + "/resources/setting.plist"));
   if (!config) return -1;
   (*config)["MainUrl"] = mainUrl;
-  std::optional<std::string> text = SettingCipher::encrypt(config->toXmlPlist(), plat::BuildSettings::get("setting_key"),
-                                                           plat::BuildSettings::get("setting_iv"));
+  std::optional<std::string> text = SettingCipher::encrypt(
+      config->toXmlPlist(), plat::BuildSettings::get("setting_key"), plat::BuildSettings::get("setting_iv"));
   if (!text) return -1;
   testsupport::writeText(bundle + "/Setting.txt", *text);
   const std::string errFile = tmp.file("stderr.txt");

@@ -13,9 +13,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <filesystem>
 #include <thread>
 
 #include "platform/foundation/Value.h"
@@ -88,7 +88,8 @@ class PictureShareEndToEnd : public ::testing::Test {
     site = std::make_unique<e2e::Site>([this, page, files = std::move(files)](httplib::Server& s) {
       s.Get("/", [this, page](const httplib::Request&, httplib::Response& res) {
         std::string text = page, images;
-        for (int i = 0; i < 4; ++i) images += std::string(i ? "," : "") + "'" + site->origin() + "/big.png?" + std::to_string(i) + "'";
+        for (int i = 0; i < 4; ++i)
+          images += std::string(i ? "," : "") + "'" + site->origin() + "/big.png?" + std::to_string(i) + "'";
         e2e::replaceAll(text, "REPORT", e2e::kReportScript);
         e2e::replaceAll(text, "IMAGES", images);
         res.set_content(text, "text/html; charset=utf-8");
@@ -101,18 +102,38 @@ class PictureShareEndToEnd : public ::testing::Test {
       c["is_share"] = "1";
     });
     if (bundle.empty()) return false;
-    app = x.spawn({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + tmp.file("xdg-config"), APPSHELL_EXE, "--bundle", bundle,
-                   "--data-dir", tmp.file("data"), "--device", "iphone8", "--verbose", "--build-setting",
-                   "reachability_host=127.0.0.1", "--build-setting", "simulated_platform_answer=success",
-                   "--build-setting", "simulated_platform_apps=wechat,qq,weibo",
-                   "--build-setting", "simulated_platform_outbox=" + outbox, "--screenshot", tmp.file("shot.png"),
-                   "--exit-after", "100"},
+    app = x.spawn({"env",
+                   "HOME=" + home,
+                   "XDG_CONFIG_HOME=" + tmp.file("xdg-config"),
+                   APPSHELL_EXE,
+                   "--bundle",
+                   bundle,
+                   "--data-dir",
+                   tmp.file("data"),
+                   "--device",
+                   "iphone8",
+                   "--verbose",
+                   "--build-setting",
+                   "reachability_host=127.0.0.1",
+                   "--build-setting",
+                   "simulated_platform_answer=success",
+                   "--build-setting",
+                   "simulated_platform_apps=wechat,qq,weibo",
+                   "--build-setting",
+                   "simulated_platform_outbox=" + outbox,
+                   "--screenshot",
+                   tmp.file("shot.png"),
+                   "--exit-after",
+                   "100"},
                   errFile);
     if (app <= 0 || !site->waitFor("ready", 30)) return false;
-    return e2e::Site::waitUntil([&] {
-      std::optional<e2e::XCapture> cap = x.capture();
-      return cap && cap->width >= 750 && nearColour(cap->at(700, 300), top) && nearColour(cap->at(375, 1200), bottom);
-    }, 20);
+    return e2e::Site::waitUntil(
+        [&] {
+          std::optional<e2e::XCapture> cap = x.capture();
+          return cap && cap->width >= 750 && nearColour(cap->at(700, 300), top) &&
+                 nearColour(cap->at(375, 1200), bottom);
+        },
+        20);
   }
   void stop() {
     if (app <= 0) return;
@@ -124,7 +145,9 @@ class PictureShareEndToEnd : public ::testing::Test {
   // What the simulated app wrote of its `n`th message ("wechat-1", ...), once it is there.
   std::optional<plat::Value> outboxMessage(const std::string& name) {
     std::optional<plat::Value> message;
-    e2e::Site::waitUntil([&] { return (message = plat::Value::fromJson(e2e::readFile(outbox + "/" + name + ".json"))).has_value(); }, 20);
+    e2e::Site::waitUntil(
+        [&] { return (message = plat::Value::fromJson(e2e::readFile(outbox + "/" + name + ".json"))).has_value(); },
+        20);
     return message;
   }
 
@@ -142,7 +165,8 @@ TEST_F(PictureShareEndToEnd, AScreenshotReachesWeChatAsThePictureOfTheWindowAndF
   f.height = 3000;
   f.pixels.assign(static_cast<std::size_t>(f.width) * f.height, 0xff2288aau);
   ASSERT_TRUE(launch(kPage, {{"/big.png", plat::Image::fromFrames({std::move(f)})->pngData()}}, 0xcc3333, 0x3355cc))
-      << "the page never showed\n" << errors();
+      << "the page never showed\n"
+      << errors();
   std::optional<e2e::XCapture> cap;
 
   // The screenshot share: a real click on the red half.
@@ -180,20 +204,24 @@ TEST_F(PictureShareEndToEnd, AScreenshotReachesWeChatAsThePictureOfTheWindowAndF
   // above the bottom of the 667-point screen, 57 points high.
   ASSERT_TRUE(x.click(375, 1100));
   const int saveY = 2 * (667 - 8 - 57 - 8 - 57 / 2), cancelY = 2 * (667 - 8 - 57 / 2);
-  const bool sheet = e2e::Site::waitUntil([&] {
-    cap = x.capture();
-    return cap && nearColour(cap->at(40, saveY), 0xf7f7f7, 4) && nearColour(cap->at(40, cancelY), 0xf7f7f7, 4) &&
-           nearColour(cap->at(40, saveY - 114), 0xf7f7f7, 4) && !nearColour(cap->at(40, saveY - 228), 0xf7f7f7, 4);
-  }, 30);
+  const bool sheet = e2e::Site::waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && nearColour(cap->at(40, saveY), 0xf7f7f7, 4) && nearColour(cap->at(40, cancelY), 0xf7f7f7, 4) &&
+               nearColour(cap->at(40, saveY - 114), 0xf7f7f7, 4) && !nearColour(cap->at(40, saveY - 228), 0xf7f7f7, 4);
+      },
+      30);
   ASSERT_TRUE(sheet) << "no sheet of two rows on the display: " << std::hex << (cap ? cap->at(40, saveY) : 0) << " "
                      << (cap ? cap->at(40, saveY - 228) : 0) << "\n"
                      << errors();
   ASSERT_TRUE(x.click(375, saveY));
   std::vector<fs::path> saved;
-  e2e::Site::waitUntil([&] {
-    saved = filesIn(pictures);
-    return saved.size() >= 4;
-  }, 30);
+  e2e::Site::waitUntil(
+      [&] {
+        saved = filesIn(pictures);
+        return saved.size() >= 4;
+      },
+      30);
   ASSERT_EQ(saved.size(), 4u) << errors();
   for (const fs::path& p : saved) {
     plat::ImagePtr image = plat::Image::fromFile(p.string(), 1);
@@ -232,21 +260,25 @@ TEST_F(PictureShareEndToEnd, AVideoAndAMiniProgramCardReachWeChatAndATextReaches
   const int copyY = 2 * (667 - 8 - 57 - 8 - 57 / 2), cancelY = 2 * (667 - 8 - 57 / 2);
   std::optional<e2e::XCapture> cap;
   ASSERT_TRUE(x.click(375, 1200));
-  const bool sheet = e2e::Site::waitUntil([&] {
-    cap = x.capture();
-    return cap && nearColour(cap->at(40, copyY), 0xf7f7f7, 4) && nearColour(cap->at(40, cancelY), 0xf7f7f7, 4) &&
-           !nearColour(cap->at(375, 300), 0xcc3333, 8);  // the page dimmed
-  }, 30);
+  const bool sheet = e2e::Site::waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && nearColour(cap->at(40, copyY), 0xf7f7f7, 4) && nearColour(cap->at(40, cancelY), 0xf7f7f7, 4) &&
+               !nearColour(cap->at(375, 300), 0xcc3333, 8);  // the page dimmed
+      },
+      30);
   ASSERT_TRUE(sheet) << "no sheet on the display: " << std::hex << (cap ? cap->at(40, copyY) : 0) << " "
                      << (cap ? cap->at(40, cancelY) : 0) << "\n"
                      << errors();
   ASSERT_TRUE(x.click(375, copyY));
   ::setenv("DISPLAY", x.name().c_str(), 1);
   std::optional<std::string> clip;
-  e2e::Site::waitUntil([&] {
-    clip = e2e::systemClipboardText();
-    return clip && *clip == "https://x.example/shared text";
-  }, 20);
+  e2e::Site::waitUntil(
+      [&] {
+        clip = e2e::systemClipboardText();
+        return clip && *clip == "https://x.example/shared text";
+      },
+      20);
   EXPECT_EQ(clip.value_or("<none>"), "https://x.example/shared text") << errors();
 }
 

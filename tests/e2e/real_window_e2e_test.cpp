@@ -14,8 +14,8 @@
 #include "platform/foundation/BuildSettings.h"
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
-#include "tests/support/TestClip.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TestSupport.h"
 
 namespace e2e {
@@ -33,7 +33,9 @@ std::string demoPage(const std::string& linkTarget) {
   const std::string hooks =
       "<style>#build{background:#1f9d55;padding:24px 40px}"
       "#go{display:block;background:#e0a020;color:#000;height:120px;margin:16px}</style>"
-      "<a id='go' href='" + linkTarget + "'>Next</a>"
+      "<a id='go' href='" +
+      linkTarget +
+      "'>Next</a>"
       "<script>document.addEventListener('click',function(e){var t=e.target.closest('[id]');"
       "fetch('/saw?'+(t?t.id:'none'));},true);"
       "window.addEventListener('load',function(){fetch('/shown');});</script>";
@@ -66,7 +68,8 @@ constexpr const char* kVideoPage =
 std::string makeClip(const std::string& path) {
   const bool made = testsupport::runPipelineToEnd(
       "videotestsrc num-buffers=60 ! video/x-raw,width=160,height=120,framerate=30/1 ! vp8enc ! webmmux name=mux ! "
-      "filesink location=" + path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.");
+      "filesink location=" +
+      path + " audiotestsrc num-buffers=90 ! audioconvert ! vorbisenc ! mux.");
   EXPECT_TRUE(made) << "the clip was not made";
   return made ? readFile(path) : std::string();
 }
@@ -89,9 +92,8 @@ class RealWindow : public ::testing::Test {
     site.server().Get("/video", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(kVideoPage, "text/html; charset=utf-8");
     });
-    site.server().Get("/clip.webm", [this](const httplib::Request&, httplib::Response& r) {
-      r.set_content(clip_, "video/webm");
-    });
+    site.server().Get("/clip.webm",
+                      [this](const httplib::Request&, httplib::Response& r) { r.set_content(clip_, "video/webm"); });
     for (const char* path : {"/saw", "/shown", "/shown-second", "/playing", "/refused"})
       site.server().Get(path, [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
   }
@@ -112,7 +114,7 @@ class RealWindow : public ::testing::Test {
     if (alterBundle_) alterBundle_(bundle);
     // As a user may name it: relative to the working folder.
     const std::string named = relativeBundle_ ? std::filesystem::relative(bundle).string() : bundle;
-    std::vector<std::string> args{"--bundle", named, "--data-dir", tmp_.file("data"),
+    std::vector<std::string> args{"--bundle", named,     "--data-dir",      tmp_.file("data"),
                                   "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
     args.insert(args.end(), extra.begin(), extra.end());
     app_.reset();  // one app at a time on the display
@@ -291,7 +293,8 @@ TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
   // the system's own texts: none would be drawn as a missing-glyph box.
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cr = cairo_create(surface);
-  for (const char* text : {"确定", "取消", "提醒", "网络请求失败", "网络连接异常", "无法连接到网络，请重新加载", "是否关闭应用"}) {
+  for (const char* text :
+       {"确定", "取消", "提醒", "网络请求失败", "网络连接异常", "无法连接到网络，请重新加载", "是否关闭应用"}) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* font = pango_font_description_from_string("Sans 17");
     pango_layout_set_font_description(layout, font);
@@ -327,9 +330,9 @@ TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
 TEST_F(RealWindow, AFreshInstallWhoseConfigurationCannotBeReadSaysSoInTheWindow) {
   // Another build's key: the file decrypts to nothing, and no earlier copy exists.
   alterBundle_ = [](const std::string& bundle) {
-    const std::optional<std::string> text = SettingCipher::encrypt(
-        "<plist><dict><key>MainUrl</key><string>x</string></dict></plist>", "AAAAAAAAAAAAAAAA",
-        plat::BuildSettings::get("setting_iv"));
+    const std::optional<std::string> text =
+        SettingCipher::encrypt("<plist><dict><key>MainUrl</key><string>x</string></dict></plist>", "AAAAAAAAAAAAAAAA",
+                               plat::BuildSettings::get("setting_iv"));
     ASSERT_TRUE(text);
     testsupport::writeText(bundle + "/Setting.txt", *text);
   };
@@ -362,12 +365,14 @@ TEST_F(RealWindow, AVideoStartsWithSoundAndNoGestureOnlyWhenAutoplayIsOn) {
                            [](const auto& r) { return r.path == "/playing"; }));
 }
 
-
 // A page of one colour; `tall` makes it long enough to scroll.
 std::string colourPage(const char* colour, const char* shown, bool tall, const char* script = "") {
-  return std::string("<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'></head>"
-                     "<body style='margin:0;background:") + colour + ";height:" + (tall ? "4000px" : "100vh") +
-         "'><script>window.addEventListener('load',function(){" + script + "fetch('" + shown + "');});</script>"
+  return std::string(
+             "<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'></head>"
+             "<body style='margin:0;background:") +
+         colour + ";height:" + (tall ? "4000px" : "100vh") + "'><script>window.addEventListener('load',function(){" +
+         script + "fetch('" + shown +
+         "');});</script>"
          "</body></html>";
 }
 
@@ -378,7 +383,8 @@ TEST_F(RealWindow, PullingThePageDownAtItsTopShowsTheHeaderAndReloadsThePage) {
     if (++loads > 1) site_.sleepUnlessStopped(3);
     r.set_content(colourPage("#3366aa", "/shown-pull", false), "text/html; charset=utf-8");
   });
-  site_.server().Get("/shown-pull", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+  site_.server().Get("/shown-pull",
+                     [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
   start({{"MainUrl", site_.url("/pull")}, {"is_Refresh", "1"}});
   ASSERT_TRUE(eventually([&] { return requested("/shown-pull"); }));
   ASSERT_TRUE(waitForColour(0x3366aa, 6, 10000));
@@ -440,10 +446,13 @@ TEST_F(RealWindow, ARightwardPanOnThePageGoesBackInItsHistory) {
 
 TEST_F(RealWindow, TheUsersScrollingHidesTheBarButThePagesOwnScrollingDoesNot) {
   site_.server().Get("/long", [](const httplib::Request&, httplib::Response& r) {
-    r.set_content(colourPage("#b04020", "/shown-long", true, "var n=0,t=setInterval(function(){window.scrollBy(0,60);if(++n==8)clearInterval(t);},40);"),
-                  "text/html; charset=utf-8");
+    r.set_content(
+        colourPage("#b04020", "/shown-long", true,
+                   "var n=0,t=setInterval(function(){window.scrollBy(0,60);if(++n==8)clearInterval(t);},40);"),
+        "text/html; charset=utf-8");
   });
-  site_.server().Get("/shown-long", [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
+  site_.server().Get("/shown-long",
+                     [](const httplib::Request&, httplib::Response& r) { r.set_content("", "text/plain"); });
   start({{"MainUrl", site_.url("/long")}, {"SlideHideNavLayout", "1"}});
   ASSERT_TRUE(eventually([&] { return requested("/shown-long"); }));
   ASSERT_TRUE(waitForColour(0xb04020, 6, 10000));
@@ -473,8 +482,7 @@ TEST_F(RealWindow, TheCopyrightButtonShowsTheLaunchRedPacketAndOpensIt) {
     r.set_content(R"({"code":"200","title":"领取红包","url":")" + site_.url("/second") + R"(","redpacket_id":"7"})",
                   "application/json");
   });
-  start({{"is_copyrightBtn", "1"}, {"is_bottom_menu", "0"}},
-        {"--build-setting", "maker_base_url=" + site_.url("")});
+  start({{"is_copyrightBtn", "1"}, {"is_bottom_menu", "0"}}, {"--build-setting", "maker_base_url=" + site_.url("")});
   ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
   ASSERT_TRUE(eventually([&] {
     std::lock_guard lock(m);
@@ -578,7 +586,8 @@ TEST_F(RealWindow, TheWheelScrollsTheSideMenusRowsAndOpensNone) {
     EXPECT_TRUE(eventually([&] {
       now = findColour(window(), kMarkedIcon, 6, 200);
       return now && std::abs(now->y - expected) <= 2 * kScale;
-    })) << "the rows are at " << (now ? now->y : -1) << ", not " << expected;
+    })) << "the rows are at "
+        << (now ? now->y : -1) << ", not " << expected;
   }
   // No row was opened by it.
   const auto seen = site_.requests();
@@ -595,10 +604,13 @@ TEST_F(RealWindow, TheCleaningOverlayShowsItsAnimationWhileTheCacheIsCleaned) {
   ASSERT_TRUE(display_.click(window_->x + 353 * kScale, window_->y + 42 * kScale));
   // The panel in the middle of the window, its picture (a broom with yellow bristles) above the text.
   std::optional<Box> broom;
-  EXPECT_TRUE(eventually([&] {
-    broom = findColour(window(), 0xf9a825, 24, 40);
-    return broom.has_value();
-  }, 10)) << "no cleaning picture; " << app_->errors();
+  EXPECT_TRUE(eventually(
+      [&] {
+        broom = findColour(window(), 0xf9a825, 24, 40);
+        return broom.has_value();
+      },
+      10))
+      << "no cleaning picture; " << app_->errors();
   if (broom) {
     EXPECT_NEAR(broom->centerX(), 187 * kScale, 30 * kScale);
     EXPECT_NEAR(broom->centerY(), 333 * kScale, 60 * kScale);

@@ -26,9 +26,10 @@ const std::string kCode = "长按 e2e ok";
 // The page: a QR picture linking to "/linked", then three marked pictures with
 // a marked DIV among them; its qrResult function reports the decoded text.
 std::string page() {
-  std::string p = std::string("<!DOCTYPE html><html><head><meta charset='utf-8'>"
-                              "<meta name='viewport' content='width=device-width'></head>"
-                              "<body style='margin:0;background:#20407f;height:100vh'><script>") +
+  std::string p = std::string(
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                      "<meta name='viewport' content='width=device-width'></head>"
+                      "<body style='margin:0;background:#20407f;height:100vh'><script>") +
                   kReportScript +
                   "function qrResult(t){report('qr',t);}"
                   "window.addEventListener('load',function(){report('shown','1');});</script>"
@@ -37,7 +38,8 @@ std::string page() {
                   "<div style='position:absolute;left:20px;top:320px'>";
   for (int i = 0; i < 3; ++i) {
     if (i == 1) p += "<div class='zrqImgClick' style='display:inline-block;width:10px'></div>";
-    p += "<img class='zrqImgClick' src='/p" + std::to_string(i + 1) + ".png' style='width:90px;height:60px;margin:8px'>";
+    p +=
+        "<img class='zrqImgClick' src='/p" + std::to_string(i + 1) + ".png' style='width:90px;height:60px;margin:8px'>";
   }
   return p + "</div></body></html>";
 }
@@ -73,18 +75,19 @@ std::string solidPicture(const testsupport::TempDir& tmp, std::uint32_t rgb, int
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance = 8) {
   for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) return false;
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance)
+      return false;
   return true;
 }
 
 class RealWindowPhotos : public ::testing::Test {
  protected:
   void SetUp() override {
-    site_.server().Get("/", [](const httplib::Request&, httplib::Response& r) {
-      r.set_content(page(), "text/html; charset=utf-8");
-    });
+    site_.server().Get(
+        "/", [](const httplib::Request&, httplib::Response& r) { r.set_content(page(), "text/html; charset=utf-8"); });
     const std::string qr = qrPicture(tmp_);
-    site_.server().Get("/qr.png", [qr](const httplib::Request&, httplib::Response& r) { r.set_content(qr, "image/png"); });
+    site_.server().Get("/qr.png",
+                       [qr](const httplib::Request&, httplib::Response& r) { r.set_content(qr, "image/png"); });
     for (int i = 0; i < 3; ++i) {
       const std::string png = solidPicture(tmp_, kPictures[i], i + 1);
       site_.server().Get("/p" + std::to_string(i + 1) + ".png",
@@ -101,7 +104,8 @@ class RealWindowPhotos : public ::testing::Test {
     const std::string bundle = makeBundle(dir, [&](plat::Value& config) {
       config["MainUrl"] = site_.url("/");
       config["is_bottom_menu"] = "0";
-      for (const char* key : {"is_qcode", "longClickSaveImage", "longClickCopyImageUrl", "JSControlOpenUrl", "longClickCopyUrl"})
+      for (const char* key :
+           {"is_qcode", "longClickSaveImage", "longClickCopyImageUrl", "JSControlOpenUrl", "longClickCopyUrl"})
         config[key] = "1";
       config["qrCallbackType"] = "0";
     });
@@ -111,7 +115,8 @@ class RealWindowPhotos : public ::testing::Test {
         std::vector<std::string>{"--bundle", bundle, "--data-dir", tmp_.file("data"), "--device", "iphone8",
                                  "--build-setting", "reachability_host=127.0.0.1"},
         dir + "/stderr.txt");
-    ASSERT_TRUE(eventually([&] { return (window_ = findWindow(display_, kWidth, kHeight)).has_value(); })) << "no window";
+    ASSERT_TRUE(eventually([&] { return (window_ = findWindow(display_, kWidth, kHeight)).has_value(); }))
+        << "no window";
   }
 
   Picture window() { return capture(display_).crop(window_->x, window_->y, window_->width, window_->height); }
@@ -136,8 +141,9 @@ class RealWindowPhotos : public ::testing::Test {
     return false;
   }
   bool hold(int x, int y, double seconds) {
-    return display_.run({"xdotool", "mousemove", "--sync", std::to_string(window_->x + x), std::to_string(window_->y + y),
-                         "mousedown", "1", "sleep", std::to_string(seconds), "mouseup", "1"})
+    return display_
+        .run({"xdotool", "mousemove", "--sync", std::to_string(window_->x + x), std::to_string(window_->y + y),
+              "mousedown", "1", "sleep", std::to_string(seconds), "mouseup", "1"})
         .has_value();
   }
   void clickAt(int x, int y) { EXPECT_TRUE(display_.click(window_->x + x, window_->y + y)); }
@@ -230,7 +236,7 @@ TEST_F(RealWindowPhotos, AfterSwipesEitherWayTheBrowsersBackButtonStillClosesIt)
     });
   };
   ASSERT_TRUE(showing(kPictures[1])) << "the browser did not open";
-   // Swipes to the next page and back, twice: each page comes in over the one
+  // Swipes to the next page and back, twice: each page comes in over the one
   // before it.
   const int y = window_->y + kHeight / 2 + 200;
   struct Swipe {
@@ -244,7 +250,7 @@ TEST_F(RealWindowPhotos, AfterSwipesEitherWayTheBrowsersBackButtonStillClosesIt)
     ASSERT_TRUE(drag(display_, window_->x + s.from, y, window_->x + s.to, y, 12));
     ASSERT_TRUE(showing(s.then)) << "the swipe to " << std::hex << s.then << " did not bring its page";
   }
-   // The bar stays over the pages: back closes the browser.
+  // The bar stays over the pages: back closes the browser.
   clickAt(2 * 25, 2 * (20 + 22));
   EXPECT_TRUE(eventually([&] { return near(window().at(4, 300), kPage, 4); })) << "the back button took no click";
 }

@@ -29,7 +29,8 @@ struct PageButton {
 constexpr PageButton kButtons[] = {
     {"turn", 0xe0a020, "{methodName:'setScreenOrientation',orientation:'2'}"},
     {"video", 0x00897b, "{methodName:'playVideo',videoUrl:location.origin+'/clip.webm',title:'clip'}"},
-    {"photos", 0x3949ab, "{methodName:'OpenImages',imgs:[location.origin+'/p.png',location.origin+'/p.png'],orientation:2}"},
+    {"photos", 0x3949ab,
+     "{methodName:'OpenImages',imgs:[location.origin+'/p.png',location.origin+'/p.png'],orientation:2}"},
     {"hide", 0x6d4c41, "{methodName:'setStatusBarHidden',hidden:false}"},
     {"show", 0xf06292, "{methodName:'setStatusBarHidden',hidden:true}"},
 };
@@ -37,9 +38,10 @@ constexpr PageButton kButtons[] = {
 // The page: the buttons, a fixed strip at its bottom, and its size reported on
 // load and after every change.
 std::string page() {
-  std::string p = std::string("<!DOCTYPE html><html><head><meta charset='utf-8'>"
-                              "<meta name='viewport' content='width=device-width'></head>"
-                              "<body style='margin:0;background:#20407f;height:100vh'><script>") +
+  std::string p = std::string(
+                      "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                      "<meta name='viewport' content='width=device-width'></head>"
+                      "<body style='margin:0;background:#20407f;height:100vh'><script>") +
                   kReportScript +
                   "function size(){report('size',innerWidth+'x'+innerHeight);}"
                   "addEventListener('load',size);addEventListener('resize',size);</script>";
@@ -72,8 +74,10 @@ class RealWindowTurns : public ::testing::Test {
   void start(const std::function<void(plat::Value&)>& edit = {}, int uprightHeight = kLong - 64) {
     ASSERT_TRUE(display_.ok()) << "no Xvfb";
     site_ = std::make_unique<Site>([this](httplib::Server& s) {
-      s.Get("/", [](const httplib::Request&, httplib::Response& r) { r.set_content(page(), "text/html; charset=utf-8"); });
-      s.Get("/clip.webm", [this](const httplib::Request&, httplib::Response& r) { r.set_content(clip_, "video/webm"); });
+      s.Get("/",
+            [](const httplib::Request&, httplib::Response& r) { r.set_content(page(), "text/html; charset=utf-8"); });
+      s.Get("/clip.webm",
+            [this](const httplib::Request&, httplib::Response& r) { r.set_content(clip_, "video/webm"); });
       s.Get("/p.png", [this](const httplib::Request&, httplib::Response& r) { r.set_content(picture_, "image/png"); });
     });
     const std::string dir = tmp_.file("run");
@@ -147,12 +151,14 @@ TEST_F(RealWindowTurns, APageTurnedToLandscapeGetsTheLandscapeWindowBelowTheBar)
 }
 
 TEST_F(RealWindowTurns, WithATabBarThePagesFixedBottomLiesOnTheBarAfterTheTurn) {
-  start([&](plat::Value& config) {
-    plat::Value tabs = plat::Value::array();
-    tabs.push_back(tabItem("一", site_->origin() + "/"));
-    tabs.push_back(tabItem("二", site_->origin() + "/"));
-    setTabBar(config, tabs, "0x8e24aa");
-  }, kLong - 64 - 49);
+  start(
+      [&](plat::Value& config) {
+        plat::Value tabs = plat::Value::array();
+        tabs.push_back(tabItem("一", site_->origin() + "/"));
+        tabs.push_back(tabItem("二", site_->origin() + "/"));
+        setTabBar(config, tabs, "0x8e24aa");
+      },
+      kLong - 64 - 49);
   press("turn");
   ASSERT_TRUE(landscape()) << "the window did not turn";
   EXPECT_TRUE(site_->waitForValue("size", size(kLong, kShort - 44 - 49), 30))

@@ -33,9 +33,8 @@ TEST(SavedCookies, ACookieOfTheSiteSurvivesTheLossOfTheEnginesCookieFile) {
   });
   const std::string data = tmp.file("data");
   auto run = [&](const char* query, std::size_t reports) {
-    const std::string bundle = e2e::makeBundle(tmp.file(std::string("run") + query), [&](plat::Value& c) {
-      c["MainUrl"] = site.origin() + "/?" + query;
-    });
+    const std::string bundle = e2e::makeBundle(tmp.file(std::string("run") + query),
+                                               [&](plat::Value& c) { c["MainUrl"] = site.origin() + "/?" + query; });
     e2e::AppshellRun app(bundle, data, "--build-setting reachability_host=127.0.0.1", 8, tmp.file("stderr.txt"));
     EXPECT_TRUE(site.waitForCount("cookies", reports, 30)) << app.errors();
     app.join();

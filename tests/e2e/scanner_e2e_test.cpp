@@ -58,7 +58,8 @@ std::optional<XCapture> captureWindow(XDisplay& display) {
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance = 4) {
   for (int shift : {0, 8, 16})
-    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) return false;
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance)
+      return false;
   return true;
 }
 
@@ -88,7 +89,9 @@ std::optional<XCapture> waitForWindow(XDisplay& display, const std::function<boo
                                       double seconds) {
   std::optional<XCapture> screen;
   const bool shown = Site::waitUntil(
-      [&] { return (screen = captureWindow(display)) && screen->width == 375 && screen->height == 667 && shows(*screen); },
+      [&] {
+        return (screen = captureWindow(display)) && screen->width == 375 && screen->height == 667 && shows(*screen);
+      },
       seconds, [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); });  // a capture is a process
   return shown ? screen : std::nullopt;
 }
@@ -133,8 +136,16 @@ pid_t startShell(XDisplay& display, const testsupport::TempDir& tmp, Site& site,
     config["qrcode_text_title"] = "扫一扫";
   });
   EXPECT_FALSE(bundle.empty());
-  std::vector<std::string> args{"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                                "--build-setting", "reachability_host=127.0.0.1", "--build-setting",
+  std::vector<std::string> args{"env",
+                                "GDK_SCALE=1",
+                                APPSHELL_EXE,
+                                "--bundle",
+                                bundle,
+                                "--data-dir",
+                                tmp.file("data"),
+                                "--build-setting",
+                                "reachability_host=127.0.0.1",
+                                "--build-setting",
                                 "camera_source=filesrc location=" + picture + " ! pngdec ! imagefreeze"};
   args.insert(args.end(), extra.begin(), extra.end());
   return display.spawn(args, tmp.file("stderr.txt"));
@@ -152,7 +163,8 @@ TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
   testsupport::TempDir tmp;
   Site site = pageSite(kPage);
   const std::string shot = tmp.file("shot.png");
-  const pid_t app = startShell(display, tmp, site, cameraPicture(tmp, ""), {"--screenshot", shot, "--exit-after", "20"});
+  const pid_t app =
+      startShell(display, tmp, site, cameraPicture(tmp, ""), {"--screenshot", shot, "--exit-after", "20"});
   ASSERT_GT(app, 0);
   const bool asked = site.waitFor("asked", 18);
   // The display, once the scanner has slid in and the camera shows.
@@ -182,7 +194,8 @@ TEST(ScannerEndToEnd, APagesScanShowsTheScannerOverThePage) {
     EXPECT_TRUE(near(screen->at(p.x, p.y), p.rgb)) << std::hex << screen->at(p.x, p.y) << " != " << p.rgb;
   }
   // Inside the window the picture is undimmed (away from the scan line's path, along the frame's side).
-  EXPECT_TRUE(near(screen->at(70, 333), kCamera) || near(screen->at(75, 340), kCamera)) << std::hex << screen->at(70, 333);
+  EXPECT_TRUE(near(screen->at(70, 333), kCamera) || near(screen->at(75, 340), kCamera))
+      << std::hex << screen->at(70, 333);
   int pageLike = 0;
   for (int y = 0; y < screen->height; y += 7)
     for (int x = 0; x < screen->width; x += 7) pageLike += near(screen->at(x, y), kPageColour, 12);
@@ -218,13 +231,18 @@ TEST(ScannerEndToEnd, TheBackButtonClosesTheScannerInTheRealWindow) {
     EXPECT_TRUE(display.click(origin->first + 25, origin->second + 42));
     // The scanner goes: the page controller's bar (NavBarBgColor of the bundled
     // configuration) is back on the display and the camera's picture is gone.
-    pageBack = waitForWindow(display, [](const XCapture& p) {
-                 return near(p.at(25, 42), 0x2e7d32) && !near(p.at(20, 300), dimmed(kCamera, 0.75));
-               }, 10).has_value();
+    pageBack = waitForWindow(
+                   display,
+                   [](const XCapture& p) {
+                     return near(p.at(25, 42), 0x2e7d32) && !near(p.at(20, 300), dimmed(kCamera, 0.75));
+                   },
+                   10)
+                   .has_value();
     // The page under the scanner is shown again by its real web widget, not white.
-    pageShown = waitForWindow(display, [](const XCapture& p) {
-                  return near(p.at(187, 400), kPageColour, 12) && near(p.at(30, 600), kPageColour, 12);
-                }, 15);
+    pageShown = waitForWindow(
+        display,
+        [](const XCapture& p) { return near(p.at(187, 400), kPageColour, 12) && near(p.at(30, 600), kPageColour, 12); },
+        15);
   }
   ASSERT_TRUE(endedWell(display, app)) << readFile(tmp.file("stderr.txt"));
   ASSERT_TRUE(shown) << readFile(tmp.file("stderr.txt"));
@@ -232,8 +250,7 @@ TEST(ScannerEndToEnd, TheBackButtonClosesTheScannerInTheRealWindow) {
   EXPECT_TRUE(pageBack) << "the scanner did not close after the back button";
   if (!pageShown) {
     std::optional<XCapture> last = captureWindow(display);
-    ADD_FAILURE() << "the page stayed blank after the scanner closed: " << std::hex
-                  << (last ? last->at(187, 400) : 0u);
+    ADD_FAILURE() << "the page stayed blank after the scanner closed: " << std::hex << (last ? last->at(187, 400) : 0u);
   }
   EXPECT_TRUE(site.reportsOf("scanned").empty());
 }

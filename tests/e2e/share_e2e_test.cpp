@@ -34,7 +34,8 @@ window.addEventListener('load', function () { report('ready', '1'); });
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance = 16) {
   for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance) return false;
+    if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > tolerance)
+      return false;
   return true;
 }
 
@@ -75,19 +76,38 @@ class ShareEndToEnd : public ::testing::Test {
     });
     ASSERT_FALSE(bundle.empty());
     errFile = tmp.file("stderr.txt");
-    app = x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device",
-                   "iphone8", "--verbose", "--build-setting", "reachability_host=127.0.0.1", "--build-setting",
-                   "simulated_platform_apps=wechat,qq,weibo", "--build-setting", "simulated_platform_answer=success",
-                   "--screenshot", tmp.file("shot.png"), "--exit-after", "55"},
+    app = x.spawn({"env",
+                   "GDK_SCALE=1",
+                   APPSHELL_EXE,
+                   "--bundle",
+                   bundle,
+                   "--data-dir",
+                   tmp.file("data"),
+                   "--device",
+                   "iphone8",
+                   "--verbose",
+                   "--build-setting",
+                   "reachability_host=127.0.0.1",
+                   "--build-setting",
+                   "simulated_platform_apps=wechat,qq,weibo",
+                   "--build-setting",
+                   "simulated_platform_answer=success",
+                   "--screenshot",
+                   tmp.file("shot.png"),
+                   "--exit-after",
+                   "55"},
                   errFile);
     ASSERT_GT(app, 0);
     if (!site->waitFor("ready", 30)) stop();
     ASSERT_FALSE(site->reportsOf("ready").empty()) << e2e::readFile(errFile);
     std::optional<e2e::XCapture> page;
-    ASSERT_TRUE(waitUntil([&] {
-      page = x.capture();
-      return page && page->width >= 375 && near(page->at(187, 300), 0x3355cc);
-    }, 20)) << "the page never showed";
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          page = x.capture();
+          return page && page->width >= 375 && near(page->at(187, 300), 0x3355cc);
+        },
+        20))
+        << "the page never showed";
   }
   void TearDown() override { stop(); }
   void stop() {
@@ -100,10 +120,12 @@ class ShareEndToEnd : public ::testing::Test {
   std::optional<std::string> clipboardOnceItIs(const std::string& expected) {
     ::setenv("DISPLAY", x.name().c_str(), 1);
     std::optional<std::string> clip;
-    waitUntil([&] {
-      clip = e2e::systemClipboardText();
-      return clip && *clip == expected;
-    }, 20);
+    waitUntil(
+        [&] {
+          clip = e2e::systemClipboardText();
+          return clip && *clip == expected;
+        },
+        20);
     return clip;
   }
 
@@ -119,21 +141,27 @@ TEST_F(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHears
   ASSERT_TRUE(x.click(187, 300));
   const int stripY = 667 - 25, lineY = 667 - 50;
   std::optional<e2e::XCapture> shot;
-  const bool shown = waitUntil([&] {
-    shot = x.capture();
-    return shot && shot->at(3, static_cast<int>(kGridTop) + 4) == 0xffffff && shot->at(3, stripY) == 0xffffff &&
-           near(shot->at(3, lineY), 0xf0f0f0, 4) && !near(shot->at(187, 200), 0x3355cc, 4) &&
-           near(shot->at(187, 200), 0x3355cc, 40);
-  }, 20);
+  const bool shown = waitUntil(
+      [&] {
+        shot = x.capture();
+        return shot && shot->at(3, static_cast<int>(kGridTop) + 4) == 0xffffff && shot->at(3, stripY) == 0xffffff &&
+               near(shot->at(3, lineY), 0xf0f0f0, 4) && !near(shot->at(187, 200), 0x3355cc, 4) &&
+               near(shot->at(187, 200), 0x3355cc, 40);
+      },
+      20);
   if (!shown) stop();
-  ASSERT_TRUE(shown) << "no panel on the display: " << std::hex << (shot ? shot->at(3, static_cast<int>(kGridTop) + 4) : 0)
-                     << " " << (shot ? shot->at(3, stripY) : 0) << " " << (shot ? shot->at(187, 200) : 0) << "\n"
+  ASSERT_TRUE(shown) << "no panel on the display: " << std::hex
+                     << (shot ? shot->at(3, static_cast<int>(kGridTop) + 4) : 0) << " "
+                     << (shot ? shot->at(3, stripY) : 0) << " " << (shot ? shot->at(187, 200) : 0) << "\n"
                      << e2e::readFile(errFile);
   // The WeChat button's icon (green) sits in the second column of the first row.
-  EXPECT_TRUE(waitUntil([&] {
-    shot = x.capture();
-    return shot && near(shot->at(column(1), iconCentre(0)), 0x1aad19, 24);
-  }, 20)) << "no WeChat icon in the grid";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        shot = x.capture();
+        return shot && near(shot->at(column(1), iconCentre(0)), 0x1aad19, 24);
+      },
+      20))
+      << "no WeChat icon in the grid";
 
   // A real click on "微信好友": the simulated WeChat approves and the page hears "1".
   ASSERT_TRUE(x.click(column(1), row(0)));
@@ -142,10 +170,13 @@ TEST_F(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHears
   EXPECT_EQ(site->reportsOf("shared").front(), "1");
   const std::string log = e2e::readFile(errFile);
   EXPECT_NE(log.find("选中微信好友项"), std::string::npos) << log;
-  EXPECT_TRUE(waitUntil([&] {
-    std::optional<e2e::XCapture> cap = x.capture();
-    return cap && near(cap->at(187, 300), 0x22aa44, 4);  // not dimmed: the panel has gone
-  }, 15)) << "the page's answer is not on the display (the panel did not go)";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        std::optional<e2e::XCapture> cap = x.capture();
+        return cap && near(cap->at(187, 300), 0x22aa44, 4);  // not dimmed: the panel has gone
+      },
+      15))
+      << "the page's answer is not on the display (the panel did not go)";
 
   // Another share: "复制链接" (the seventh item: second row, third column). The
   // first click on the page after the simulated app's answer does not always
@@ -154,10 +185,12 @@ TEST_F(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHears
   bool again = false;
   for (int attempt = 0; attempt < 3 && !again; ++attempt) {
     ASSERT_TRUE(x.click(187, 300));
-    again = waitUntil([&] {
-      cap = x.capture();
-      return cap && near(cap->at(column(2), iconCentre(1)), 0x5a5a5f, 24);  // the buttons have moved in
-    }, 10);
+    again = waitUntil(
+        [&] {
+          cap = x.capture();
+          return cap && near(cap->at(column(2), iconCentre(1)), 0x5a5a5f, 24);  // the buttons have moved in
+        },
+        10);
   }
   if (!again) stop();
   ASSERT_TRUE(again) << "the second panel never showed its copy button: " << std::hex
@@ -176,10 +209,12 @@ TEST_F(ShareEndToEnd, ThePanelOpensAPickReachesTheSimulatedWeChatAndThePageHears
 TEST_F(ShareEndToEnd, TheSystemShareShowsTheDesktopSheetWhoseCopyLinkRowFillsTheClipboard) {
   std::optional<e2e::XCapture> cap;
   ASSERT_TRUE(x.click(187, 300));
-  const bool panel = waitUntil([&] {
-    cap = x.capture();
-    return cap && near(cap->at(column(2), iconCentre(1)), 0x5a5a5f, 24);
-  }, 20);
+  const bool panel = waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && near(cap->at(column(2), iconCentre(1)), 0x5a5a5f, 24);
+      },
+      20);
   ASSERT_TRUE(panel) << "no panel: " << std::hex << (cap ? cap->at(column(2), iconCentre(1)) : 0) << "\n"
                      << e2e::readFile(errFile);
   ASSERT_TRUE(x.click(column(1), row(1)));  // "系统分享", the sixth item
@@ -188,11 +223,13 @@ TEST_F(ShareEndToEnd, TheSystemShareShowsTheDesktopSheetWhoseCopyLinkRowFillsThe
   // is the fifth from the bottom.
   constexpr int kCancelY = 667 - 8 - 57 / 2, kRowsBottom = 667 - 8 - 57 - 8;
   const int copyLinkY = kRowsBottom - 4 * 57 - 57 / 2;
-  const bool sheet = waitUntil([&] {
-    cap = x.capture();
-    return cap && near(cap->at(20, kCancelY), 0xf7f7f7, 4) && near(cap->at(20, copyLinkY), 0xf7f7f7, 4) &&
-           !near(cap->at(4, kCancelY), 0xf7f7f7, 40) && !near(cap->at(187, 100), 0x3355cc, 8);
-  }, 20);
+  const bool sheet = waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && near(cap->at(20, kCancelY), 0xf7f7f7, 4) && near(cap->at(20, copyLinkY), 0xf7f7f7, 4) &&
+               !near(cap->at(4, kCancelY), 0xf7f7f7, 40) && !near(cap->at(187, 100), 0x3355cc, 8);
+      },
+      20);
   ASSERT_TRUE(sheet) << "no share sheet on the display: " << std::hex << (cap ? cap->at(20, kCancelY) : 0) << " "
                      << (cap ? cap->at(20, copyLinkY) : 0) << " " << (cap ? cap->at(187, 100) : 0) << "\n"
                      << e2e::readFile(errFile);
@@ -202,10 +239,13 @@ TEST_F(ShareEndToEnd, TheSystemShareShowsTheDesktopSheetWhoseCopyLinkRowFillsThe
   ASSERT_TRUE(x.click(187, copyLinkY));
   const std::optional<std::string> clip = clipboardOnceItIs(site->origin() + "/");
   EXPECT_EQ(clip.value_or("<none>"), site->origin() + "/") << e2e::readFile(errFile);
-  EXPECT_TRUE(waitUntil([&] {
-    cap = x.capture();
-    return cap && near(cap->at(187, 300), 0x3355cc, 4);  // the sheet has gone, the page is not dimmed
-  }, 15)) << "the sheet did not go";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        cap = x.capture();
+        return cap && near(cap->at(187, 300), 0x3355cc, 4);  // the sheet has gone, the page is not dimmed
+      },
+      15))
+      << "the sheet did not go";
 }
 
 }  // namespace

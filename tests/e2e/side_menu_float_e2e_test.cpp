@@ -17,9 +17,9 @@
 #include <sstream>
 #include <thread>
 
+#include "base/SettingCipher.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Value.h"
-#include "base/SettingCipher.h"
 #include "tests/e2e/GtkWebFixture.h"
 #include "tests/e2e/XDisplay.h"
 #include "tests/support/TestSupport.h"
@@ -29,12 +29,12 @@ namespace {
 using plat::Value;
 
 constexpr int kScale = 2;                    // iphone8: 375 x 667 points, 2 pixels a point
-constexpr std::uint32_t kBar = 0x2e7d32;      // NavBarBgColor of the bundled configuration
-constexpr std::uint32_t kMenuBg = 0x204060;   // LeftBGImage
-constexpr std::uint32_t kRowA = 0x00c0c0;     // icon of the first row
-constexpr std::uint32_t kRowB = 0xe0c000;     // icon of the second row
-constexpr std::uint32_t kItem = 0xd000d0;     // image of the panel's item
-constexpr std::uint32_t kFloat = 0xff7a00;    // the floating button's image (the bundle's float_bt)
+constexpr std::uint32_t kBar = 0x2e7d32;     // NavBarBgColor of the bundled configuration
+constexpr std::uint32_t kMenuBg = 0x204060;  // LeftBGImage
+constexpr std::uint32_t kRowA = 0x00c0c0;    // icon of the first row
+constexpr std::uint32_t kRowB = 0xe0c000;    // icon of the second row
+constexpr std::uint32_t kItem = 0xd000d0;    // image of the panel's item
+constexpr std::uint32_t kFloat = 0xff7a00;   // the floating button's image (the bundle's float_bt)
 
 using testsupport::readFile;
 
@@ -53,8 +53,8 @@ void savePng(const e2e::XCapture& cap, const std::string& path) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cap.width, cap.height);
   cairo_surface_flush(s);
   for (int y = 0; y < cap.height; ++y)
-    std::memcpy(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s), &cap.rgb[std::size_t(y) * cap.width],
-                std::size_t(cap.width) * 4);
+    std::memcpy(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s),
+                &cap.rgb[std::size_t(y) * cap.width], std::size_t(cap.width) * 4);
   cairo_surface_mark_dirty(s);
   cairo_surface_write_to_png(s, path.c_str());
   cairo_surface_destroy(s);
@@ -114,7 +114,8 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
   c["leftMenu"] = rows;
   c["isFloatMenu"] = "1";
   Value items = Value::array();
-  items.push_back(dict({{"floatMenuItemTitle", "刷新"}, {"floatMenuItemImage", "e2e_item"}, {"floatMenuItemFunction", "7"}}));
+  items.push_back(
+      dict({{"floatMenuItemTitle", "刷新"}, {"floatMenuItemImage", "e2e_item"}, {"floatMenuItemFunction", "7"}}));
   c["floatMenuList"] = items;
   std::optional<std::string> text = SettingCipher::encrypt(c.toXmlPlist(), plat::BuildSettings::get("setting_key"),
                                                            plat::BuildSettings::get("setting_iv"));
@@ -122,10 +123,10 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
   testsupport::writeText(bundle + "/Setting.txt", *text);
 
   const std::string shot = tmp.file("shot.png");
-  const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
-                             "--build-setting", "reachability_host=127.0.0.1", "--screenshot", shot, "--exit-after",
-                             "35"},
-                            tmp.file("stderr.txt"));
+  const pid_t app =
+      x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
+               "--build-setting", "reachability_host=127.0.0.1", "--screenshot", shot, "--exit-after", "35"},
+              tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
 
   // Waits (up to a generous time) until a capture of the display passes `test`.
@@ -147,9 +148,11 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
   // window's business.)
   const Spot bar{200, 40}, button{30, 125};
   const bool started = waitFor([&](const e2e::XCapture& cap) { return is(cap, bar, kBar) && is(cap, button, kFloat); });
-  if (!started) { kill(app, SIGTERM); x.wait(app, 10); }
-  ASSERT_TRUE(started)
-      << "the bar and the floating button never showed: " << readFile(tmp.file("stderr.txt"));
+  if (!started) {
+    kill(app, SIGTERM);
+    x.wait(app, 10);
+  }
+  ASSERT_TRUE(started) << "the bar and the floating button never showed: " << readFile(tmp.file("stderr.txt"));
 
   // A click on the floating button: the panel with its one item in the middle of the screen.
   ASSERT_TRUE(x.click(button.px(), button.py()));
@@ -184,8 +187,10 @@ TEST(SideMenuAndFloatingMenu, RealClicksOpenThePanelAndTheMenuWithItsRows) {
       << "no about page";
   ASSERT_TRUE(x.click(Spot{22, 42}.px(), Spot{22, 42}.py()));
   const Spot shrunkPage{330, 333};
-  EXPECT_TRUE(waitFor([&](const e2e::XCapture& cap) { return is(cap, menuBg, kMenuBg) && is(cap, shrunkPage, 0xb03060); }))
-      << "page not back: " << std::hex << (last ? last->at(shrunkPage.px(), shrunkPage.py()) : 0) << " bar "
+  EXPECT_TRUE(waitFor([&](const e2e::XCapture& cap) {
+    return is(cap, menuBg, kMenuBg) && is(cap, shrunkPage, 0xb03060);
+  })) << "page not back: "
+      << std::hex << (last ? last->at(shrunkPage.px(), shrunkPage.py()) : 0) << " bar "
       << (last ? last->at(shrunkBar.px(), shrunkBar.py()) : 0);
 
   // The app's own screenshot at the end shows what the display showed.

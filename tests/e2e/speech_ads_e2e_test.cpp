@@ -73,8 +73,8 @@ TEST(SpeechAdsEndToEnd, SpeechRecordingAndARewardedAdInTheRealApp) {
   const pid_t app =
       x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
                "--build-setting", "reachability_host=127.0.0.1", "--build-setting", "simulated_platform_apps=ads",
-               "--build-setting", "speech_output=" + wav,
-               "--build-setting", "audio_capture_source=audiotestsrc is-live=true wave=sine", "--exit-after", "25"},
+               "--build-setting", "speech_output=" + wav, "--build-setting",
+               "audio_capture_source=audiotestsrc is-live=true wave=sine", "--exit-after", "25"},
               tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
   auto errors = [&] { return e2e::readFile(tmp.file("stderr.txt")); };

@@ -74,10 +74,10 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
 
   // The app at one pixel a point, ended by the test (or, at the latest, by itself).
   const std::string errFile = tmp.file("stderr.txt");
-  const pid_t app = x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"),
-                             "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1", "--exit-after",
-                             "58"},
-                            errFile);
+  const pid_t app =
+      x.spawn({"env", "GDK_SCALE=1", APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device",
+               "iphone8", "--build-setting", "reachability_host=127.0.0.1", "--exit-after", "58"},
+              errFile);
   ASSERT_GT(app, 0);
   auto stopEarly = [&] {
     kill(app, SIGTERM);
@@ -88,33 +88,41 @@ TEST(TabBarEndToEnd, FourTabsShowTheBarAndAClickOnTheSecondTabShowsItsPage) {
   auto iconX = [](int tab) { return static_cast<int>(375.0 / 4 * tab + 375.0 / 8); };
   constexpr int kIconY = 618 + 14, kBarY = 621;
   std::optional<e2e::XCapture> before;
-  const bool shown = e2e::Site::waitUntil([&] {
-    before = x.capture();
-    return before && before->width >= 375 && before->at(4, kBarY) == kBar && before->at(iconX(0), kIconY) == kSelected &&
-           before->at(iconX(1), kIconY) == kNormal && before->at(187, 300) == kPages[0];
-  }, 30);
+  const bool shown = e2e::Site::waitUntil(
+      [&] {
+        before = x.capture();
+        return before && before->width >= 375 && before->at(4, kBarY) == kBar &&
+               before->at(iconX(0), kIconY) == kSelected && before->at(iconX(1), kIconY) == kNormal &&
+               before->at(187, 300) == kPages[0];
+      },
+      30);
   if (!shown) stopEarly();
   ASSERT_TRUE(before) << "no capture of the display";
   ASSERT_TRUE(shown) << "the bar never showed with its images over the first tab's page: " << std::hex
                      << before->at(4, kBarY) << " " << before->at(iconX(0), kIconY) << " " << before->at(187, 300)
-                     << "\n" << e2e::readFile(errFile);
-  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab0"); }, 30)) << "the first tab's page loads at start; asked for: " << [&] {
-    std::string all;
-    for (const std::string& p : site.paths()) all += p + " ";
-    return all;
-  }();
+                     << "\n"
+                     << e2e::readFile(errFile);
+  EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab0"); }, 30))
+      << "the first tab's page loads at start; asked for: " << [&] {
+           std::string all;
+           for (const std::string& p : site.paths()) all += p + " ";
+           return all;
+         }();
 
   // A real click on the second tab, where no web view lies (the pages end above the bar).
   ASSERT_TRUE(x.click(140, 640));
   EXPECT_TRUE(e2e::Site::waitUntil([&] { return requested("/tab1"); }, 30)) << "the second tab's page is asked for";
   std::optional<e2e::XCapture> after;
-  const bool switched = e2e::Site::waitUntil([&] {
-    after = x.capture();
-    return after && after->at(iconX(1), kIconY) == kSelected && after->at(187, 300) == kPages[1];
-  }, 30);
+  const bool switched = e2e::Site::waitUntil(
+      [&] {
+        after = x.capture();
+        return after && after->at(iconX(1), kIconY) == kSelected && after->at(187, 300) == kPages[1];
+      },
+      30);
   ASSERT_TRUE(after);
   EXPECT_TRUE(switched) << "second icon " << std::hex << after->at(iconX(1), kIconY) << ", page " << after->at(187, 300)
-                        << "\n" << e2e::readFile(errFile);
+                        << "\n"
+                        << e2e::readFile(errFile);
   EXPECT_EQ(after->at(187, 300), kPages[1]) << "the display shows the second tab's page";
   EXPECT_EQ(after->at(iconX(0), kIconY), kNormal) << "the first tab is not selected any more";
   EXPECT_EQ(after->at(4, kBarY), kBar);

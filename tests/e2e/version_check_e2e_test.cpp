@@ -32,9 +32,10 @@ struct Site {
   Site() {
     auto& s = server.server();
     s.Get("/", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("<!DOCTYPE html><html><body><p>first</p>"
-                      "<script>setTimeout(function () { location.href = '/next'; }, 300);</script></body></html>",
-                      "text/html");
+      res.set_content(
+          "<!DOCTYPE html><html><body><p>first</p>"
+          "<script>setTimeout(function () { location.href = '/next'; }, 300);</script></body></html>",
+          "text/html");
     });
     // The next page waits for the files: the check after the first page fetched them.
     s.Get("/next", [this](const httplib::Request&, httplib::Response& res) {
@@ -64,8 +65,7 @@ struct Site {
       const bool fresh = req.get_param_value("cssno") != "1" && checks++ == 0;
       const std::string css = fresh ? server.url("/style.css") : "", js = fresh ? server.url("/remote.js") : "";
       res.set_content(R"({"code":"200","msg":"","inject":{"cssno":"1","cssurl":")" + css +
-                          R"(","cssopen":"1","jsno":"1","jsurl":")" + js +
-                          R"(","jsopen":"1"},"datas":{"v_no":"1"}})",
+                          R"(","cssopen":"1","jsno":"1","jsurl":")" + js + R"(","jsopen":"1"},"datas":{"v_no":"1"}})",
                       "application/json");
     });
     s.Post("/style.css", [this](const httplib::Request&, httplib::Response& res) {
@@ -103,10 +103,10 @@ TEST(VersionCheck, RemoteStyleAndScriptReachTheNextPage) {
 
   const std::string shot = tmp.file("shot.png");
   // The servers are local: the network counts as up when 127.0.0.1 answers.
-  const pid_t app = x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
-                             "--build-setting", "reachability_host=127.0.0.1", "--screenshot", shot, "--exit-after",
-                             "15"},
-                            tmp.file("stderr.txt"));
+  const pid_t app =
+      x.spawn({APPSHELL_EXE, "--bundle", bundle, "--data-dir", tmp.file("data"), "--device", "iphone8",
+               "--build-setting", "reachability_host=127.0.0.1", "--screenshot", shot, "--exit-after", "15"},
+              tmp.file("stderr.txt"));
   ASSERT_GT(app, 0);
 
   std::string report;
@@ -127,7 +127,8 @@ TEST(VersionCheck, RemoteStyleAndScriptReachTheNextPage) {
     return true;
   };
   std::optional<e2e::XCapture> capture;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < end;) {
     capture = x.capture();
     if (capture && capture->width >= 750 && styled(*capture)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

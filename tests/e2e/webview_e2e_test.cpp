@@ -13,7 +13,8 @@ namespace e2e {
 namespace {
 
 // Quotes, backslashes, a line separator and non-ASCII text.
-const std::string kTricky = "q\"uote 'single' back\\slash \xE2\x80\xA8 sep \xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9 \xF0\x9F\x98\x80 </script>";
+const std::string kTricky =
+    "q\"uote 'single' back\\slash \xE2\x80\xA8 sep \xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9 \xF0\x9F\x98\x80 </script>";
 
 std::string jsString(const std::string& s) { return Value(s).toJson(); }
 
@@ -42,7 +43,8 @@ void serveFramedPage(LocalServer& top, LocalServer& other) {
 TEST_F(GtkWebTest, TheTitleIsKnownWhenALoadFinishes) {
   LocalServer site;
   site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("<!DOCTYPE html><meta charset=\"utf-8\"><title>Shop \u2014 home</title><body>x</body>", "text/html");
+    res.set_content("<!DOCTYPE html><meta charset=\"utf-8\"><title>Shop \u2014 home</title><body>x</body>",
+                    "text/html");
   });
   site.start();
   auto web = makeWebView();
@@ -150,7 +152,8 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
       {"var h=window.webkit.messageHandlers.local_Dorvex_obj,deep=[];for(var i=0;i<600;++i)deep=[deep];"
        "['', 'x'.repeat(5000)].forEach(function(pad){h.postMessage({deep:deep,pad:pad});"
        "h.postMessage({nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q'],"
-       "text:" + jsString(kTricky) + ", pad:pad});});",
+       "text:" +
+           jsString(kTricky) + ", pad:pad});});",
        UserScriptInjectionTime::AtDocumentEnd, true});
   auto web = makeWebView(config);
   ASSERT_TRUE(loadAndWait(*web, top.url("/")));
@@ -161,8 +164,12 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   for (const auto& m : got) {
     SCOPED_TRACE(m.body["pad"].asString().size());
     // A value's text holds no NUL: it becomes U+FFFD, as a lone surrogate does.
-    EXPECT_EQ(m.body["nul"].asString(), "x\xEF\xBF\xBD" "y");
-    EXPECT_EQ(m.body["lone"].asString(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(m.body["nul"].asString(),
+              "x\xEF\xBF\xBD"
+              "y");
+    EXPECT_EQ(m.body["lone"].asString(),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(m.body["list"].at(0).asString(), "\xEF\xBF\xBD\xC3\xA9");
     EXPECT_EQ(m.body["list"].at(1).asString(), "p\xF0\x9F\x98\x80q");
     EXPECT_EQ(m.body["text"].asString(), kTricky);
@@ -182,7 +189,8 @@ TEST_F(GtkWebTest, MessagesOfEverySizeArriveInTheirOrderAndNoPageReachesTheNativ
   const std::string entry = plat::gtk::kEntryProperty;
   config.userContentController->addUserScript(
       {"var h=window.webkit.messageHandlers.local_Dorvex_obj;[10,5000,0,1048576,3,70000].forEach(function(n,i){"
-       "h.postMessage({i:i,pad:'x'.repeat(n),entry:typeof window." + entry + "+('" + entry + "' in window)});});",
+       "h.postMessage({i:i,pad:'x'.repeat(n),entry:typeof window." +
+           entry + "+('" + entry + "' in window)});});",
        UserScriptInjectionTime::AtDocumentEnd, false});
   auto web = makeWebView(config);
   ASSERT_TRUE(loadAndWait(*web, top.url("/")));
@@ -208,7 +216,8 @@ TEST_F(GtkWebTest, APolicyDecisionCancelsANavigation) {
   site.server().Get("/", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><a id=go href='/blocked'>go</a><a id=ok href='/fine'>ok</a>", "text/html");
   });
-  site.server().Get("/blocked", [](const httplib::Request&, httplib::Response& res) { res.set_content("no", "text/plain"); });
+  site.server().Get("/blocked",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("no", "text/plain"); });
   site.server().Get("/fine", [](const httplib::Request&, httplib::Response& res) {
     res.set_content("<!DOCTYPE html><title>fine</title>", "text/html");
   });
@@ -308,8 +317,8 @@ TEST_F(GtkWebTest, ACookieSetNativelyIsSeenByThePageAndThePagesCookiesByTheApp) 
   cookies.deleteCookie({"sid", "abc 1", "127.0.0.1", "/", Date{4102444800}, false, false}, [&] { deleted = true; });
   ASSERT_TRUE(waitFor([&] { return deleted; }));
   // The page's process learns of the removal shortly after the store did.
-  EXPECT_TRUE(waitFor(
-      [&] { return evaluate(*web, "document.cookie").asString().find("sid=") == std::string::npos; }, 5));
+  EXPECT_TRUE(
+      waitFor([&] { return evaluate(*web, "document.cookie").asString().find("sid=") == std::string::npos; }, 5));
 }
 
 struct Panels : WebUIDelegate {

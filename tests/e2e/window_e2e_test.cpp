@@ -62,9 +62,9 @@ TEST_F(GtkWebTest, TheWindowPlacesWebWidgetsAndPaintsNativeViewsAboveThem) {
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(png), 750);
   EXPECT_EQ(cairo_image_surface_get_height(png), 1334);
-  EXPECT_EQ(pixelAt(png, 20, 20), 0xffffffu);    // the window's own background
-  EXPECT_EQ(pixelAt(png, 20, 500), 0x2d6cdfu);   // the page
-  EXPECT_EQ(pixelAt(png, 20, 280), 0xcc2222u);   // the native view over the page
+  EXPECT_EQ(pixelAt(png, 20, 20), 0xffffffu);   // the window's own background
+  EXPECT_EQ(pixelAt(png, 20, 500), 0x2d6cdfu);  // the page
+  EXPECT_EQ(pixelAt(png, 20, 280), 0xcc2222u);  // the native view over the page
   cairo_surface_destroy(png);
 
   // Taken out of the window, the page's widget goes away.

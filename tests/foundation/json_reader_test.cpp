@@ -19,15 +19,19 @@ std::optional<Value> reference(std::string_view text) {
   struct Convert {
     static Value of(const nlohmann::json& j) {
       switch (j.type()) {
-        case nlohmann::json::value_t::boolean: return Value(j.get<bool>());
-        case nlohmann::json::value_t::number_integer: return Value(j.get<std::int64_t>());
+        case nlohmann::json::value_t::boolean:
+          return Value(j.get<bool>());
+        case nlohmann::json::value_t::number_integer:
+          return Value(j.get<std::int64_t>());
         case nlohmann::json::value_t::number_unsigned: {
           const auto u = j.get<std::uint64_t>();
           return u > static_cast<std::uint64_t>(INT64_MAX) ? Value(static_cast<double>(u))
-                                                            : Value(static_cast<std::int64_t>(u));
+                                                           : Value(static_cast<std::int64_t>(u));
         }
-        case nlohmann::json::value_t::number_float: return Value(j.get<double>());
-        case nlohmann::json::value_t::string: return Value(j.get<std::string>());
+        case nlohmann::json::value_t::number_float:
+          return Value(j.get<double>());
+        case nlohmann::json::value_t::string:
+          return Value(j.get<std::string>());
         case nlohmann::json::value_t::array: {
           Value::Array a;
           for (const auto& item : j) a.push_back(of(item));
@@ -39,7 +43,8 @@ std::optional<Value> reference(std::string_view text) {
             d.insert_or_assign(plat::toValidText(it.key()), of(it.value()));
           return Value(std::move(d));
         }
-        default: return Value();
+        default:
+          return Value();
       }
     }
   };
@@ -55,25 +60,98 @@ void expectSameAsReference(const std::string& text) {
 TEST(JsonReader, ReadsAndRefusesAsTheReferenceParser) {
   const char* const cases[] = {
       // values and white space
-      "0", "-0", "12", "-12", " \t\r\n[ 1 , 2 ]\n", "true", "false", "null", "\"\"", "{}", "[]",
-      R"({"a":{"b":[1,{"c":null}]},"d":"e"})", "\xEF\xBB\xBF{\"bom\":1}",
+      "0",
+      "-0",
+      "12",
+      "-12",
+      " \t\r\n[ 1 , 2 ]\n",
+      "true",
+      "false",
+      "null",
+      "\"\"",
+      "{}",
+      "[]",
+      R"({"a":{"b":[1,{"c":null}]},"d":"e"})",
+      "\xEF\xBB\xBF{\"bom\":1}",
       // numbers: integers to 64 bits, past them reals, reals by the C library's rounding
-      "9223372036854775807", "9223372036854775808", "18446744073709551615", "18446744073709551616",
-      "-9223372036854775808", "-9223372036854775809", "123456789012345678901234567890", "1.0", "-0.0",
-      "0.1", "1e2", "1E+2", "1e-2", "2.5e-308", "1e400", "-1e400", "1e-400", "4.9e-324", "0.30000000000000004",
+      "9223372036854775807",
+      "9223372036854775808",
+      "18446744073709551615",
+      "18446744073709551616",
+      "-9223372036854775808",
+      "-9223372036854775809",
+      "123456789012345678901234567890",
+      "1.0",
+      "-0.0",
+      "0.1",
+      "1e2",
+      "1E+2",
+      "1e-2",
+      "2.5e-308",
+      "1e400",
+      "-1e400",
+      "1e-400",
+      "4.9e-324",
+      "0.30000000000000004",
       // numbers JSON refuses
-      "01", "1.", ".5", "-", "+1", "1e", "1e+", "0x10", "NaN", "Infinity", "--1", "1.5.2",
+      "01",
+      "1.",
+      ".5",
+      "-",
+      "+1",
+      "1e",
+      "1e+",
+      "0x10",
+      "NaN",
+      "Infinity",
+      "--1",
+      "1.5.2",
       // strings: escapes, pairs, NUL, every kind of UTF-8 and what is none
-      R"("\"\\\/\b\f\n\r\t")", R"("\u0041\u00e9\u4e2d\uD83D\uDE00")", R"("a\u0000b")",
+      R"("\"\\\/\b\f\n\r\t")",
+      R"("\u0041\u00e9\u4e2d\uD83D\uDE00")",
+      R"("a\u0000b")",
       "\"\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\"",
-      "\"\x7F\"", "\"\x01\"", "\"a\nb\"", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"",
+      "\"\x7F\"",
+      "\"\x01\"",
+      "\"a\nb\"",
+      "\"\xC0\xAF\"",
+      "\"\xE0\x80\xAF\"",
+      "\"\xED\xA0\x80\"",
       "\"\xF4\x90\x80\x80\"",
-      "\"\xF5\x80\x80\x80\"", "\"\x80\"", "\"\xC3\"", "\"\xE4\xB8\"", R"("\x")", R"("\u12")", R"("\u12G4")",
+      "\"\xF5\x80\x80\x80\"",
+      "\"\x80\"",
+      "\"\xC3\"",
+      "\"\xE4\xB8\"",
+      R"("\x")",
+      R"("\u12")",
+      R"("\u12G4")",
       R"("\ud800")",
-      R"("\udc00")", R"("\ud800\u0041")", R"("\ud800\ud800\udc00")", "\"abc", "\"abcdefghijklmnopqrstuvwxyz",
+      R"("\udc00")",
+      R"("\ud800\u0041")",
+      R"("\ud800\ud800\udc00")",
+      "\"abc",
+      "\"abcdefghijklmnopqrstuvwxyz",
       // structure
-      "[1,]", "[,1]", "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "{\"a\":1 \"b\":2}", "[1 2]", "", " ", "[", "]", "{} x",
-      "truex", "nul", "tru", "[true false]", R"({"a":1,"a":2})", "{\"\xFF\":1}", R"({"\u0000":1})", "//c\n1",
+      "[1,]",
+      "[,1]",
+      "{\"a\":1,}",
+      "{\"a\" 1}",
+      "{1:2}",
+      "{\"a\":1 \"b\":2}",
+      "[1 2]",
+      "",
+      " ",
+      "[",
+      "]",
+      "{} x",
+      "truex",
+      "nul",
+      "tru",
+      "[true false]",
+      R"({"a":1,"a":2})",
+      "{\"\xFF\":1}",
+      R"({"\u0000":1})",
+      "//c\n1",
   };
   for (const char* text : cases) expectSameAsReference(text);
   // Plain runs of every length around the eight-byte steps, ended by each kind of byte.
@@ -84,8 +162,24 @@ TEST(JsonReader, ReadsAndRefusesAsTheReferenceParser) {
 
 TEST(JsonReader, RandomTextsReadAsByTheReferenceParser) {
   // Texts put together from JSON's pieces, broken ones among them.
-  const char* const pieces[] = {"[", "]", "{", "}", ",", ":", "\"k\"", "\"v\\u00e9\"", "1", "-2.5e3", "true",
-                                "null", " ", "\"\xE4\xB8\xAD\"", "\"\\ud83d\\ude00\"", "0", "\"", "\\"};
+  const char* const pieces[] = {"[",
+                                "]",
+                                "{",
+                                "}",
+                                ",",
+                                ":",
+                                "\"k\"",
+                                "\"v\\u00e9\"",
+                                "1",
+                                "-2.5e3",
+                                "true",
+                                "null",
+                                " ",
+                                "\"\xE4\xB8\xAD\"",
+                                "\"\\ud83d\\ude00\"",
+                                "0",
+                                "\"",
+                                "\\"};
   std::mt19937 random(51);
   for (int i = 0; i < 20000; ++i) {
     std::string text;
@@ -99,10 +193,14 @@ TEST(JsonReader, LoneSurrogatesRefusedOrReplaced) {
   // Refused by default, as before; on request each lone one reads as U+FFFD,
   // a proper pair still as its code point.
   const std::pair<const char*, const char*> cases[] = {
-      {R"("a\ud800b")", "a\xEF\xBF\xBD" "b"},
+      {R"("a\ud800b")",
+       "a\xEF\xBF\xBD"
+       "b"},
       {R"("\udc00")", "\xEF\xBF\xBD"},
       {R"("\ud800\ud800\udc00")", "\xEF\xBF\xBD\xF0\x90\x80\x80"},
-      {R"("\ud800\u0041")", "\xEF\xBF\xBD" "A"},
+      {R"("\ud800\u0041")",
+       "\xEF\xBF\xBD"
+       "A"},
       {R"("\udbff")", "\xEF\xBF\xBD"},
   };
   for (const auto& [text, read] : cases) {

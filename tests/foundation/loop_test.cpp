@@ -86,7 +86,8 @@ TEST(Notifications, DeliveredInRegistrationOrderAndRemovedByOwner) {
   NotificationCenter center;
   std::vector<std::string> seen;
   int a = 0, b = 0;
-  center.addObserver(&a, "TabBarClick", [&](const Notification& n) { seen.push_back("a" + std::to_string(n.object.asInteger())); });
+  center.addObserver(&a, "TabBarClick",
+                     [&](const Notification& n) { seen.push_back("a" + std::to_string(n.object.asInteger())); });
   center.addObserver(&b, "TabBarClick", [&](const Notification& n) {
     seen.push_back("b" + n.userInfo["refresh"].asString());
     center.removeObserver(&a);  // removal inside delivery is safe

@@ -19,8 +19,9 @@ using namespace plat;
 class Storage : public testsupport::AppTest {};
 
 TEST_F(Storage, FoldersArePrivate) {
-  for (const std::string& dir : {AppFolders::documents(), AppFolders::caches(), AppFolders::preferences(), AppFolders::tmp()}) {
-    struct stat st{};
+  for (const std::string& dir :
+       {AppFolders::documents(), AppFolders::caches(), AppFolders::preferences(), AppFolders::tmp()}) {
+    struct stat st {};
     ASSERT_EQ(::stat(dir.c_str(), &st), 0) << dir;
     EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
   }
@@ -34,7 +35,10 @@ TEST_F(Storage, AtomicWriterLeavesOldFileWholeWhenProcessDiesBeforeRename) {
     // The child writes a large replacement and is killed while writing.
     std::string big(64 << 20, 'x');
     alarm(0);
-    std::thread([] { usleep(1000); _exit(9); }).detach();
+    std::thread([] {
+      usleep(1000);
+      _exit(9);
+    }).detach();
     writeFileAtomically(path, big);
     _exit(0);
   }
@@ -46,7 +50,7 @@ TEST_F(Storage, AtomicWriterLeavesOldFileWholeWhenProcessDiesBeforeRename) {
   // No temporary file is mistaken for the file itself.
   ASSERT_TRUE(writeFileAtomically(path, "new"));
   EXPECT_EQ(*readFile(path), "new");
-  struct stat st{};
+  struct stat st {};
   ::stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -113,7 +117,7 @@ TEST_F(Storage, KeychainKeepsItemsInAPrivateFile) {
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, secret);
   EXPECT_FALSE(KeychainStore::shared().get("com.example.Quillon", "other"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(KeychainStore::sharedPath().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(KeychainStore::sharedPath(), AppFolders::root() + "/Keychain/Keychain.plist");  // outside Library/

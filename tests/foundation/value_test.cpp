@@ -110,7 +110,9 @@ TEST(Value, HostileInputGivesAClearErrorNotACrash) {
   EXPECT_FALSE(Value::fromJson("{\"a\":", &error));
   EXPECT_FALSE(error.empty());
   // Nesting: 257 levels read, one more is refused; trailing text is refused.
-  auto nested = [](int n) { return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']'); };
+  auto nested = [](int n) {
+    return std::string(static_cast<std::size_t>(n), '[') + std::string(static_cast<std::size_t>(n), ']');
+  };
   EXPECT_TRUE(Value::fromJson(nested(257)));
   EXPECT_FALSE(Value::fromJson(nested(258)));
   EXPECT_FALSE(Value::fromJson("{} x"));
@@ -124,14 +126,16 @@ TEST(Base64, StrictDecoding) {
   auto d = plat::base64::decode("aGVs\nbG8=");
   ASSERT_TRUE(d);
   EXPECT_EQ(std::string(d->begin(), d->end()), "hello");
-  for (const char* bad : {"aGVsbG8", "aGV=bG8=", "a!==", "====", "aGVsbG8=aGVs"}) EXPECT_FALSE(plat::base64::decode(bad)) << bad;
+  for (const char* bad : {"aGVsbG8", "aGV=bG8=", "a!==", "====", "aGVsbG8=aGVs"})
+    EXPECT_FALSE(plat::base64::decode(bad)) << bad;
 }
 
 // Texts that pages and servers can hand the app, and that the stores then write.
 TEST(Value, EveryTextIsWrittenSoThatItReadsBackEqual) {
   const std::vector<std::string> texts = {
-      std::string("a\0b", 3), "\xC0\xC0", "\xFF", "a\xE2\x82", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-      "\xE0\x80\xAF", "\x7F", "tab\tline\ncr\r", "\xEF\xBF\xBD", "中文\u2028",
+      std::string("a\0b", 3), "\xC0\xC0",         "\xFF",         "a\xE2\x82",
+      "\xED\xA0\x80",         "\xF4\x90\x80\x80", "\xE0\x80\xAF", "\x7F",
+      "tab\tline\ncr\r",      "\xEF\xBF\xBD",     "中文\u2028",
   };
   std::vector<std::string> controls;
   for (char c = 1; c < 0x20; ++c) controls.push_back(std::string("x") + c + "y");
@@ -187,8 +191,8 @@ TEST(Value, HostileBinaryStringsAreRefusedNotFatal) {
   // {"<U+0000>": "v"}: a key that decodes to NUL, as a broken writer leaves it.
   const unsigned char nulKey[] = {0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30, 0xd1, 0x01, 0x02, 0x61, 0x00,
                                   0x00, 0x51, 0x76, 0x08, 0x0b, 0x0e, 0,    0,    0,    0,    0,    0,    0x01,
-                                  0x01, 0,    0,    0,    0,    0,    0,    0,    0x03, 0,    0,    0,    0,    0,
-                                  0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+                                  0x01, 0,    0,    0,    0,    0,    0,    0,    0x03, 0,    0,    0,    0,
+                                  0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
   std::string bytes(reinterpret_cast<const char*>(nulKey), sizeof nulKey);
   std::string error;
   EXPECT_FALSE(Value::fromPlist(bytes, &error));
@@ -269,8 +273,9 @@ TEST(Value, DatesNoFormHoldsAreRefusedNeverChanged) {
     EXPECT_EQ(Value::fromJson(v.toJson())->operator[]("when"), Value()) << seconds;
   }
   // A date text that names no moment of the format is refused with the file.
-  for (const char* text : {"garbage", "", "2020-13-01T00:00:00Z", "2021-02-29T00:00:00Z", "2020-01-01T24:00:00Z",
-                           "2020-01-01T00:00:00.5Z", "2020-01-01 00:00:00Z", "0000-01-01T00:00:00Z", "1-01-01T00:00:00Z"}) {
+  for (const char* text :
+       {"garbage", "", "2020-13-01T00:00:00Z", "2021-02-29T00:00:00Z", "2020-01-01T24:00:00Z", "2020-01-01T00:00:00.5Z",
+        "2020-01-01 00:00:00Z", "0000-01-01T00:00:00Z", "1-01-01T00:00:00Z"}) {
     std::string error;
     EXPECT_FALSE(Value::fromPlist(xmlDate(text), &error)) << text;
     EXPECT_NE(error.find("date"), std::string::npos) << text << ": " << error;

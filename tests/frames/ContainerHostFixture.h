@@ -13,8 +13,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "tests/frames/PageWindow.h"
 #include "tests/base/ConfigFixture.h"
+#include "tests/frames/PageWindow.h"
 
 // A page preset of text entries.
 inline plat::Value preset(std::initializer_list<std::pair<const char*, const char*>> entries) {
@@ -49,7 +49,9 @@ class ContainerHostTest : public ConfigTest {
     writeSetting(settings);
     newRun();
   }
-  static void setPresets(plat::Value list) { SliderViewController::sharedSliderController()->setPreloadArray(std::move(list)); }
+  static void setPresets(plat::Value list) {
+    SliderViewController::sharedSliderController()->setPreloadArray(std::move(list));
+  }
   std::shared_ptr<ViewController> show(const std::string& beginUrl = "https://site.example/") {
     page = showPageInWindow(window, *loop_, beginUrl);
     return page;

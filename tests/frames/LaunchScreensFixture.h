@@ -30,9 +30,11 @@ class LaunchScreensTest : public SliderTest {
     plat::headless::ScriptedVideoPlayer::install();
     FramesStartup::installLaunchScreens();
     ViewController::hooks().exitApp = [this] { ++exits; };
-    plat::NotificationCenter::defaultCenter().addObserver(this, "functionPWKWebview", [this](const plat::Notification& n) {
-      if (n.object.isString() && n.object.asString() == "999") ++broadcasts;
-    });
+    plat::NotificationCenter::defaultCenter().addObserver(this, "functionPWKWebview",
+                                                          [this](const plat::Notification& n) {
+                                                            if (n.object.isString() && n.object.asString() == "999")
+                                                              ++broadcasts;
+                                                          });
   }
   // The server runs once for the whole test (tests of tables start the app again).
   void serve() {
@@ -50,7 +52,8 @@ class LaunchScreensTest : public SliderTest {
     });
     s.Get("/ad.png", [this](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
     s.Get("/ad2.png", [this](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
-    s.Get("/ad.mp4", [](const httplib::Request&, httplib::Response& res) { res.set_content("video bytes", "video/mp4"); });
+    s.Get("/ad.mp4",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("video bytes", "video/mp4"); });
     server.start();
   }
   void TearDown() override {
@@ -85,13 +88,15 @@ class LaunchScreensTest : public SliderTest {
   void cacheStoredImage(const std::string& pic, const std::string& stored) {
     testsupport::writeText(SplashAdvertising::imageFile(), png);
     plat::UserDefaults::standard().setString("localImgStr", stored);
-    plat::UserDefaults::standard().setObject("advdata", plat::Value::fromJson(adReply("1", pic, false))->operator[]("datas"));
+    plat::UserDefaults::standard().setObject("advdata",
+                                             plat::Value::fromJson(adReply("1", pic, false))->operator[]("datas"));
   }
   void cacheReadyVideo(const std::string& pic) {
     testsupport::writeText(SplashAdvertising::videoFile(), "video bytes");
     plat::UserDefaults::standard().setString("videoADVUrl", pic);
     plat::UserDefaults::standard().setBool("AdvVideoDownloadFinish", true);
-    plat::UserDefaults::standard().setObject("advdata", plat::Value::fromJson(adReply("1", pic, true))->operator[]("datas"));
+    plat::UserDefaults::standard().setObject("advdata",
+                                             plat::Value::fromJson(adReply("1", pic, true))->operator[]("datas"));
   }
 
   // The app's next run on the same data root.

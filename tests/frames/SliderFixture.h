@@ -13,8 +13,8 @@
 #include "platform/headless/InputSimulator.h"
 #include "platform/ui/Screen.h"
 #include "shell/Appenter.h"
-#include "web/PWKWebView.h"
 #include "tests/base/ConfigFixture.h"
+#include "web/PWKWebView.h"
 
 class SliderTest : public ConfigTest {
  protected:

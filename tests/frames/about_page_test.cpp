@@ -129,8 +129,8 @@ TEST(CustomNavBarTest, ABarThatMayNotBeTouchedLetsTouchesThroughItsBackground) {
     const char* expected;  // "bar", "button", "page"
   };
   const Case cases[] = {
-      {true, "background", {200, 30}, "bar"},       {false, "background", {200, 30}, "page"},
-      {false, "button", {20, 30}, "button"},        {false, "inert subview", {100, 30}, "page"},
+      {true, "background", {200, 30}, "bar"},    {false, "background", {200, 30}, "page"},
+      {false, "button", {20, 30}, "button"},     {false, "inert subview", {100, 30}, "page"},
       {true, "inert subview", {100, 30}, "bar"},
   };
   for (const Case& k : cases) {
@@ -147,7 +147,10 @@ TEST(CustomNavBarTest, ABarThatMayNotBeTouchedLetsTouchesThroughItsBackground) {
     inert->setUserInteractionEnabled(false);
     bar->addSubview(inert);
     plat::View* hit = root->hitTest(k.at);
-    const std::string got = hit == bar.get() ? "bar" : hit == button.get() ? "button" : hit == page.get() ? "page" : "?";
+    const std::string got = hit == bar.get()      ? "bar"
+                            : hit == button.get() ? "button"
+                            : hit == page.get()   ? "page"
+                                                  : "?";
     EXPECT_EQ(got, k.expected);
   }
 }

@@ -4,12 +4,12 @@
 // page, and the bar colours and buttons that pages set.
 #include <gtest/gtest.h>
 
+#include "base/KeyChainStore.h"
 #include "frames/ViewController.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
-#include "base/KeyChainStore.h"
 #include "tests/frames/ContainerHostFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -78,17 +78,17 @@ Value oneTab() {
 Value twoShopPresets() {
   Value list = Value::array();
   list.push_back(preset({{"Url", "https://site.example/shop/.*"},
-                                            {"Title", "first"},
-                                            {"NavBarShow", "1"},
-                                            {"NavbarColor", "ff0000"},
-                                            {"before_Navbar_LineColor", "00ff00"},
-                                            {"TabBarShow", "1"},
-                                            {"TabbarColor", "123456"},
-                                            {"Refresh", "1"}}));
+                         {"Title", "first"},
+                         {"NavBarShow", "1"},
+                         {"NavbarColor", "ff0000"},
+                         {"before_Navbar_LineColor", "00ff00"},
+                         {"TabBarShow", "1"},
+                         {"TabbarColor", "123456"},
+                         {"Refresh", "1"}}));
   list.push_back(preset({{"Url", "https://site.example/shop/1 ?x=2"},
-                                            {"Title", "last"},
-                                            {"NavBarShow", "0"},
-                                            {"statusBarColor", "800000"}}));
+                         {"Title", "last"},
+                         {"NavBarShow", "0"},
+                         {"statusBarColor", "800000"}}));
   return list;
 }
 
@@ -346,8 +346,8 @@ TEST_F(ContainerHostTest, PresetOrientationOnPageStart) {
     slider->setOrientation(-1);
     slider->setForeverOrientation(k.forever);
     Value list = Value::array();
-    list.push_back(preset({{"Url", "https://site.example/rotate"}, {"isControlOrientation", "1"},
-                           {"ControlOrientation", k.code}}));
+    list.push_back(preset(
+        {{"Url", "https://site.example/rotate"}, {"isControlOrientation", "1"}, {"ControlOrientation", k.code}}));
     setPresets(list);
     start(*page, "https://site.example/rotate");
     EXPECT_EQ(slider->orientation(), k.want) << k.code;
@@ -636,7 +636,8 @@ TEST_F(ContainerHostTest, ButtonImagesComeOnlyOverHttpAndFromSafeResourceNames) 
   server.server().Get("/btn.png", [&](const httplib::Request&, httplib::Response& r) {
     r.set_content(std::string(png->begin(), png->end()), "image/png");
   });
-  server.server().Get("/broken.png", [](const httplib::Request&, httplib::Response& r) { r.set_content("no", "image/png"); });
+  server.server().Get("/broken.png",
+                      [](const httplib::Request&, httplib::Response& r) { r.set_content("no", "image/png"); });
   server.start();
   auto page = show();
 

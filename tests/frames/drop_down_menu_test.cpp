@@ -82,7 +82,8 @@ TEST_F(DropDownMenuTest, ShowDismissTapOutsideAndChoosingARow) {
   auto menu = CCNavigationBarMenu::initWithOrigin({100, 64}, 200);
   menu->setItems(threeItems());
   std::vector<std::string> chosen;
-  menu->setDidSelectMenuItem([&](CCNavigationBarMenu&, const CCNavigationBarMenuItem& item) { chosen.push_back(item.title); });
+  menu->setDidSelectMenuItem(
+      [&](CCNavigationBarMenu&, const CCNavigationBarMenuItem& item) { chosen.push_back(item.title); });
 
   menu->show();
   EXPECT_EQ(menu->maskView().superview(), window_.get());

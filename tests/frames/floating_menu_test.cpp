@@ -30,9 +30,8 @@ class FloatingMenuTest : public SliderTest {
     ViewController::hooks() = {};
     plat::Image::Frame f{8, 8, std::vector<std::uint32_t>(64, 0xffcc3300u), 0};
     plat::Image::fromFrames({f})->writePng(bundle_ + "/item_img.png");
-    plat::NotificationCenter::defaultCenter().addObserver(this, "SuspersionBtnClick", [this](const plat::Notification& n) {
-      posts.push_back(n);
-    });
+    plat::NotificationCenter::defaultCenter().addObserver(this, "SuspersionBtnClick",
+                                                          [this](const plat::Notification& n) { posts.push_back(n); });
   }
   void TearDown() override {
     plat::NotificationCenter::defaultCenter().removeObserver(this);
@@ -147,8 +146,7 @@ TEST_F(FloatingMenuTest, ThePanelFlowsItsItemsInRows) {
     EXPECT_EQ(panel->windowWidth(), 265);
     EXPECT_EQ(panel->windowHeight(), k.height);
     const plat::Size screen = plat::Screen::main().bounds().size;
-    EXPECT_EQ(panel->view()->frame(),
-              Rect((screen.width - 265) / 2, (screen.height - k.height) / 2, 265, k.height));
+    EXPECT_EQ(panel->view()->frame(), Rect((screen.width - 265) / 2, (screen.height - k.height) / 2, 265, k.height));
     EXPECT_EQ(panel->view()->alpha(), 1);
     if (!k.items.empty() && k.types[0] == 0) {
       // A titled item: the image above, the title in the band below it.
@@ -185,7 +183,8 @@ TEST_F(FloatingMenuTest, AnItemPostsItsFunctionAndScriptOnceAndThePageCarriesThe
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(appWindow->isKeyWindow());
   std::shared_ptr<SuspersionShowButton> run = panel->inputs()[0];
-  std::weak_ptr<plat::Window> panelWindow = std::static_pointer_cast<plat::Window>(panel->BHAlertWindow()->shared_from_this());
+  std::weak_ptr<plat::Window> panelWindow =
+      std::static_pointer_cast<plat::Window>(panel->BHAlertWindow()->shared_from_this());
   input_->tapView(*run);
   // The app window is key again at once, before the fade ends; a second tap does nothing.
   EXPECT_TRUE(appWindow->isKeyWindow());

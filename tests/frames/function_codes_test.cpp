@@ -3,6 +3,7 @@
 // bar geometry, scroll hiding and swipe back.
 #include <gtest/gtest.h>
 
+#include "base/UUID.h"
 #include "frames/AboutViewController.h"
 #include "frames/QRCodeResultController.h"
 #include "frames/ViewController.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
-#include "base/UUID.h"
 #include "tests/base/ConfigFixture.h"
 
 namespace {
@@ -327,7 +327,8 @@ TEST_F(TabsTest, OnlyTheSelectedTabsPageActsOnTabAndMenuNotifications) {
   // "QRCodeResult12" opens the address in a second page on the acting tab.
   result["urlString"] = "https://site.example/ad";
   post("QRCodeResult12", result);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(pages[i]->navigationController()->viewControllers().size(), i == 1 ? 2u : 1u) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(pages[i]->navigationController()->viewControllers().size(), i == 1 ? 2u : 1u) << i;
 }
 
 TEST_F(TabsTest, TabClickLoadsFirstThenFollowsRefreshMode) {

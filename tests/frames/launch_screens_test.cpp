@@ -2,8 +2,8 @@
 // real root container, across two launches where the decision is remembered.
 #include <gtest/gtest.h>
 
-#include "shell/LaunchScreens.h"
 #include "shell/LaunchRedPacket.h"
+#include "shell/LaunchScreens.h"
 #include "tests/frames/LaunchScreensFixture.h"
 
 namespace {
@@ -58,10 +58,8 @@ TEST_F(GuideTest, LeavingByTapOrSwipeAsEnterTypeAllows) {
     const char* enterType;
     bool tapFirstLeaves, tapLastLeaves, swipePastLeaves;
   } cases[] = {
-      {3, nullptr, false, true, true},
-      {3, "1", false, true, false},
-      {3, "2", false, false, true},
-      {1, "2", false, false, true},  // a single page is still leavable
+      {3, nullptr, false, true, true}, {3, "1", false, true, false},
+      {3, "2", false, false, true},    {1, "2", false, false, true},  // a single page is still leavable
       {1, nullptr, true, true, true},
   };
   for (const Case& c : cases) {
@@ -221,8 +219,8 @@ TEST_F(RedPacketTest, AnOfferIsBroadcastAndWebAddressesOnly) {
       countForms.clear();
     }
     std::vector<plat::Value> got;
-    plat::NotificationCenter::defaultCenter().addObserver(&got, "setCopyrightBtn",
-                                                          [&](const plat::Notification& n) { got.push_back(n.object); });
+    plat::NotificationCenter::defaultCenter().addObserver(
+        &got, "setCopyrightBtn", [&](const plat::Notification& n) { got.push_back(n.object); });
     start(settings({{"inid", "42"}, {"hb_mark", "m1"}}));
     loop_->drain(10);
     ASSERT_EQ(got.size(), c.posted ? 1u : 0u);

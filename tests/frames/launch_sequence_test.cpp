@@ -20,9 +20,11 @@ class LaunchTest : public SliderTest {
     SliderTest::SetUp();
     std::filesystem::copy_file(testsupport::sourceDir() + "/resources/MyNewlauchImg.png",
                                bundle_ + "/MyNewlauchImg.png");
-    plat::NotificationCenter::defaultCenter().addObserver(this, "functionPWKWebview", [this](const plat::Notification& n) {
-      if (n.object.isString() && n.object.asString() == "999") ++broadcasts;
-    });
+    plat::NotificationCenter::defaultCenter().addObserver(this, "functionPWKWebview",
+                                                          [this](const plat::Notification& n) {
+                                                            if (n.object.isString() && n.object.asString() == "999")
+                                                              ++broadcasts;
+                                                          });
     SliderViewController::hooks().launch.alertPrivacyView = [this] { ++privacy; };
   }
   void TearDown() override {
@@ -110,7 +112,8 @@ TEST_F(LaunchTest, AReportBeforeTheTimeStillGivesOneBroadcastAndCallsItsCompleti
 }
 
 TEST_F(LaunchTest, SkipCountdownCountsDownAndEndsThePhase) {
-  start(settings({{"isRemoveLaunchImg", "1"}, {"startPageTime", "3"}, {"isShowSkip", "1"}, {"jumpCanRedeploy", "跳过"}}));
+  start(
+      settings({{"isRemoveLaunchImg", "1"}, {"startPageTime", "3"}, {"isShowSkip", "1"}, {"jumpCanRedeploy", "跳过"}}));
   plat::Button* button = launch().existingTimeButton();
   ASSERT_TRUE(button);
   EXPECT_EQ(button->superview(), launch().imageView());
@@ -132,7 +135,8 @@ TEST_F(LaunchTest, SkipCountdownCountsDownAndEndsThePhase) {
 }
 
 TEST_F(LaunchTest, ASkipTapTakesTheImageAwayAndStillBroadcastsOnce) {
-  start(settings({{"isRemoveLaunchImg", "1"}, {"startPageTime", "5"}, {"isShowSkip", "1"}, {"jumpCanRedeploy", "跳过"}}));
+  start(
+      settings({{"isRemoveLaunchImg", "1"}, {"startPageTime", "5"}, {"isShowSkip", "1"}, {"jumpCanRedeploy", "跳过"}}));
   bool yes = false;
   SliderViewController::sharedSliderController()->hiddenLunchImageWithResult([&](bool r) { yes = r; });
   loop_->advance(1.5);
@@ -163,7 +167,7 @@ TEST_F(LaunchTest, ExitAnimationByType) {
     plat::Rect frame;
     double alpha;
   } cases[] = {{"1", {-375, 0, 375, 667}, 1}, {"2", {375, 0, 375, 667}, 1}, {"3", {0, -667, 375, 667}, 1},
-               {"4", {0, 667, 375, 667}, 1},   {"5", {0, 0, 375, 667}, 0},   {nullptr, {0, 0, 375, 667}, 0}};
+               {"4", {0, 667, 375, 667}, 1},  {"5", {0, 0, 375, 667}, 0},   {nullptr, {0, 0, 375, 667}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type ? c.type : "absent");
     plat::Value s = settings({{"isRemoveLaunchImg", "1"}, {"startPageTime", "1"}});
@@ -203,17 +207,32 @@ TEST_F(LaunchTest, OrderOfTheStepsWithEachSwitch) {
     std::vector<std::string> atStart, afterSixSeconds;
     int broadcasts;
   } cases[] = {
-      {{{"isFloatMenu", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}}, false, {"suBtn", "hongbao"},
-       {"suBtn", "hongbao", "suBtn"}, 1},
+      {{{"isFloatMenu", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}},
+       false,
+       {"suBtn", "hongbao"},
+       {"suBtn", "hongbao", "suBtn"},
+       1},
       {{{"is_guid_images", "1"}, {"isRemoveLaunchImg", "1"}}, true, {"guides", "hongbao"}, {"guides", "hongbao"}, 1},
-      {{{"is_guid_images", "1"}, {"is_adve", "1"}}, true, {"guides", "getAD", "hongbao"},
-       {"guides", "getAD", "hongbao"}, 0},
-      {{{"is_guid_images", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}}, false, {"guides", "hongbao"},
-       {"guides", "hongbao"}, 1},
-      {{{"is_adve", "1"}, {"adveType", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}}, false, {"hongbao"},
-       {"hongbao", "getAD"}, 0},
-      {{{"is_adve", "1"}, {"adveType", "0"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}}, false,
-       {"getAD", "hongbao"}, {"getAD", "hongbao"}, 0},
+      {{{"is_guid_images", "1"}, {"is_adve", "1"}},
+       true,
+       {"guides", "getAD", "hongbao"},
+       {"guides", "getAD", "hongbao"},
+       0},
+      {{{"is_guid_images", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}},
+       false,
+       {"guides", "hongbao"},
+       {"guides", "hongbao"},
+       1},
+      {{{"is_adve", "1"}, {"adveType", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}},
+       false,
+       {"hongbao"},
+       {"hongbao", "getAD"},
+       0},
+      {{{"is_adve", "1"}, {"adveType", "0"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"}},
+       false,
+       {"getAD", "hongbao"},
+       {"getAD", "hongbao"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.atStart));
@@ -273,7 +292,6 @@ TEST_F(LaunchTest, AdPathsEndThePhaseThroughRemoveAD) {
   EXPECT_EQ(broadcasts, 1);
   EXPECT_EQ(privacy, 1);
 }
-
 
 TEST_F(LaunchTest, TheFloatingButtonComesUpFirstAndLiesOverTheRootOnceTheImageHasGone) {
   auto slider = start(settings({{"isFloatMenu", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "1"}}));

@@ -93,7 +93,8 @@ TEST_F(NetworkPagesTest, AfterCode999LosingTheNetworkWarnsAndItsReturnReloadsAFa
   // Another watcher's notice is not this page's.
   Value foreign = Value::dictionary();
   foreign["watcher"] = page->hostReach->identifier() + 1000;
-  plat::NotificationCenter::defaultCenter().post(plat::kReachabilityChangedNotification, Value(std::int64_t{0}), foreign);
+  plat::NotificationCenter::defaultCenter().post(plat::kReachabilityChangedNotification, Value(std::int64_t{0}),
+                                                 foreign);
   settle();
   EXPECT_EQ(alerts.presented().size(), 1u);
 
@@ -271,7 +272,8 @@ TEST_F(NetworkPagesTest, TheCopyrightButtonOffersTheServersRedPacket) {
   configure(s);
   auto copyright = show();
   plat::NotificationCenter::defaultCenter().post(
-      "setCopyrightBtn", Value::Dictionary{{"urlStr", "Packet"}, {"url", "https://site.example/x"}, {"redpacketID", "5"}});
+      "setCopyrightBtn",
+      Value::Dictionary{{"urlStr", "Packet"}, {"url", "https://site.example/x"}, {"redpacketID", "5"}});
   EXPECT_EQ(copyright->copyrightBtn()->currentTitle(), "版权所有");
   EXPECT_TRUE(copyright->hongbaoURL.empty());
 }
@@ -288,7 +290,8 @@ TEST(PageTextOperations, DigitsAndPercentEscapes) {
 
 TEST_F(NetworkPagesTest, APageCanBeWrittenToTheCacheFolder) {
   testsupport::LocalHttpServer site;
-  site.server().Get("/p", [](const httplib::Request&, httplib::Response& r) { r.set_content("<p>红包</p>", "text/html"); });
+  site.server().Get("/p",
+                    [](const httplib::Request&, httplib::Response& r) { r.set_content("<p>红包</p>", "text/html"); });
   site.start();
   configure(Value::dictionary());
   auto page = show(site.url("/p"));

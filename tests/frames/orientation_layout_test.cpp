@@ -70,7 +70,8 @@ TEST_F(OrientationLayoutTest, BarsButtonsAndInsetsAfterATurn) {
     configure(bars(c.tabBar, c.copyright));
     auto p = showPage(c.tabBar);
     // Out and back, so the layout comes from the handler, not from the set-up.
-    plat::Screen::main().setOrientation(c.o == Orientation::Portrait ? Orientation::LandscapeLeft : Orientation::Portrait);
+    plat::Screen::main().setOrientation(c.o == Orientation::Portrait ? Orientation::LandscapeLeft
+                                                                     : Orientation::Portrait);
     plat::Screen::main().setOrientation(c.o);
     EXPECT_EQ(p->navHight(), c.navHight);
     EXPECT_EQ(p->leftBtnTop(), c.leftBtnTop);
@@ -113,15 +114,15 @@ TEST_F(OrientationLayoutTest, StatusBarHiddenByThePage) {
     bool landscape, hidden, barHidden;
     double leftBtnTop, navHight;  // leftBtnTop -1: unchanged
   } cases[] = {
-      {"iphonex", false, true, false, 24, 68},  {"iphonex", false, true, true, -1, 0},
-      {"iphonex", false, false, true, 44, 44},  {"iphonex", false, false, false, 44, 88},
-      {"iphone8", false, true, false, 0, 44},   {"iphone8", false, true, true, -1, 0},
-      {"iphone8", false, false, true, -1, 20},  {"iphone8", false, false, false, 20, 64},
-      {"iphonex", true, true, false, -1, 0},    {"iphonex", true, false, false, 44, 20},
+      {"iphonex", false, true, false, 24, 68}, {"iphonex", false, true, true, -1, 0},
+      {"iphonex", false, false, true, 44, 44}, {"iphonex", false, false, false, 44, 88},
+      {"iphone8", false, true, false, 0, 44},  {"iphone8", false, true, true, -1, 0},
+      {"iphone8", false, false, true, -1, 20}, {"iphone8", false, false, false, 20, 64},
+      {"iphonex", true, true, false, -1, 0},   {"iphonex", true, false, false, 44, 20},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.profile) + (c.landscape ? " landscape" : " portrait") + (c.hidden ? " hidden" : " shown") +
-                 (c.barHidden ? " no bar" : " bar"));
+    SCOPED_TRACE(std::string(c.profile) + (c.landscape ? " landscape" : " portrait") +
+                 (c.hidden ? " hidden" : " shown") + (c.barHidden ? " no bar" : " bar"));
     plat::Screen::main().setProfile(c.profile);
     configure(bars(false, false));
     auto p = showPage(false);

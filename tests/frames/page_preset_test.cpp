@@ -25,7 +25,7 @@ TEST_F(PagePresetTest, MatchingTheWholeAddressFirstAndLast) {
   list.push_back(preset("http://a.test/p.*", "0"));
   list.push_back(preset("http://a.test/ x.html", "2"));  // blanks are ignored
   list.push_back(preset("http://a.test/[bad", "3"));     // no valid expression: matches nothing
-  list.push_back(Value("http://a.test/.*"));           // no dictionary
+  list.push_back(Value("http://a.test/.*"));             // no dictionary
   struct {
     const char* address;
     const char* first;  // NavBarShow of the first match, "" for none

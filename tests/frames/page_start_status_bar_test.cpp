@@ -21,7 +21,7 @@ TEST_F(PageStartStatusBarTest, PageStartRestoresTheLastingStatusBarWithATabBar) 
     configure(s);
     show();
     auto slider = SliderViewController::sharedSliderController();
-    slider->setSBarHidden(true);        // the lasting choice
+    slider->setSBarHidden(true);          // the lasting choice
     slider->setCurrentSBarHidden(false);  // a page showed it for itself
     plat::Screen::main().setStatusBarHidden(false);
     start(*page, "https://site.example/next");

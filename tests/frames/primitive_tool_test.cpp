@@ -43,16 +43,16 @@ TEST_F(PrimitiveToolTest, WhichNativePageALinkOpens) {
     std::optional<K> kind;
     const char* param;
   } cases[] = {
-      {"http://s.test/home", K::Main, ""},       // the pattern's final "/" is trimmed as well
-      {"http://s.test/home/", K::Main, ""},      // one final "/" of the link is trimmed
+      {"http://s.test/home", K::Main, ""},         // the pattern's final "/" is trimmed as well
+      {"http://s.test/home/", K::Main, ""},        // one final "/" of the link is trimmed
       {"http://s.test/home//", std::nullopt, ""},  // one "/" is left, no longer equal
       {"http://s.test/home?x=1", std::nullopt, ""},
       {"http://S.test/home", std::nullopt, ""},  // without "*" letter case counts
       {"http://s.test/list/42", K::List, "42"},
-      {"HTTP://S.TEST/LIST/42", K::List, "42"},  // with "*" it does not
+      {"HTTP://S.TEST/LIST/42", K::List, "42"},        // with "*" it does not
       {"see http://s.test/list/7", K::List, "ist/7"},  // searched anywhere; the parameter counts from the start
-      {"http://s.test/cat/5", K::Linkage, "5"},  // the category page, after the three others
-      {"http://s.test/member/1", std::nullopt, ""},  // an absent pattern never matches
+      {"http://s.test/cat/5", K::Linkage, "5"},        // the category page, after the three others
+      {"http://s.test/member/1", std::nullopt, ""},    // an absent pattern never matches
       {"", std::nullopt, ""},
   };
   for (auto& c : cases) {

@@ -9,7 +9,6 @@
 #include "frames/AboutViewController.h"
 #include "frames/LeftViewCell.h"
 #include "frames/MainPageFactory.h"
-#include "services/BarCodeViewController.h"
 #include "frames/QRCodeResultController.h"
 #include "platform/device/Clipboard.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,6 +17,7 @@
 #include "platform/headless/ExternalUrlRecorder.h"
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/NavigationController.h"
+#include "services/BarCodeViewController.h"
 #include "tests/frames/SliderFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -119,8 +119,8 @@ TEST_F(SideMenuTest, RowsAndHeaderFollowTheirConfiguration) {
        plat::TextAlignment::Left, 17, true, false, red},
       {item({{"menuText", "End"}, {"menuTextAlignment", "right"}, {"menuRightImage", "arrow"}}), "End", false, -24,
        plat::TextAlignment::Right, 17, true, true, clear},
-      {item({{"menuText", "Lost"}, {"menuRightImage", "no_such_image"}}), "Lost", false, -24,
-       plat::TextAlignment::Left, 17, true, false, clear},
+      {item({{"menuText", "Lost"}, {"menuRightImage", "no_such_image"}}), "Lost", false, -24, plat::TextAlignment::Left,
+       17, true, false, clear},
   };
   for (bool header : {true, false}) {
     SCOPED_TRACE(header ? "header" : "no header");
@@ -189,11 +189,11 @@ TEST_F(SideMenuTest, EachKindOfRowActsOnThePageOrTheMenu) {
   auto external = plat::headless::ExternalUrlRecorder::install();
 
   Value list = Value::array();
-  for (Value row : {item({{"menuType", "0"}}), item({{"menuType", "1"}}), item({{"menuType", "2"}}),
-                    item({{"menuType", "3"}}), item({{"menuType", "4"}}), item({{"menuType", "7"}}),
-                    item({{"menuType", "13"}}), item({{"menuUrl", "https://site.example/a"}}),
-                    item({{"menuType", "9"}, {"menuUrl", "https://site.example/b"}}), item({{"menuType", "14"}}),
-                    item({{"menuUrl", "javascript:alert(1)"}})})
+  for (Value row :
+       {item({{"menuType", "0"}}), item({{"menuType", "1"}}), item({{"menuType", "2"}}), item({{"menuType", "3"}}),
+        item({{"menuType", "4"}}), item({{"menuType", "7"}}), item({{"menuType", "13"}}),
+        item({{"menuUrl", "https://site.example/a"}}), item({{"menuType", "9"}, {"menuUrl", "https://site.example/b"}}),
+        item({{"menuType", "14"}}), item({{"menuUrl", "javascript:alert(1)"}})})
     list.push_back(row);
   Value s = Value::dictionary();
   s["leftMenu"] = list;

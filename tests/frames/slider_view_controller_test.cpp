@@ -86,15 +86,12 @@ TEST_F(SliderTest, DragTable) {
     double dx;
     bool opens;
   } cases[] = {
-      {"1", "2", true, 81, true},    // past the 80-point threshold
-      {"1", "2", true, 80, false},   // at it
-      {"0", "2", true, 81, true},    // the shrinking main view
-      {"0", "2", true, 60, false},
-      {"2", "2", true, 81, true},    // the menu slides in over the page
-      {"2", "2", true, 80, false},
-      {"0", "1", true, 200, false},  // swipe mode 1: the pan never begins
-      {"0", "0", true, 200, false},
-      {"0", "2", false, 200, false},  // the page forbids opening by drag
+      {"1", "2", true, 81, true},                                   // past the 80-point threshold
+      {"1", "2", true, 80, false},                                  // at it
+      {"0", "2", true, 81, true},                                   // the shrinking main view
+      {"0", "2", true, 60, false},  {"2", "2", true, 81, true},     // the menu slides in over the page
+      {"2", "2", true, 80, false},  {"0", "1", true, 200, false},   // swipe mode 1: the pan never begins
+      {"0", "0", true, 200, false}, {"0", "2", false, 200, false},  // the page forbids opening by drag
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("Slidertype ") + c.sliderType + " is_swipe " + c.swipe + " dx " + std::to_string(c.dx));
@@ -237,8 +234,9 @@ TEST_F(SliderTest, MenuPanOfTheOverlayStyle) {
 }
 
 TEST_F(SliderTest, ReadsPresetsAndPageWideDefaultsWhenTheViewLoads) {
-  testsupport::writeText(bundle_ + "/PreloadSetting.plist",
-                         *plat::Bundle(testsupport::sourceDir() + "/resources").contentsOfResource("PreloadSetting", "plist"));
+  testsupport::writeText(
+      bundle_ + "/PreloadSetting.plist",
+      *plat::Bundle(testsupport::sourceDir() + "/resources").contentsOfResource("PreloadSetting", "plist"));
   plat::Screen::main().setStatusBarHidden(true);
   Value d = leftMenuSettings("0");
   d["controlHidenNavBar"] = "1";
@@ -273,7 +271,7 @@ TEST_F(SliderTest, ShadowByDeviceModel) {
     const char* model;
     bool shadow;
   } cases[] = {{"iPhone31", false}, {"iPhone145", true}, {"iPhone40", true}, {"iPod39", false},
-               {"iPad25", true},    {"iPad24", false},   {"x86_64", true},    {"aarch64", true}};
+               {"iPad25", true},    {"iPad24", false},   {"x86_64", true},   {"aarch64", true}};
   for (auto& c : cases) EXPECT_EQ(SliderViewController::modelDrawsShadow(c.model), c.shadow) << c.model;
   EXPECT_EQ(SliderViewController::deviceWithNumString().find(','), std::string::npos);
 
@@ -292,9 +290,9 @@ TEST_F(SliderTest, OrientationCodesToMasks) {
     int code;
     unsigned mask;
     plat::Orientation preferred;
-  } cases[] = {{0, 30, plat::Orientation::Portrait},       {1, 2, plat::Orientation::Portrait},
-               {2, 8, plat::Orientation::LandscapeRight},  {3, 16, plat::Orientation::LandscapeLeft},
-               {7, 26, plat::Orientation::Unknown},        {-1, 26, plat::Orientation::Unknown}};
+  } cases[] = {{0, 30, plat::Orientation::Portrait},      {1, 2, plat::Orientation::Portrait},
+               {2, 8, plat::Orientation::LandscapeRight}, {3, 16, plat::Orientation::LandscapeLeft},
+               {7, 26, plat::Orientation::Unknown},       {-1, 26, plat::Orientation::Unknown}};
   for (auto& c : cases) {
     EXPECT_EQ(SliderViewController::orientationMaskForCode(c.code), c.mask) << c.code;
     EXPECT_EQ(SliderViewController::preferredOrientationForCode(c.code), c.preferred) << c.code;
@@ -427,8 +425,9 @@ TEST_F(SliderTest, StartedRootChecksTheVersionOnceAndOffersTheUpdateOnItsWindow)
   std::atomic<int> checks{0};
   server.server().Post("/check", [&](const httplib::Request&, httplib::Response& res) {
     ++checks;
-    res.set_content(R"({"code":"200","msg":"新版本","datas":{"v_no":"12","path":"https://store.example/a","title":"升级"}})",
-                    "application/json");
+    res.set_content(
+        R"({"code":"200","msg":"新版本","datas":{"v_no":"12","path":"https://store.example/a","title":"升级"}})",
+        "application/json");
   });
   server.start();
   plat::Value info = plat::Value::dictionary();

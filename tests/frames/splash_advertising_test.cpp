@@ -4,8 +4,8 @@
 // prefetch for the next launch; the ad taps.
 #include <gtest/gtest.h>
 
-#include "platform/headless/ExternalUrlRecorder.h"
 #include "base/ConfigValue.h"
+#include "platform/headless/ExternalUrlRecorder.h"
 #include "shell/LaunchScreens.h"
 #include "tests/frames/LaunchScreensFixture.h"
 
@@ -18,11 +18,11 @@ struct Case {
   const char* name;
   const char* adveType;
   Cached cached;
-  std::string reply;     // body of the splash reply ("" : the request fails)
+  std::string reply;  // body of the splash reply ("" : the request fails)
   bool gif;
   bool guides;
-  Shown shownAt1;        // one second after the ad could first show
-  double endsAfter;      // seconds until the splash phase ends (counted from the start)
+  Shown shownAt1;           // one second after the ad could first show
+  double endsAfter;         // seconds until the splash phase ends (counted from the start)
   const char* advdataType;  // "ad_type" cached after the reply ("" none)
 };
 
@@ -63,7 +63,8 @@ TEST_F(SplashTableTest, WhatShowsAndWhenThePhaseEnds) {
     SCOPED_TRACE(c.name);
     const std::string url = server.url("/ad.png");
     std::string reply = c.reply;
-    for (std::size_t at = reply.find(pic); at != std::string::npos; at = reply.find(pic)) reply.replace(at, pic.size(), url);
+    for (std::size_t at = reply.find(pic); at != std::string::npos; at = reply.find(pic))
+      reply.replace(at, pic.size(), url);
     {
       std::lock_guard lock(m);
       splashReply = reply;
@@ -76,8 +77,12 @@ TEST_F(SplashTableTest, WhatShowsAndWhenThePhaseEnds) {
       std::filesystem::copy_file(bundle_ + "/MyNewlauchImg.png", bundle_ + "/g1.png",
                                  std::filesystem::copy_options::overwrite_existing);
     }
-    plat::Value s = settings({{"is_adve", "1"}, {"adveType", c.adveType}, {"isRemoveLaunchImg", "1"},
-                              {"startPageTime", "3"}, {"HiddeLunchImgProsess", "0"}, {"jumpCanRedeploy", "跳过"}});
+    plat::Value s = settings({{"is_adve", "1"},
+                              {"adveType", c.adveType},
+                              {"isRemoveLaunchImg", "1"},
+                              {"startPageTime", "3"},
+                              {"HiddeLunchImgProsess", "0"},
+                              {"jumpCanRedeploy", "跳过"}});
     if (c.gif) {
       s["isGifADV"] = "1";
       s["LauchStartGif"] = "MyNewlauchImg.png";
@@ -135,7 +140,10 @@ TEST_F(SplashTest, TheRepliesAdIsFetchedForTheNextLaunch) {
     std::lock_guard lock(m);
     splashReply = adReply("1", server.url("/ad2.png"), false, 4000);
   }
-  start(settings({{"is_adve", "1"}, {"adveType", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "1"},
+  start(settings({{"is_adve", "1"},
+                  {"adveType", "1"},
+                  {"isRemoveLaunchImg", "1"},
+                  {"startPageTime", "1"},
                   {"HiddeLunchImgProsess", "0"}}));
   runTo(2);
   EXPECT_EQ(plat::UserDefaults::standard().stringForKey("localImgStr"), server.url("/ad2.png"));
@@ -164,8 +172,12 @@ TEST_F(SplashTest, TheVideoLoopsUntilItsTimeAndItsButtonCountsDown) {
     std::lock_guard lock(m);
     splashReply = adReply("1", url, true, 4000);
   }
-  start(settings({{"is_adve", "1"}, {"adveType", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "1"},
-                  {"HiddeLunchImgProsess", "0"}, {"jumpCanRedeploy", "跳过"}}));
+  start(settings({{"is_adve", "1"},
+                  {"adveType", "1"},
+                  {"isRemoveLaunchImg", "1"},
+                  {"startPageTime", "1"},
+                  {"HiddeLunchImgProsess", "0"},
+                  {"jumpCanRedeploy", "跳过"}}));
   runTo(1.5);
   auto player = plat::headless::ScriptedVideoPlayer::last();
   ASSERT_TRUE(player);
@@ -212,8 +224,8 @@ TEST_F(SplashTest, TappingTheAdOpensItsWebLinkInThePageOrOutside) {
     const char* link;
     const char* selectOpenAdlink;
     bool outsideTakesIt;
-    const char* posted;   // "QRCodeResult12" address, "" none
-    const char* opened;   // outside, "" none
+    const char* posted;  // "QRCodeResult12" address, "" none
+    const char* opened;  // outside, "" none
   } cases[] = {
       {"http://site.example/ad", nullptr, false, "http://site.example/ad", ""},
       {"javascript:alert(1)", nullptr, false, "", ""},
@@ -237,7 +249,8 @@ TEST_F(SplashTest, TappingTheAdOpensItsWebLinkInThePageOrOutside) {
     plat::NotificationCenter::defaultCenter().addObserver(&posted, "QRCodeResult12", [&](const plat::Notification& n) {
       posted.push_back(ConfigValue::enumText(n.object["urlString"]));
     });
-    plat::Value s = settings({{"is_adve", "1"}, {"adveType", "0"}, {"isRemoveLaunchImg", "1"}, {"HiddeLunchImgProsess", "0"}});
+    plat::Value s =
+        settings({{"is_adve", "1"}, {"adveType", "0"}, {"isRemoveLaunchImg", "1"}, {"HiddeLunchImgProsess", "0"}});
     if (c.selectOpenAdlink) s["selectOpenAdlink"] = c.selectOpenAdlink;
     start(s);
     runTo(1);
@@ -265,7 +278,10 @@ TEST_F(SplashTest, AnAdOfNoTimeFadesTheStartImageAndStillEndsThePhase) {
     std::lock_guard lock(m);
     splashReply = adReply("1", url, false);
   }
-  start(settings({{"is_adve", "1"}, {"adveType", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "2"},
+  start(settings({{"is_adve", "1"},
+                  {"adveType", "1"},
+                  {"isRemoveLaunchImg", "1"},
+                  {"startPageTime", "2"},
                   {"HiddeLunchImgProsess", "0"}}));
   int yes = 0;
   SliderViewController::sharedSliderController()->hiddenLunchImageWithResult([&](bool r) { yes += r; });

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "base/ImageExtras.h"
 #include "frames/GXCustomButton.h"
 #include "frames/GXViewController.h"
 #include "frames/MainPageFactory.h"
@@ -21,7 +22,6 @@
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
-#include "base/ImageExtras.h"
 #include "tests/frames/SliderFixture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "web/BridgeActions.h"
@@ -42,7 +42,9 @@ Value tab(const std::string& url, const std::string& function = ButtonDataModel:
 
 Value webTabs(int n) {
   Value list = Value::array();
-  for (int i = 0; i < n; ++i) list.push_back(tab("https://site.example/" + std::to_string(i), ButtonDataModel::kPageTabMark, "T" + std::to_string(i)));
+  for (int i = 0; i < n; ++i)
+    list.push_back(
+        tab("https://site.example/" + std::to_string(i), ButtonDataModel::kPageTabMark, "T" + std::to_string(i)));
   return list;
 }
 
@@ -99,7 +101,8 @@ class TabBarTest : public SliderTest {
     writeSetting(settings);
     newRun();
     BridgeActions::install();
-    for (const char* key : {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
+    for (const char* key :
+         {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
       if (settings.contains(key)) PrimitiveTool::shareInstance().registerPattern(settings[key].asString());
     app_ = std::make_unique<Appenter>();
     MainPageFactory::install();
@@ -118,7 +121,9 @@ class TabBarTest : public SliderTest {
     auto* nav = dynamic_cast<plat::NavigationController*>(gx.viewControllers().at(i).get());
     return nav ? nav->viewControllers().front().get() : nullptr;
   }
-  static ViewController* webPage(GXViewController& gx, std::size_t i) { return dynamic_cast<ViewController*>(rootPage(gx, i)); }
+  static ViewController* webPage(GXViewController& gx, std::size_t i) {
+    return dynamic_cast<ViewController*>(rootPage(gx, i));
+  }
   static plat::headless::HeadlessWebView& web(ViewController& page) {
     return static_cast<plat::headless::HeadlessWebView&>(*page.myWebView()->myWebView());
   }
@@ -137,9 +142,9 @@ TEST_F(TabBarTest, BarAndButtonFramesOnTwoProfiles) {
     const char* alpha;
     double barHeight, inset;
   } cases[] = {
-      {"iphone8", false, 4, "", "1", 49, 0},      {"iphone8", false, 3, "60", "0.9", 60, 0},
-      {"iphone12", false, 4, "", "1", 83, 34},    {"iphone12", false, 2, "60", "1", 94, 34},
-      {"iphone12", true, 3, "", "0.5", 69, 20},   {"iphone12", true, 5, "60", "1", 94, 20},
+      {"iphone8", false, 4, "", "1", 49, 0},    {"iphone8", false, 3, "60", "0.9", 60, 0},
+      {"iphone12", false, 4, "", "1", 83, 34},  {"iphone12", false, 2, "60", "1", 94, 34},
+      {"iphone12", true, 3, "", "0.5", 69, 20}, {"iphone12", true, 5, "60", "1", 94, 20},
   };
   for (const Case& c : cases) {
     const std::string what = std::string(c.device) + (c.landscape ? " landscape " : " ") + std::to_string(c.tabs) +
@@ -221,8 +226,8 @@ TEST_F(TabBarTest, RecordsMakeWebNativeAndFunctionTabsAndTabsThatCannotBeBuiltAr
   first["btn_nav_title"] = "Page A";
   first["refreshMode"] = "2";
   tabs.push_back(first);
-  tabs.push_back(tab("https://site.example/f", "0", "Share"));         // a function button
-  tabs.push_back(tab("https://site.example/shop/42", "7", "Shop"));    // native: main and list both name it
+  tabs.push_back(tab("https://site.example/f", "0", "Share"));       // a function button
+  tabs.push_back(tab("https://site.example/shop/42", "7", "Shop"));  // native: main and list both name it
   tabs.push_back("not an item");
   tabs.push_back(tab("https://lost.example/x", ButtonDataModel::kPageTabMark, "Lost"));  // a pattern no key names
   Value member = tab("https://site.example/member/7", "", "Me");
@@ -402,12 +407,14 @@ TEST_F(TabBarTest, PopUpMenuFrameRowsAndToggling) {
     for (int r = 0; r < 3; ++r) menu.didSelectRow(menu, {0, r});
     loop_->advance(0.5);
     ASSERT_EQ(functions.list.size(), 3u);
-    EXPECT_EQ(functions.list[0].first.toJson(), R"({"function":"other","jumpUrl":"https://site.example/news","previousIndex":"0"})");
+    EXPECT_EQ(functions.list[0].first.toJson(),
+              R"({"function":"other","jumpUrl":"https://site.example/news","previousIndex":"0"})");
     EXPECT_EQ(functions.list[1].first.toJson(), R"({"function":"7","previousIndex":"0"})");
     EXPECT_EQ(functions.list[2].first.toJson(), R"({"previousIndex":"0"})");
     const auto& loads = web(*webPage(*gx, 0)).loads();
-    EXPECT_TRUE(std::any_of(loads.begin(), loads.end(), [](const auto& l) { return l.request.url == "https://site.example/news"; }))
-        << "the selected tab's page loads the row's address";
+    EXPECT_TRUE(std::any_of(loads.begin(), loads.end(), [](const auto& l) {
+      return l.request.url == "https://site.example/news";
+    })) << "the selected tab's page loads the row's address";
     EXPECT_TRUE(gx->itemTableViewHidden());
     EXPECT_EQ(menu.frame().y(), H);
 
@@ -506,8 +513,8 @@ TEST_F(TabBarTest, ABackgroundImageAtTheBarsAlphaAndAPageColourInItsPlace) {
   EXPECT_NEAR(gx->tabBarView()->image()->pixelAt(0, 0).a, 0.5, 0.01);
   EXPECT_DOUBLE_EQ(gx->tabAlpha(), 0.5);
   EXPECT_FALSE(gx->tabForeverColor());
-  plat::NotificationCenter::defaultCenter().post("tabbarcolor", Value(),
-                                                 Value::Dictionary{{"color", "FF0000"}, {"alpha", "0.5"}, {"forever", "0"}});
+  plat::NotificationCenter::defaultCenter().post(
+      "tabbarcolor", Value(), Value::Dictionary{{"color", "FF0000"}, {"alpha", "0.5"}, {"forever", "0"}});
   EXPECT_FALSE(gx->tabBarView()->image()) << "a colour takes the image's place";
   gx->restoreLastingLook(false);
   ASSERT_TRUE(gx->tabBarView()->image()) << "the image comes back on a page without a preset";
@@ -606,7 +613,8 @@ TEST_F(TabBarTest, TabImagesAreDownloadedAndAFailedOneKeepsTitleAndColours) {
   frame.width = frame.height = 4;
   frame.pixels.assign(16, 0xffff0000u);
   const std::string png = plat::Image::fromFrames({frame})->pngData();
-  server.server().Get("/on.png", [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
+  server.server().Get("/on.png",
+                      [png](const httplib::Request&, httplib::Response& r) { r.set_content(png, "image/png"); });
   server.server().Get("/off.png", [](const httplib::Request&, httplib::Response& r) { r.status = 404; });
   server.start();
   Value tabs = webTabs(3);
@@ -616,7 +624,8 @@ TEST_F(TabBarTest, TabImagesAreDownloadedAndAFailedOneKeepsTitleAndColours) {
   tabs.mutableArray()[1]["btn_selected_pic"] = server.url("/off.png");
   tabs.mutableArray()[2]["btn_default_pic"] = "httpx://127.0.0.1/on.png";
   auto gx = startTabs(settingsWith(tabs));
-  ASSERT_TRUE(loop_->runUntil([&] { return server.requestCount() >= 4 && gx->buttons()[0]->imageForState(plat::ControlSelected); }, 20));
+  ASSERT_TRUE(loop_->runUntil(
+      [&] { return server.requestCount() >= 4 && gx->buttons()[0]->imageForState(plat::ControlSelected); }, 20));
   loop_->runUntil([] { return false; }, 0.2);
   EXPECT_TRUE(gx->buttons()[0]->imageForState(plat::ControlNormal));
   EXPECT_EQ(gx->buttons()[0]->imageForState(plat::ControlNormal)->pixelWidth(), 4);
@@ -665,7 +674,8 @@ TEST_F(TabBarTest, RedPacketStrip) {
   loop_->advance(1);
 
   plat::NotificationCenter::defaultCenter().post(
-      "setCopyrightBtn", Value::Dictionary{{"urlStr", "Packet"}, {"url", "https://site.example/rp"}, {"redpacketID", "5"}});
+      "setCopyrightBtn",
+      Value::Dictionary{{"urlStr", "Packet"}, {"url", "https://site.example/rp"}, {"redpacketID", "5"}});
   EXPECT_EQ(strip.currentTitle(), "Packet");
   input_->tapView(strip);
   loop_->advance(1);
@@ -708,7 +718,8 @@ TEST_F(TabBarTest, WithoutTabItemsTheShellStartsWithItsSinglePage) {
   Value s = settingsWith(Value("https://site.example/"));
   s["MainUrl"] = "https://site.example/home";
   EXPECT_FALSE(startTabs(s));
-  EXPECT_TRUE(dynamic_cast<plat::NavigationController*>(SliderViewController::sharedSliderController()->MainVC().get()));
+  EXPECT_TRUE(
+      dynamic_cast<plat::NavigationController*>(SliderViewController::sharedSliderController()->MainVC().get()));
 
   // The tab bar itself, made with no items, shows the single page.
   auto gx = std::make_shared<GXViewController>();

@@ -3,11 +3,12 @@
 // the window-and-root step, and release of a closed page.
 #include <gtest/gtest.h>
 
+#include "base/ColorExtras.h"
 #include "base/NotchScreen.h"
-#include "frames/ViewController.h"
 #include "frames/FramesStartup.h"
 #include "frames/MainPageFactory.h"
 #include "frames/SliderViewController.h"
+#include "frames/ViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/headless/HeadlessWebView.h"
 #include "platform/headless/InputSimulator.h"
@@ -16,9 +17,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-#include "base/ColorExtras.h"
-#include "tests/frames/PageWindow.h"
 #include "tests/base/ConfigFixture.h"
+#include "tests/frames/PageWindow.h"
 
 namespace {
 
@@ -95,16 +95,11 @@ TEST_F(PageTest, BarAndBottomInsetsOnBothProfilesAndLayouts) {
     double bottom;      // webViewBottom
   };
   const Case cases[] = {
-      {"iphone8", false, false, false, "", 64, 0, 0, 0},
-      {"iphone8", false, true, false, "", 64, 0, 20, 20},
-      {"iphonex", false, false, true, "", 88, 0, 34, 34},
-      {"iphonex", false, true, true, "", 88, 0, 54, 54},
-      {"iphonex", false, false, false, "", 88, 0, 0, 0},
-      {"iphone8", true, false, false, "", 64, 49, 0, 49},
-      {"iphone8", true, true, false, "", 64, 69, 20, 69},
-      {"iphone8", true, false, false, "60", 64, 60, 0, 60},
-      {"iphonex", true, false, false, "", 88, 83, 34, 83},
-      {"iphonex", true, true, false, "", 88, 103, 54, 103},
+      {"iphone8", false, false, false, "", 64, 0, 0, 0},      {"iphone8", false, true, false, "", 64, 0, 20, 20},
+      {"iphonex", false, false, true, "", 88, 0, 34, 34},     {"iphonex", false, true, true, "", 88, 0, 54, 54},
+      {"iphonex", false, false, false, "", 88, 0, 0, 0},      {"iphone8", true, false, false, "", 64, 49, 0, 49},
+      {"iphone8", true, true, false, "", 64, 69, 20, 69},     {"iphone8", true, false, false, "60", 64, 60, 0, 60},
+      {"iphonex", true, false, false, "", 88, 83, 34, 83},    {"iphonex", true, true, false, "", 88, 103, 54, 103},
       {"iphone12", true, true, false, "0", 88, 103, 54, 103},
   };
   for (const Case& k : cases) {
@@ -148,10 +143,8 @@ TEST_F(PageTest, TranslucentBarsAndTheStatusStrip) {
     bool lineHidden, titleHidden, canTouch;
   };
   const Case cases[] = {
-      {true, "1", 64, 0, false, false, true},
-      {true, "0.5", 64, -64, true, false, true},
-      {true, "0", 64, -64, true, true, false},
-      {false, "1", 20, 0, true, true, true},
+      {true, "1", 64, 0, false, false, true},  {true, "0.5", 64, -64, true, false, true},
+      {true, "0", 64, -64, true, true, false}, {false, "1", 20, 0, true, true, true},
       {false, "0.5", 0, 0, true, true, true},
   };
   for (const Case& k : cases) {
@@ -241,7 +234,8 @@ TEST_F(PageTest, TheStartAddressLoadsEncodedWhenTheViewLoads) {
 TEST(AddressEncodingTest, HostsAndCharacters) {
   EXPECT_EQ(plat::encodedAddress("http://127.0.0.1:47811/"), std::optional<std::string>("http://127.0.0.1:47811/"));
   EXPECT_EQ(plat::encodedAddress("https://a.example/%41%zz"), std::optional<std::string>("https://a.example/%41%25zz"));
-  EXPECT_EQ(plat::encodedAddress("https://u:p@B\xC3\xBC" "cher.example:8080/x#f g"),
+  EXPECT_EQ(plat::encodedAddress("https://u:p@B\xC3\xBC"
+                                 "cher.example:8080/x#f g"),
             std::optional<std::string>("https://u:p@xn--bcher-kva.example:8080/x#f%20g"));
   EXPECT_FALSE(plat::encodedAddress(""));
 }

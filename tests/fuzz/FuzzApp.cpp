@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "base/GetPlist.h"
+#include "base/SettingCipher.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
@@ -13,8 +15,6 @@
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/headless/HeadlessRunLoop.h"
 #include "platform/headless/HeadlessWebView.h"
-#include "base/GetPlist.h"
-#include "base/SettingCipher.h"
 #include "web/BridgeActions.h"
 #include "web/BridgeMethodTable.h"
 
@@ -68,8 +68,9 @@ void setUpApp() {
   settings["nativeListMatchUrl"] = "https://site.example/list/*.html";
   settings["nativeMemberMatchUrl"] = "https://site.example/member";
   settings["nativeLinkageMatchUrl"] = "*category*";
-  writeText(bundle + "/Setting.txt", *SettingCipher::encrypt(settings.toXmlPlist(), plat::BuildSettings::get("setting_key"),
-                                                              plat::BuildSettings::get("setting_iv")));
+  writeText(bundle + "/Setting.txt",
+            *SettingCipher::encrypt(settings.toXmlPlist(), plat::BuildSettings::get("setting_key"),
+                                    plat::BuildSettings::get("setting_iv")));
   if (!plat::Bundle::setMain(bundle)) std::abort();
   GetPlist::reset();
   gLoop = plat::headless::HeadlessRunLoop::install();

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   action.request = plat::URLRequest(address);
   action.request.method = (data[0] & 4) ? "POST" : "GET";
   action.type = type;
-  action.sourceFrame = plat::FrameInfo{true, plat::URLRequest("https://site.example/index.html"), "https://site.example"};
+  action.sourceFrame =
+      plat::FrameInfo{true, plat::URLRequest("https://site.example/index.html"), "https://site.example"};
   action.targetFrame = plat::FrameInfo{mainFrame, action.request, plat::urlOrigin(address)};
   page.navigate(action);
   fuzz::runMainLoop();

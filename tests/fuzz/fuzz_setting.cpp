@@ -1,10 +1,10 @@
 // Setting.txt from arbitrary bytes: Base64, decryption, the property list and the
 // configuration's readers refuse or read it, never crash; a property list that
 // the settings tool encrypts decrypts to the same text.
-#include "platform/foundation/BuildSettings.h"
-#include "platform/foundation/Value.h"
 #include "base/ConfigValue.h"
 #include "base/SettingCipher.h"
+#include "platform/foundation/BuildSettings.h"
+#include "platform/foundation/Value.h"
 #include "tests/fuzz/FuzzApp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

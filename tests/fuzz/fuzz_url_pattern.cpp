@@ -1,8 +1,8 @@
 // The native URL patterns and the router: a pattern and a link from arbitrary
 // bytes (split at the first newline) are matched and cut without a crash or an
 // endless search, and the router answers for any link.
-#include "frames/PrimitiveTool.h"
 #include "base/StringExtras.h"
+#include "frames/PrimitiveTool.h"
 #include "tests/fuzz/FuzzApp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -15,15 +15,19 @@ using AlertTest = UiTest;
 TEST_F(AnimationTest, EndStateAtOnceCompletionOnTheVirtualClock) {
   auto v = View::make(Rect(0, 0, 100, 100));
   std::vector<double> completedAt;
-  animate(0.4, [&] {
-    v->setFrame(Rect(200, 0, 100, 100));
-    v->setAlpha(0);
-  }, [&](bool finished) {
-    EXPECT_TRUE(finished);
-    completedAt.push_back(loop_->now());
-  });
-  animate(0.3, 0.5, [&] { v->setTransform(Transform::scale(0.5, 0.5)); },
-          [&](bool) { completedAt.push_back(loop_->now()); });
+  animate(
+      0.4,
+      [&] {
+        v->setFrame(Rect(200, 0, 100, 100));
+        v->setAlpha(0);
+      },
+      [&](bool finished) {
+        EXPECT_TRUE(finished);
+        completedAt.push_back(loop_->now());
+      });
+  animate(
+      0.3, 0.5, [&] { v->setTransform(Transform::scale(0.5, 0.5)); },
+      [&](bool) { completedAt.push_back(loop_->now()); });
   EXPECT_EQ(v->frame(), Rect(200, 0, 100, 100));
   EXPECT_EQ(v->alpha(), 0);
   EXPECT_EQ(v->transform(), Transform::scale(0.5, 0.5));
@@ -38,7 +42,8 @@ TEST_F(AnimationTest, EndStateAtOnceCompletionOnTheVirtualClock) {
   EXPECT_EQ(animationsInFlight(), 0);
   // No duration: the completion still comes from the loop, not inside the call.
   bool done = false;
-  animate(0, [] {}, [&](bool) { done = true; });
+  animate(
+      0, [] {}, [&](bool) { done = true; });
   EXPECT_FALSE(done);
   loop_->runUntilIdle();
   EXPECT_TRUE(done);
@@ -77,8 +82,9 @@ TEST_F(AlertTest, RecordsAlertsAndTapsAnActionByTitle) {
 TEST_F(AlertTest, KeyboardNotificationsCarryTheHeight) {
   std::vector<std::string> seen;
   auto& nc = NotificationCenter::defaultCenter();
-  nc.addObserver(this, Keyboard::kWillShowNotification,
-                 [&](const Notification& n) { seen.push_back("show " + std::to_string(int(n.userInfo["height"].asReal()))); });
+  nc.addObserver(this, Keyboard::kWillShowNotification, [&](const Notification& n) {
+    seen.push_back("show " + std::to_string(int(n.userInfo["height"].asReal())));
+  });
   nc.addObserver(this, Keyboard::kWillHideNotification, [&](const Notification&) { seen.push_back("hide"); });
   Keyboard::show(260);
   EXPECT_TRUE(Keyboard::isVisible());

@@ -31,13 +31,16 @@ TEST_F(AnimatorTest, PropertiesMoveFromTheirValuesToTheNewOnesOverTheDuration) {
   v->setBackgroundColor(Color::black());
   window_->addSubview(v);
   bool finished = false;
-  animate(1.0, linear(), [&] {
-    v->setFrame(Rect(200, 100, 50, 150));
-    v->setAlpha(0);
-    v->setTransform(Transform{2, 3, 10, -10});
-    v->setBackgroundColor(Color::white());
-    v->setCornerRadius(8);
-  }, [&](bool f) { finished = f; });
+  animate(
+      1.0, linear(),
+      [&] {
+        v->setFrame(Rect(200, 100, 50, 150));
+        v->setAlpha(0);
+        v->setTransform(Transform{2, 3, 10, -10});
+        v->setBackgroundColor(Color::white());
+        v->setCornerRadius(8);
+      },
+      [&](bool f) { finished = f; });
   // The view's own values are the new ones at once; what it shows starts where it was.
   EXPECT_EQ(v->frame(), Rect(200, 100, 50, 150));
   EXPECT_EQ(v->alpha(), 0);
@@ -81,7 +84,8 @@ TEST_F(AnimatorTest, TheDelayHoldsTheOldValuesAndDefersTheCompletion) {
   window_->addSubview(v);
   double completedAt = -1;
   const double start = loop_->now();
-  animate(0.4, linear(0.6), [&] { v->setAlpha(0); }, [&](bool) { completedAt = loop_->now() - start; });
+  animate(
+      0.4, linear(0.6), [&] { v->setAlpha(0); }, [&](bool) { completedAt = loop_->now() - start; });
   loop_->advance(0.5);
   EXPECT_DOUBLE_EQ(v->presentation().alpha, 1);
   loop_->advance(0.3);  // 0.2 s into the motion
@@ -97,14 +101,11 @@ TEST_F(AnimatorTest, CurvesShapeTheProgress) {
     double low, high;  // the progress lies within
   };
   const Case cases[] = {
-      {AnimationCurve::Linear, 0.25, 0.25, 0.25},
-      {AnimationCurve::EaseInOut, 0.5, 0.5, 0.5},   // symmetric
-      {AnimationCurve::EaseInOut, 0.2, 0.05, 0.15},  // slow start
-      {AnimationCurve::EaseInOut, 0.8, 0.85, 0.95},  // slow end
-      {AnimationCurve::EaseIn, 0.5, 0.25, 0.35},
-      {AnimationCurve::EaseOut, 0.5, 0.65, 0.75},
-      {AnimationCurve::EaseIn, 1.0, 1, 1},
-      {AnimationCurve::EaseOut, 0.0, 0, 0},
+      {AnimationCurve::Linear, 0.25, 0.25, 0.25},   {AnimationCurve::EaseInOut, 0.5, 0.5, 0.5},  // symmetric
+      {AnimationCurve::EaseInOut, 0.2, 0.05, 0.15},                                              // slow start
+      {AnimationCurve::EaseInOut, 0.8, 0.85, 0.95},                                              // slow end
+      {AnimationCurve::EaseIn, 0.5, 0.25, 0.35},    {AnimationCurve::EaseOut, 0.5, 0.65, 0.75},
+      {AnimationCurve::EaseIn, 1.0, 1, 1},          {AnimationCurve::EaseOut, 0.0, 0, 0},
   };
   for (const auto& c : cases) {
     double got = animationCurveProgress(c.curve, c.at);
@@ -150,17 +151,22 @@ TEST_F(AnimatorTest, ALaterChangeOfTheSamePropertyTakesOverFromWhereItIs) {
   window_->addSubview(v);
   window_->addSubview(other);
   std::vector<std::string> done;
-  animate(1.0, linear(), [&] {
-    v->setFrame(Rect(100, 0, 10, 10));
-    v->setAlpha(0.5);
-  }, [&](bool f) { done.push_back(std::string("first ") + (f ? "finished" : "interrupted")); });
-  animate(1.0, linear(), [&] { other->setAlpha(0); },
-          [&](bool f) { done.push_back(std::string("other ") + (f ? "finished" : "interrupted")); });
+  animate(
+      1.0, linear(),
+      [&] {
+        v->setFrame(Rect(100, 0, 10, 10));
+        v->setAlpha(0.5);
+      },
+      [&](bool f) { done.push_back(std::string("first ") + (f ? "finished" : "interrupted")); });
+  animate(
+      1.0, linear(), [&] { other->setAlpha(0); },
+      [&](bool f) { done.push_back(std::string("other ") + (f ? "finished" : "interrupted")); });
   loop_->advance(0.5);
   // Only the frame is taken over: the first animation still runs its alpha, so
   // its completion waits for its end and reports the interruption.
-  animate(1.0, linear(), [&] { v->setFrame(Rect(0, 0, 10, 10)); },
-          [&](bool f) { done.push_back(std::string("second ") + (f ? "finished" : "interrupted")); });
+  animate(
+      1.0, linear(), [&] { v->setFrame(Rect(0, 0, 10, 10)); },
+      [&](bool f) { done.push_back(std::string("second ") + (f ? "finished" : "interrupted")); });
   EXPECT_EQ(v->presentation().frame.x(), 50);
   loop_->advance(0.5);
   EXPECT_EQ(v->presentation().frame.x(), 25);
@@ -170,7 +176,8 @@ TEST_F(AnimatorTest, ALaterChangeOfTheSamePropertyTakesOverFromWhereItIs) {
 
   // An animation whose every property is taken over completes on the next turn.
   done.clear();
-  animate(1.0, linear(), [&] { v->setAlpha(0); }, [&](bool f) { done.push_back(f ? "finished" : "interrupted"); });
+  animate(
+      1.0, linear(), [&] { v->setAlpha(0); }, [&](bool f) { done.push_back(f ? "finished" : "interrupted"); });
   loop_->advance(0.2);
   animate(1.0, linear(), [&] { v->setAlpha(1); });
   loop_->runUntilIdle();
@@ -185,7 +192,8 @@ TEST_F(AnimatorTest, APlainSetCutsTheAnimationItChanges) {
   auto v = View::make(Rect(0, 0, 10, 10));
   window_->addSubview(v);
   std::vector<bool> done;
-  animate(1.0, linear(), [&] { v->setFrame(Rect(100, 0, 10, 10)); }, [&](bool f) { done.push_back(f); });
+  animate(
+      1.0, linear(), [&] { v->setFrame(Rect(100, 0, 10, 10)); }, [&](bool f) { done.push_back(f); });
   loop_->advance(0.3);
   v->setFrame(Rect(40, 0, 10, 10));
   EXPECT_EQ(v->presentation().frame.x(), 40);
@@ -201,7 +209,8 @@ TEST_F(AnimatorTest, APlainSetCutsTheAnimationItChanges) {
   EXPECT_EQ(v->presentation().alpha, 1);
   loop_->advance(1);
   // No duration: nothing animates, the completion still comes from the loop.
-  animate(0, [&] { v->setAlpha(1); }, [&](bool f) { done.push_back(f); });
+  animate(
+      0, [&] { v->setAlpha(1); }, [&](bool f) { done.push_back(f); });
   EXPECT_FALSE(v->isAnimating());
   loop_->runUntilIdle();
   EXPECT_EQ(done, (std::vector<bool>{false, true}));
@@ -215,10 +224,12 @@ TEST_F(AnimatorTest, LeavingTheTreeEndsTheAnimationUnfinishedMovingWithinItDoesN
   window_->addSubview(elsewhere);
   parent->addSubview(child);
   std::vector<std::string> done;
-  animate(1.0, [&] { child->setAlpha(0); }, [&](bool f) { done.push_back(f ? "moved finished" : "moved cut"); });
+  animate(
+      1.0, [&] { child->setAlpha(0); }, [&](bool f) { done.push_back(f ? "moved finished" : "moved cut"); });
   elsewhere->addSubview(child);
   EXPECT_TRUE(child->isAnimating());
-  animate(1.0, [&] { elsewhere->setAlpha(0.5); }, [&](bool f) { done.push_back(f ? "finished" : "cut"); });
+  animate(
+      1.0, [&] { elsewhere->setAlpha(0.5); }, [&](bool f) { done.push_back(f ? "finished" : "cut"); });
   elsewhere->removeFromSuperview();  // takes the child with it
   EXPECT_FALSE(child->isAnimating());
   loop_->runUntilIdle();
@@ -228,7 +239,8 @@ TEST_F(AnimatorTest, LeavingTheTreeEndsTheAnimationUnfinishedMovingWithinItDoesN
   done.clear();
   auto gone = View::make(Rect(0, 0, 10, 10));
   window_->addSubview(gone);
-  animate(1.0, [&] { gone->setAlpha(0); }, [&](bool f) { done.push_back(f ? "finished" : "cut"); });
+  animate(
+      1.0, [&] { gone->setAlpha(0); }, [&](bool f) { done.push_back(f ? "finished" : "cut"); });
   gone->removeFromSuperview();
   gone.reset();
   loop_->advance(1.5);
@@ -240,16 +252,21 @@ TEST_F(AnimatorTest, CompletionsComeInTheOrderTheAnimationsEnd) {
   auto v = View::make(Rect(0, 0, 10, 10));
   window_->addSubview(v);
   std::vector<int> order;
-  animate(0.5, [&] { v->setAlpha(0.2); }, [&](bool) { order.push_back(1); });
+  animate(
+      0.5, [&] { v->setAlpha(0.2); }, [&](bool) { order.push_back(1); });
   // 2 and 3 end at the same moment (times that add up exactly): in the order they began.
-  animate(0.25, 0.125, [&] { v->setTransform(Transform::scale(2, 2)); }, [&](bool) { order.push_back(2); });
-  animate(0.375, [] {}, [&](bool) { order.push_back(3); });  // changes nothing: a timed completion
-  animate(0.125, [&] { v->setBackgroundColor(Color::white()); },
-          [&](bool) {
-            order.push_back(4);
-            // A completion that starts the next step.
-            animate(0.125, [&] { v->setCornerRadius(3); }, [&](bool) { order.push_back(5); });
-          });
+  animate(
+      0.25, 0.125, [&] { v->setTransform(Transform::scale(2, 2)); }, [&](bool) { order.push_back(2); });
+  animate(
+      0.375, [] {}, [&](bool) { order.push_back(3); });  // changes nothing: a timed completion
+  animate(
+      0.125, [&] { v->setBackgroundColor(Color::white()); },
+      [&](bool) {
+        order.push_back(4);
+        // A completion that starts the next step.
+        animate(
+            0.125, [&] { v->setCornerRadius(3); }, [&](bool) { order.push_back(5); });
+      });
   loop_->advance(1);
   EXPECT_EQ(order, (std::vector<int>{4, 5, 2, 3, 1}));
 }
@@ -285,7 +302,8 @@ TEST_F(AnimatorTest, PushesPopsAndFullScreenPagesSlideAlertsKeepTheirPlace) {
   auto pushed = ViewController::make();
   nav->pushViewController(pushed, true);
   loop_->advance(half);
-  EXPECT_TRUE(between(pushed->view()->presentation().transform.tx, 0.1 * w, 0.9 * w)) << "a push comes in from the right";
+  EXPECT_TRUE(between(pushed->view()->presentation().transform.tx, 0.1 * w, 0.9 * w))
+      << "a push comes in from the right";
   EXPECT_EQ(pushed->view()->transform(), Transform::identity());
   loop_->advance(1);
 
@@ -303,7 +321,8 @@ TEST_F(AnimatorTest, PushesPopsAndFullScreenPagesSlideAlertsKeepTheirPlace) {
   page->setModalPresentationStyle(PresentationStyle::FullScreen);
   nav->presentViewController(page, true);
   loop_->advance(half);
-  EXPECT_TRUE(between(page->view()->presentation().transform.ty, 0.1 * h, 0.9 * h)) << "a page comes up from the bottom";
+  EXPECT_TRUE(between(page->view()->presentation().transform.ty, 0.1 * h, 0.9 * h))
+      << "a page comes up from the bottom";
   loop_->advance(1);
   page->dismissViewController(true);
   loop_->advance(half);

@@ -109,8 +109,8 @@ TEST_F(ControllerTest, UnanimatedPresentAndImmediateDismissStayConsistent) {
   gLog.clear();
   a->presentViewController(d, true);
   a->dismissViewController(false);
-  EXPECT_EQ(gLog, (Log{"D.load", "A.willDisappear", "D.willAppear", "A.didDisappear", "D.didAppear",
-                       "D.willDisappear", "A.willAppear", "D.didDisappear", "A.didAppear"}));
+  EXPECT_EQ(gLog, (Log{"D.load", "A.willDisappear", "D.willAppear", "A.didDisappear", "D.didAppear", "D.willDisappear",
+                       "A.willAppear", "D.didDisappear", "A.didAppear"}));
 }
 
 TEST_F(ControllerTest, PushAndPopRunTheAppearanceCalls) {

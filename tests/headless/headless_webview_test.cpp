@@ -69,8 +69,8 @@ TEST_F(HeadlessWebViewTest, LoadAsksThePolicyAfterTheCallThenStartsCommitsAndFin
   EXPECT_EQ(web_->url(), "https://site.example/a");
   web_->setTitle("A");
   web_->finishLoad();
-  EXPECT_EQ(rec_->events,
-            (std::vector<std::string>{"decide https://site.example/a", "start https://site.example/a", "commit", "finish"}));
+  EXPECT_EQ(rec_->events, (std::vector<std::string>{"decide https://site.example/a", "start https://site.example/a",
+                                                    "commit", "finish"}));
   EXPECT_FALSE(web_->isLoading());
   EXPECT_EQ(web_->estimatedProgress(), 1.0);
   EXPECT_NE(std::find(changes.begin(), changes.end(), WebViewProperty::URL), changes.end());

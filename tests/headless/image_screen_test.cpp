@@ -13,18 +13,20 @@ namespace {
 // Two 1x1 frames: red for 0.1 s, then blue for 0.2 s, looping.
 std::string twoFrameGif() {
   const unsigned char bytes[] = {
-      'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,                                 // screen, 2-colour table
-      0xff, 0, 0, 0, 0, 0xff,                                                               // red, blue
-      0x21, 0xff, 0x0b, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,  // loop
-      0x21, 0xf9, 4, 0, 10, 0, 0, 0,                                                        // 0.1 s
-      0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0,                                 // index 0
-      0x21, 0xf9, 4, 0, 20, 0, 0, 0,                                                        // 0.2 s
-      0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4c, 0x01, 0,                                 // index 1
+      'G',  'I',  'F',  '8', '9', 'a',  1,   0,   1,   0,   0x80, 0,   0,  // screen, 2-colour table
+      0xff, 0,    0,    0,   0,   0xff,                                    // red, blue
+      0x21, 0xff, 0x0b, 'N', 'E', 'T',  'S', 'C', 'A', 'P', 'E',  '2', '.',  '0',  3, 1, 0, 0, 0,  // loop
+      0x21, 0xf9, 4,    0,   10,  0,    0,   0,                                                    // 0.1 s
+      0x2c, 0,    0,    0,   0,   1,    0,   1,   0,   0,   2,    2,   0x44, 0x01, 0,              // index 0
+      0x21, 0xf9, 4,    0,   20,  0,    0,   0,                                                    // 0.2 s
+      0x2c, 0,    0,    0,   0,   1,    0,   1,   0,   0,   2,    2,   0x4c, 0x01, 0,              // index 1
       0x3b};
   return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-std::string encoded(const char* type, int w, int h, guint32 rgba) { return testsupport::encodedImage(type, w, h, rgba); }
+std::string encoded(const char* type, int w, int h, guint32 rgba) {
+  return testsupport::encodedImage(type, w, h, rgba);
+}
 
 using ImageTest = UiTest;
 using ScreenTest = UiTest;
@@ -93,7 +95,8 @@ TEST_F(ScreenTest, ProfilesModesAndRotation) {
     Size pixels;
     double statusBar;
   };
-  for (const Case& c : {Case{"iphone8", {375, 667}, 2, {750, 1334}, 20}, Case{"iphonex", {375, 812}, 3, {1125, 2436}, 44}}) {
+  for (const Case& c :
+       {Case{"iphone8", {375, 667}, 2, {750, 1334}, 20}, Case{"iphonex", {375, 812}, 3, {1125, 2436}, 44}}) {
     ASSERT_TRUE(s.setProfile(c.name));
     EXPECT_EQ(s.bounds().size, c.points) << c.name;
     EXPECT_EQ(s.scale(), c.scale) << c.name;
@@ -108,8 +111,9 @@ TEST_F(ScreenTest, ProfilesModesAndRotation) {
   s.setReportsMode(true);
 
   std::vector<std::int64_t> posted;
-  NotificationCenter::defaultCenter().addObserver(this, Screen::kOrientationDidChangeNotification,
-                                                  [&](const Notification& n) { posted.push_back(n.object.asInteger()); });
+  NotificationCenter::defaultCenter().addObserver(
+      this, Screen::kOrientationDidChangeNotification,
+      [&](const Notification& n) { posted.push_back(n.object.asInteger()); });
   s.setOrientation(Orientation::LandscapeLeft);
   s.setOrientation(Orientation::LandscapeLeft);  // no change, no notice
   EXPECT_EQ(s.bounds().size, (Size{812, 375}));

@@ -180,7 +180,8 @@ TEST(ViewRenderer, CutsTheTreeIntoLayersAtItsWebViews) {
     EXPECT_EQ(seen, std::min(layer + 1, 2)) << "pages reached while drawing layer " << layer;
     for (const Probe& p : probes) {
       const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(
-          cairo_image_surface_get_data(s) + static_cast<int>(p.y) * cairo_image_surface_get_stride(s))[static_cast<int>(p.x)];
+          cairo_image_surface_get_data(s) +
+          static_cast<int>(p.y) * cairo_image_surface_get_stride(s))[static_cast<int>(p.x)];
       const Color want = p.layers[layer];
       const auto channel = [&](int shift) { return ((px >> shift) & 0xff) / 255.0; };
       EXPECT_NEAR(channel(24), want.a, 0.02) << p.what << ", layer " << layer;

@@ -30,7 +30,9 @@ TEST_F(RichViewsTest, SectionsTakeTheirOwnInsetsSpacingsAndHeaders) {
   grid->numberOfSections = [&](CollectionView&) { return static_cast<int>(counts.size()); };
   grid->numberOfItems = [&](CollectionView&, int s) { return counts[static_cast<std::size_t>(s)]; };
   grid->sizeForItem = [](CollectionView&, IndexPath) { return Size{90, 50}; };
-  grid->insetForSection = [](CollectionView&, int s) { return s == 0 ? EdgeInsets{0, 0, 0, 0} : EdgeInsets{5, 10, 5, 10}; };
+  grid->insetForSection = [](CollectionView&, int s) {
+    return s == 0 ? EdgeInsets{0, 0, 0, 0} : EdgeInsets{5, 10, 5, 10};
+  };
   grid->interitemSpacingForSection = [](CollectionView&, int s) { return s == 0 ? 0.0 : 5.0; };
   grid->lineSpacingForSection = [](CollectionView&, int s) { return s == 0 ? 0.0 : 10.0; };
   grid->headerSizeForSection = [](CollectionView&, int s) { return s == 0 ? Size{} : Size{300, 8}; };

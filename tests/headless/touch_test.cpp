@@ -25,9 +25,8 @@ TEST_F(TouchTest, ButtonSendsTouchDownAndUpInsideAndHighlights) {
   auto button = View::make<Button>(Rect(100, 100, 80, 40));
   content_->addSubview(button);
   std::vector<std::string> events;
-  button->addTarget(ControlEvent::TouchDown, [&](Control& c) {
-    events.push_back(c.isHighlighted() ? "down+highlighted" : "down");
-  });
+  button->addTarget(ControlEvent::TouchDown,
+                    [&](Control& c) { events.push_back(c.isHighlighted() ? "down+highlighted" : "down"); });
   button->addTarget(ControlEvent::TouchUpInside, [&](Control&) { events.push_back("up-inside"); });
   button->addTarget(ControlEvent::TouchUpOutside, [&](Control&) { events.push_back("up-outside"); });
   input_->tap({140, 120});
@@ -140,7 +139,9 @@ TEST_F(TouchTest, SwipeAndLongPressOnVirtualTime) {
   auto swipe = GestureRecognizer::make<SwipeGestureRecognizer>([&](GestureRecognizer&) { seen.push_back("swipe"); });
   swipe->setDirection(SwipeLeft);
   auto press = GestureRecognizer::make<LongPressGestureRecognizer>([&](GestureRecognizer& g) {
-    seen.push_back(g.state() == GestureState::Began ? "press-began" : g.state() == GestureState::Ended ? "press-ended" : "press");
+    seen.push_back(g.state() == GestureState::Began   ? "press-began"
+                   : g.state() == GestureState::Ended ? "press-ended"
+                                                      : "press");
   });
   press->setMinimumPressDuration(1.0);
   content_->addGestureRecognizer(swipe);

@@ -40,14 +40,14 @@ TEST_F(WheelTest, TheInnermostScrollViewThatCanMoveTakesItWithinItsOffsets) {
     Point outerAfter, stripAfter;
   };
   const Case cases[] = {
-      {{100, 150}, {80, 0}, {0, 0}, {80, 0}},      // over the strip, sideways: the strip
+      {{100, 150}, {80, 0}, {0, 0}, {80, 0}},  // over the strip, sideways: the strip
       // The strip cannot move down: the page does, and the strip's turn is over
       // (it settles on its page).
       {{100, 150}, {0, 60}, {0, 60}, {0, 0}},
-      {{100, 400}, {0, 120}, {0, 180}, {0, 0}},    // over the page: it scrolls down
-      {{100, 400}, {0, 1000}, {0, 400}, {0, 0}},   // no further than its end
-      {{100, 400}, {0, -50}, {0, 350}, {0, 0}},    // and back
-      {{100, 0}, {0, -1000}, {0, 0}, {0, 0}},      // to its top, no bounce past it
+      {{100, 400}, {0, 120}, {0, 180}, {0, 0}},   // over the page: it scrolls down
+      {{100, 400}, {0, 1000}, {0, 400}, {0, 0}},  // no further than its end
+      {{100, 400}, {0, -50}, {0, 350}, {0, 0}},   // and back
+      {{100, 0}, {0, -1000}, {0, 0}, {0, 0}},     // to its top, no bounce past it
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.at.x << "," << k.at.y << " by " << k.delta.x << "," << k.delta.y);

@@ -107,7 +107,8 @@ TEST_F(HttpClientTest, TransportFailuresEndInOneErrorOnTheMainQueue) {
   };
   const Case cases[] = {
       {server_.url("/slow"), 0.3, plat::urlerror::TimedOut},
-      {"http://127.0.0.1:" + std::to_string(LocalHttpServer::unusedPort()) + "/", 0, plat::urlerror::CannotConnectToHost},
+      {"http://127.0.0.1:" + std::to_string(LocalHttpServer::unusedPort()) + "/", 0,
+       plat::urlerror::CannotConnectToHost},
       {"ftp://127.0.0.1/file", 0, plat::urlerror::UnsupportedUrl},
       {"not an address", 0, plat::urlerror::BadUrl},
   };
@@ -171,7 +172,8 @@ TEST_F(HttpClientTest, TrustsTheExtraAuthorityAndStillChecksEverythingElse) {
   LocalHttpServer foreign(LocalHttpServer::Https{testsupport::TestAuthority::stranger().certificateFile(),
                                                  testsupport::TestAuthority::stranger().keyFile()});
   for (LocalHttpServer* s : {&trusted, &foreign}) {
-    s->server().Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    s->server().Get("/",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
     s->start();
   }
   EXPECT_EQ(HttpClient::perform(get(trusted.url("/"))).error->code, plat::urlerror::ServerCertificateUntrusted);

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/net/GioNetworkMonitor.h"
 #include "platform/net/Reachability.h"
 #include "tests/support/TestSupport.h"
@@ -77,11 +77,10 @@ TEST_F(NetworkMonitorTest, AWatcherPostsItsHostsChangesOnce) {
   auto watcher = plat::Reachability::reachabilityWithHostName("site.example");
   auto other = plat::Reachability::reachabilityWithHostName("other.example");
   std::vector<std::pair<std::int64_t, std::int64_t>> posted;  // watcher, status
-  plat::NotificationCenter::defaultCenter().addObserver(this, plat::kReachabilityChangedNotification,
-                                                        [&](const plat::Notification& n) {
-                                                          posted.emplace_back(n.userInfo["watcher"].asInteger(),
-                                                                              n.object.asInteger());
-                                                        });
+  plat::NotificationCenter::defaultCenter().addObserver(
+      this, plat::kReachabilityChangedNotification, [&](const plat::Notification& n) {
+        posted.emplace_back(n.userInfo["watcher"].asInteger(), n.object.asInteger());
+      });
   watcher->startNotifier();
   ASSERT_TRUE(loop_->drain(10));
   EXPECT_TRUE(posted.empty()) << "starting posts nothing";

@@ -139,7 +139,8 @@ class HomePageTest : public SliderTest {
   plat::ViewController* startRoot(const plat::Value& s, const std::function<void()>& installed = {}) {
     writeSetting(s);
     newRun();
-    for (const char* key : {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
+    for (const char* key :
+         {"nativeMainMatchUrl", "nativeListMatchUrl", "nativeMemberMatchUrl", "nativeLinkageMatchUrl"})
       if (s.contains(key)) PrimitiveTool::shareInstance().registerPattern(s[key].asString());
     app_ = std::make_unique<Appenter>();
     app_->platform().setScreenSizeForDevice(plat::Screen::main().bounds().size);

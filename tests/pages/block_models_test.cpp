@@ -29,11 +29,13 @@ TEST_F(BlockModelsTest, GridIconsShareTheScreenByColumnsAndANumBelowOneReadsOne)
     int column;
     double width;
   };
-  const Case cases[] = {{"4", 4, 93}, {"\"4\"", 4, 93}, {"3", 3, 125}, {"0", 1, 375}, {"\"abc\"", 1, 375}, {"null", 1, 375}};
+  const Case cases[] = {{"4", 4, 93},  {"\"4\"", 4, 93},    {"3", 3, 125},
+                        {"0", 1, 375}, {"\"abc\"", 1, 375}, {"null", 1, 375}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.num);
     const std::string json = std::string(R"([{"type":"gongge","num":)") + c.num +
-                             R"(,"list":[{"title":"A","height":40,"width":"30","cornerRadius":"9"},7,{"title":"B"}]})" + "]";
+                             R"(,"list":[{"title":"A","height":40,"width":"30","cornerRadius":"9"},7,{"title":"B"}]})" +
+                             "]";
     auto entries = build(json.c_str());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].type, "NavigationModel");

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
+#include "base/DictionaryExtras.h"
 #include "pages/ClassificationListViewController.h"
 #include "platform/ui/Window.h"
-#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 
 namespace {
@@ -80,8 +80,8 @@ TEST_F(CategoryPageTest, PanesFirstCategoryHighlightAndSquareItems) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->titleLabel()->text(), std::string(1, static_cast<char>('A' + r)));
     EXPECT_EQ(cell->leftLine()->isHidden(), r != 0) << r;
-    EXPECT_EQ(cell->backgroundColor(), r == 0 ? BHCategoryLeftTabelView::kSelectedBackground
-                                              : BHCategoryLeftTabelView::kBackground);
+    EXPECT_EQ(cell->backgroundColor(),
+              r == 0 ? BHCategoryLeftTabelView::kSelectedBackground : BHCategoryLeftTabelView::kBackground);
   }
   ASSERT_EQ(grid().itemCount(0), 4);
   const double side = 274.0 / 3;
@@ -140,7 +140,8 @@ TEST_F(CategoryPageTest, LoadMoreAsksForTheNextPagesUntilTheLastAndASelectionSta
   EXPECT_EQ(goodsQueries("/goods/b"), std::vector<std::string>{"p=1&x=1"}) << "as the server reads it";
   EXPECT_EQ(grid().itemCount(0), 2);
   EXPECT_EQ(grid().eachLineNum(), 3) << "a \"num\" below 1 keeps the previous count";
-  EXPECT_TRUE(dynamic_cast<BHCategoryLeftTableViewCell*>(page_->leftView()->cellForRowAt({0, 0}))->leftLine()->isHidden());
+  EXPECT_TRUE(
+      dynamic_cast<BHCategoryLeftTableViewCell*>(page_->leftView()->cellForRowAt({0, 0}))->leftLine()->isHidden());
   // "current" 0: every load-more asks for the next page.
   for (int i = 0; i < 2; ++i) {
     grid().loadMoreData();

@@ -136,21 +136,22 @@ TEST_F(CellsTest, PictureListLinesBesideTheirPicture) {
 }
 
 TEST_F(CellsTest, GoodsListCellsOnTheSideAndOnTop) {
-  Value json = *Value::fromJson(R"({"titles":[{"text":"one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen","textsize":14,"textcolor":"#FF0000"},{"text":"b","textsize":12}]})");
+  Value json = *Value::fromJson(
+      R"({"titles":[{"text":"one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen","textsize":14,"textcolor":"#FF0000"},{"text":"b","textsize":12}]})");
   GoodsListImgModel m = GoodsListImgModel::from(json);
   m.type = "goodslistimgleft_subleft";
   auto side = cell_<GoodsView2CollectionViewCell>(Rect(0, 0, 365, 160));
   side->setModel(m);
   EXPECT_EQ(side->picture()->frame(), Rect(10, 10, 140, 140));
-  EXPECT_EQ(frames(*side->contentView()), (std::vector<Rect>{Rect(10, 10, 140, 140), Rect(160, 10, 195, 40),
-                                                              Rect(160, 60, 195, 20), Rect(160, 90, 195, 20),
-                                                              Rect(160, 120, 195, 20)}));
+  EXPECT_EQ(frames(*side->contentView()),
+            (std::vector<Rect>{Rect(10, 10, 140, 140), Rect(160, 10, 195, 40), Rect(160, 60, 195, 20),
+                               Rect(160, 90, 195, 20), Rect(160, 120, 195, 20)}));
   m.type = "goodslistimgup_subright";
   auto top = cell_<GoodsView3CollectionViewCell>(Rect(0, 0, 177.5, 310));
   top->setModel(m);
-  EXPECT_EQ(frames(*top->contentView()), (std::vector<Rect>{Rect(10, 10, 157.5, 160), Rect(10, 180, 157.5, 40),
-                                                             Rect(10, 230, 157.5, 20), Rect(10, 260, 157.5, 20),
-                                                             Rect(10, 290, 157.5, 20)}));
+  EXPECT_EQ(frames(*top->contentView()),
+            (std::vector<Rect>{Rect(10, 10, 157.5, 160), Rect(10, 180, 157.5, 40), Rect(10, 230, 157.5, 20),
+                               Rect(10, 260, 157.5, 20), Rect(10, 290, 157.5, 20)}));
   settle();
   EXPECT_EQ(side->line(0)->textAlignment(), plat::TextAlignment::Left);
   EXPECT_EQ(top->line(0)->textAlignment(), plat::TextAlignment::Right);
@@ -161,10 +162,10 @@ TEST_F(CellsTest, GoodsListCellsOnTheSideAndOnTop) {
 }
 
 TEST_F(CellsTest, SmallImagesAreFetchedOnTheWorkerPoolAndReducedToTheirSize) {
-  ListImgModel m = ListImgModel::from(*Value::fromJson(
-      R"({"titles":[{"text":"x","textsize":14,"imgleft":")" + server_.url("/big.png") +
-      R"(","imgleftwidth":40,"imgleftheight":20,"imgright":")" + server_.url("/missing.png") +
-      R"(","imgrightwidth":16,"imgrightheight":16}]})"));
+  ListImgModel m = ListImgModel::from(
+      *Value::fromJson(R"({"titles":[{"text":"x","textsize":14,"imgleft":")" + server_.url("/big.png") +
+                       R"(","imgleftwidth":40,"imgleftheight":20,"imgright":")" + server_.url("/missing.png") +
+                       R"(","imgrightwidth":16,"imgrightheight":16}]})"));
   m.type = "piclistimgleft_subleft";
   auto cell = cell_<ListLeftImgCollectionViewCell>(Rect(0, 0, 365, 130));
   cell->setModel(m);
@@ -208,9 +209,9 @@ TEST_F(CellsTest, TitledGroupsPlaceTheirPicturesAndReportTaps) {
     void didSelectTitleImg3ViewItem(const std::string& l) override { links.push_back(l); }
   };
   auto recorder = std::make_shared<Recorder>();
-  const Value json = *Value::fromJson(R"({"title":"T","titlecolor":"FF0000","subtitle":"S","imgleft":")" +
-                                      server_.url("/icon.png") +
-                                      R"(","list":[{"link":"a"},{"link":"b"},{"link":"c"},{"link":"d"}]})");
+  const Value json =
+      *Value::fromJson(R"({"title":"T","titlecolor":"FF0000","subtitle":"S","imgleft":")" + server_.url("/icon.png") +
+                       R"(","list":[{"link":"a"},{"link":"b"},{"link":"c"},{"link":"d"}]})");
   auto wide = cell_<TitleImgCollectionViewCell>(Rect(0, 0, 365, 252.5));
   wide->setModel(TitleImgModel::from(json));
   wide->setDelegate(std::shared_ptr<TitleImgViewDelegate>(recorder, recorder.get()));

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
+#include "base/DictionaryExtras.h"
 #include "frames/ViewController.h"
 #include "pages/ListViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
-#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 
 namespace {
@@ -29,12 +29,17 @@ std::string items(int n, const std::string& item) {
 std::string everyKind() {
   return R"({"all_data":[
     {"type":"banner","height":150,"list":[{"imgurl":"","link":"x"}]},
-    {"type":"gongge","num":4,"list":[)" + items(5, R"({"height":40,"width":40,"title":"I"})") + R"(]},
+    {"type":"gongge","num":4,"list":[)" +
+         items(5, R"({"height":40,"width":40,"title":"I"})") + R"(]},
     {"type":"piclist","list":[{"title":"P"}]},
-    {"type":"img4","list":[)" + items(4, R"({"imgurl":""})") + R"(]},
-    {"type":"imgrow","radius":"1","height":80,"list":[)" + items(3, R"({"img":""})") + R"(]},
-    {"type":"imgrow","radius":"0","height":60,"list":[)" + items(3, R"({"img":""})") + R"(]},
-    {"type":"goodslistimgup_subleft","list":[)" + items(3, R"({"titles":[]})") + R"(]},
+    {"type":"img4","list":[)" +
+         items(4, R"({"imgurl":""})") + R"(]},
+    {"type":"imgrow","radius":"1","height":80,"list":[)" +
+         items(3, R"({"img":""})") + R"(]},
+    {"type":"imgrow","radius":"0","height":60,"list":[)" +
+         items(3, R"({"img":""})") + R"(]},
+    {"type":"goodslistimgup_subleft","list":[)" +
+         items(3, R"({"titles":[]})") + R"(]},
     {"type":"twotext","list":[{"titles":[{"left_textsize":14}]}]}]})";
 }
 
@@ -54,14 +59,13 @@ TEST_F(HomePageTest, RequestsTheHomeAddressWithItsParameterAndLaysOutEveryKind) 
     Rect frame;
   };
   const Item expected[] = {
-      {{0, 0}, Rect(5, 0, 375, 150)},      {{1, 0}, Rect(0, 160, 93, 80)},     {{1, 3}, Rect(279, 160, 93, 80)},
-      {{1, 4}, Rect(0, 240, 93, 80)},      {{2, 0}, Rect(5, 330, 375, 100)},   {{3, 0}, Rect(5, 440, 365, 200)},
-      {{4, 0}, Rect(5, 650, 115, 80)},     {{4, 2}, Rect(255, 650, 115, 80)},  {{5, 0}, Rect(0, 740, 125, 60)},
-      {{5, 2}, Rect(250, 740, 125, 60)},   {{6, 1}, Rect(192.5, 810, 177.5, 310)}, {{6, 2}, Rect(5, 1130, 177.5, 310)},
+      {{0, 0}, Rect(5, 0, 375, 150)},    {{1, 0}, Rect(0, 160, 93, 80)},         {{1, 3}, Rect(279, 160, 93, 80)},
+      {{1, 4}, Rect(0, 240, 93, 80)},    {{2, 0}, Rect(5, 330, 375, 100)},       {{3, 0}, Rect(5, 440, 365, 200)},
+      {{4, 0}, Rect(5, 650, 115, 80)},   {{4, 2}, Rect(255, 650, 115, 80)},      {{5, 0}, Rect(0, 740, 125, 60)},
+      {{5, 2}, Rect(250, 740, 125, 60)}, {{6, 1}, Rect(192.5, 810, 177.5, 310)}, {{6, 2}, Rect(5, 1130, 177.5, 310)},
       {{7, 0}, Rect(5, 1450, 375, 29)},
   };
-  for (const Item& i : expected)
-    EXPECT_EQ(cv.frameForItem(i.ip), i.frame) << i.ip.section << "/" << i.ip.row;
+  for (const Item& i : expected) EXPECT_EQ(cv.frameForItem(i.ip), i.frame) << i.ip.section << "/" << i.ip.row;
   EXPECT_EQ(cv.frameForHeader(0).height(), 0) << "no gap above the first section";
   EXPECT_EQ(cv.frameForHeader(1), Rect(0, 150, 375, 10));
   EXPECT_EQ(cv.frameForHeader(7), Rect(0, 1440, 375, 10));
@@ -84,9 +88,11 @@ TEST_F(HomePageTest, RequestsTheHomeAddressWithItsParameterAndLaysOutEveryKind) 
   };
   EXPECT_TRUE(near(shot->pixelAt(200, 10), plat::Color::rgb(0x336699)));
   EXPECT_TRUE(near(shot->pixelAt(200, 64 + 155), plat::Color::rgb(0xF5F5F5)))
-      << shot->pixelAt(200, 64 + 155).r << " " << shot->pixelAt(200, 64 + 155).g << " " << shot->pixelAt(200, 64 + 155).b;
+      << shot->pixelAt(200, 64 + 155).r << " " << shot->pixelAt(200, 64 + 155).g << " "
+      << shot->pixelAt(200, 64 + 155).b;
   EXPECT_TRUE(near(shot->pixelAt(100, 64 + 480), plat::Color::white()))
-      << shot->pixelAt(100, 64 + 480).r << " " << shot->pixelAt(100, 64 + 480).g << " " << shot->pixelAt(100, 64 + 480).b;
+      << shot->pixelAt(100, 64 + 480).r << " " << shot->pixelAt(100, 64 + 480).g << " "
+      << shot->pixelAt(100, 64 + 480).b;
 }
 
 TEST_F(HomePageTest, SizesFollowTheLayoutScaleOnALargerScreen) {
@@ -107,8 +113,9 @@ TEST_F(HomePageTest, SizesFollowTheLayoutScaleOnALargerScreen) {
 
 TEST_F(HomePageTest, SelectingAnItemOpensItsLinkAsATabANativePageOrAWebPage) {
   const std::string web = "https://site.example/web";
-  setReply(R"({"all_data":[{"type":"gongge","num":5,"list":[{"link":")" + web +
-           R"("},{"link":"https://site.example/list/9"},{"link":"https://site.example/page"},{"link":"ftp://x"},{"link":""}]}]})");
+  setReply(
+      R"({"all_data":[{"type":"gongge","num":5,"list":[{"link":")" + web +
+      R"("},{"link":"https://site.example/list/9"},{"link":"https://site.example/page"},{"link":"ftp://x"},{"link":""}]}]})");
   MainViewController* home = startHome(settings());
   ASSERT_NE(home, nullptr);
   plat::CollectionView& cv = *home->collectionView();

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <map>
 
+#include "base/DictionaryExtras.h"
 #include "frames/ViewController.h"
 #include "pages/ListViewController.h"
 #include "platform/foundation/AppFolders.h"
-#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 
 namespace {
@@ -348,7 +348,9 @@ TEST_F(ListPageTest, ARefreshDropsTheReplyOfAnOlderRequest) {
 }
 
 TEST_F(ListPageTest, RowsAndTheirPicturesOpenTheirLinks) {
-  servePage(1, R"({"all_data":{"type":"piclistimgleft_subright","list":[{"titles":[],"link":"https://site.example/a"},{"titles":[],"link":""}]}})");
+  servePage(
+      1,
+      R"({"all_data":{"type":"piclistimgleft_subright","list":[{"titles":[],"link":"https://site.example/a"},{"titles":[],"link":""}]}})");
   ListViewController* list = startList(listSettings());
   ASSERT_NE(list, nullptr);
   plat::NavigationController* stack = homeStack();
@@ -366,8 +368,8 @@ TEST_F(ListPageTest, RowsAndTheirPicturesOpenTheirLinks) {
   loop_->advance(1);
 
   // A mosaic picture opens its link as on the home page.
-  list->updateDataWithDic(*Value::fromJson(
-      R"({"type":"img4","list":[{"list":[)" + rows(4, R"({"imgurl":"","link":"https://site.example/m"})") + "]}]}"));
+  list->updateDataWithDic(*Value::fromJson(R"({"type":"img4","list":[{"list":[)" +
+                                           rows(4, R"({"imgurl":"","link":"https://site.example/m"})") + "]}]}"));
   ASSERT_EQ(list->dataArray().size(), 3u);
   cv.scrollToItem({0, 2}, false);
   plat::CollectionViewCell* mosaic = cv.cellForItemAt({0, 2});

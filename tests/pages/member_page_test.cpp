@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "accounts/UserManager.h"
+#include "base/DictionaryExtras.h"
 #include "frames/ViewController.h"
 #include "pages/PersonRowCells.h"
 #include "pages/PersonTopCollectionViewCell.h"
 #include "pages/PersonViewController.h"
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/AlertController.h"
-#include "base/DictionaryExtras.h"
 #include "tests/pages/HomePageFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -61,7 +61,8 @@ class MemberPageTest : public HomePageTest {
 
 std::string loggedIn(const std::string& type, const std::string& num, int rows, const std::string& extra = "") {
   std::string list;
-  for (int i = 0; i < rows; ++i) list += std::string(i ? "," : "") + R"({"title":"R)" + std::to_string(i) + R"(","link":""})";
+  for (int i = 0; i < rows; ++i)
+    list += std::string(i ? "," : "") + R"({"title":"R)" + std::to_string(i) + R"(","link":""})";
   return R"({"all_data":{"islogin":1,"type":)" + type + R"(,"num":)" + num +
          R"(,"name":"Ann","img":"http://127.0.0.1:1/a.png","list":[)" + list + "]" + extra + "}}";
 }
@@ -137,7 +138,7 @@ TEST_F(MemberPageTest, TheLoginFlagReadsLikeASwitchAndALoggedOutReplyShowsTheHea
   struct Case {
     const char* islogin;  // JSON text, or nullptr for absent
     bool in;
-  } cases[] = {{"0", false},    {"\"0\"", false}, {"1", true},      {"true", true},
+  } cases[] = {{"0", false},        {"\"0\"", false},  {"1", true},      {"true", true},
                {"\" +007\"", true}, {"\"yes\"", true}, {nullptr, false}, {"\"no\"", false}};
   int columns = 3;
   for (const Case& c : cases) {
@@ -161,7 +162,8 @@ TEST_F(MemberPageTest, TheLoginFlagReadsLikeASwitchAndALoggedOutReplyShowsTheHea
   // Its tap without a login address: the "登录错误" alert.
   input_->tapView(*header()->loginBtn());
   loop_->advance(1);
-  auto* alert = dynamic_cast<plat::AlertController*>(SliderViewController::sharedSliderController()->presentedViewController());
+  auto* alert =
+      dynamic_cast<plat::AlertController*>(SliderViewController::sharedSliderController()->presentedViewController());
   ASSERT_NE(alert, nullptr);
   EXPECT_EQ(alert->title(), "提示");
   EXPECT_EQ(alert->message(), "登录错误");
@@ -267,7 +269,11 @@ TEST_F(MemberPageTest, HeaderLayoutsTopButtonsTagsAndTheStrip) {
 }
 
 TEST_F(MemberPageTest, TheSideLayoutHasNoLogoutAndListRowsPlaceTheirTitle) {
-  setRoute("/m", loggedIn("2", "4", 0, R"(,"list":[{"title":"A","imgleft":"http://127.0.0.1:1/l.png","imgleftwidth":30,"imgleftheight":20},{"title":"B"}])"));
+  setRoute(
+      "/m",
+      loggedIn(
+          "2", "4", 0,
+          R"(,"list":[{"title":"A","imgleft":"http://127.0.0.1:1/l.png","imgleftwidth":30,"imgleftheight":20},{"title":"B"}])"));
   Value s = memberSettings();
   s["nativeMemberViewType"] = "1";
   PersonViewController* page = startMember(s);
@@ -291,7 +297,11 @@ TEST_F(MemberPageTest, TheSideLayoutHasNoLogoutAndListRowsPlaceTheirTitle) {
 }
 
 TEST_F(MemberPageTest, RowTapsOpenTheirLinkButAnEmptyLinkOpensNothing) {
-  setRoute("/m", loggedIn("2", "4", 0, R"(,"list":[{"title":"W","link":"https://site.example/orders"},{"title":"E","link":""},{"title":"N"}])"));
+  setRoute(
+      "/m",
+      loggedIn(
+          "2", "4", 0,
+          R"(,"list":[{"title":"W","link":"https://site.example/orders"},{"title":"E","link":""},{"title":"N"}])"));
   PersonViewController* page = startMember(memberSettings());
   ASSERT_NE(page, nullptr);
   plat::CollectionView& cv = *page->collectionView();

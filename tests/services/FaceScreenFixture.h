@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <mutex>
 
-
 #include "services/DetectionViewController.h"
 #include "services/ImageUtils.h"
 #include "tests/services/ScanFixture.h"
@@ -78,7 +77,8 @@ class FaceScreenTest : public ScanTest {
     FaceBaseViewController::libraryFactory() = [this] { return library; };
     library->ours = testFrame.get();
     // A camera that shows one grey frame.
-    plat::BuildSettings::override("camera_source", "videotestsrc num-buffers=1 pattern=black ! video/x-raw,width=16,height=16");
+    plat::BuildSettings::override("camera_source",
+                                  "videotestsrc num-buffers=1 pattern=black ! video/x-raw,width=16,height=16");
   }
   void TearDown() override {
     FaceBaseViewController::libraryFactory() = nullptr;
@@ -123,5 +123,6 @@ class FaceScreenTest : public ScanTest {
   };
   std::vector<Completion> completions;
   std::shared_ptr<ScriptedFaceLibrary> library = std::make_shared<ScriptedFaceLibrary>();
-  plat::ImagePtr testFrame = plat::Image::fromFrames({plat::Image::Frame{8, 8, std::vector<std::uint32_t>(64, 0xff808080u)}});
+  plat::ImagePtr testFrame =
+      plat::Image::fromFrames({plat::Image::Frame{8, 8, std::vector<std::uint32_t>(64, 0xff808080u)}});
 };

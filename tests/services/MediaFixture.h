@@ -12,8 +12,8 @@
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/ui/Image.h"
-#include "tests/support/TestClip.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/TestClip.h"
 #include "tests/support/TestSupport.h"
 
 namespace media {
@@ -30,7 +30,8 @@ inline constexpr bool kReadsMediaOverHttp = true;
 inline std::string makeVideo(const std::string& path) {
   const bool made = testsupport::runPipelineToEnd(
       "videotestsrc num-buffers=10 ! video/x-raw,width=64,height=48,framerate=10/1 ! jpegenc ! qtmux ! filesink "
-      "location=" + path);
+      "location=" +
+      path);
   EXPECT_TRUE(made) << "the video was not made";
   return made ? plat::readFile(path).value_or("") : std::string();
 }

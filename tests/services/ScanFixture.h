@@ -29,7 +29,8 @@ class ScanTest : public ContainerHostTest {
  protected:
   void SetUp() override {
     ContainerHostTest::SetUp();
-    for (const char* image : {"qRcode_image_pickBg.png", "qRcode_image_line.png", "backBtn.png", "switchOn.png", "switchOff.png"})
+    for (const char* image :
+         {"qRcode_image_pickBg.png", "qRcode_image_line.png", "backBtn.png", "switchOn.png", "switchOff.png"})
       std::filesystem::copy_file(testsupport::sourceDir() + "/resources/" + image, bundle_ + "/" + image);
     BridgeActions::install();
     PWKWebView::hooks().cameraAuthorized = [] { return true; };
@@ -56,7 +57,8 @@ class ScanTest : public ContainerHostTest {
   }
 
   // A white picture of `w` x `h` with the code picture `code` pasted at (x, y); none: no code.
-  std::string picture(const std::string& name, int w, int h, const plat::ImagePtr& code = nullptr, int x = 0, int y = 0) {
+  std::string picture(const std::string& name, int w, int h, const plat::ImagePtr& code = nullptr, int x = 0,
+                      int y = 0) {
     plat::Image::Frame f;
     f.width = w;
     f.height = h;

@@ -110,10 +110,16 @@ TEST(MapTool, RouteAddressesFillEachMapsFormatWithEscapedValues) {
     const char* address;  // "" when nothing opens
   } cases[] = {
       {"AppleMap", "4", "S", "To #1", "geo:3,4?q=3,4(To%20%231)"},
-      {"BDMap", "4", "S", "a=b", "baidumap://map/direction?origin=latlng:1,2%7Cname:S&destination=latlng:3,4%7Cname:a%3Db&mode=driving&coord_type=gcj02"},
-      {"GDMap", "4", "S&x", "T", "iosamap://path?sourceApplication=applicationName&sid=BGVIS1&slat=1&slon=2&sname=S%26x&did=BGVIS2&dlat=3&dlon=4&dname=T&dev=0&m=0&t=0"},
+      {"BDMap", "4", "S", "a=b",
+       "baidumap://map/"
+       "direction?origin=latlng:1,2%7Cname:S&destination=latlng:3,4%7Cname:a%3Db&mode=driving&coord_type=gcj02"},
+      {"GDMap", "4", "S&x", "T",
+       "iosamap://"
+       "path?sourceApplication=applicationName&sid=BGVIS1&slat=1&slon=2&sname=S%26x&did=BGVIS2&dlat=3&dlon=4&dname=T&"
+       "dev=0&m=0&t=0"},
       {"GGMap", "4", "S", "T", "comgooglemaps://?saddr=1,2&daddr=3,4&directionsmode=drive"},
-      {"TXMap", "4", "起点", "T", "qqmap://map/routeplan?type=drive&fromcoord=1,2&tocoord=3,4&policy=1&from=%E8%B5%B7%E7%82%B9&to=T"},
+      {"TXMap", "4", "起点", "T",
+       "qqmap://map/routeplan?type=drive&fromcoord=1,2&tocoord=3,4&policy=1&from=%E8%B5%B7%E7%82%B9&to=T"},
       {"BDMap", "", "S", "T", ""},
       {"Unknown", "4", "S", "T", "geo:3,4?q=3,4(T)"},
   };

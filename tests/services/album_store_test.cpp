@@ -122,7 +122,8 @@ TEST_F(AlbumTest, RemoteChecksTellVideosAndImagesByWhatTheAddressHolds) {
   media::serve(server, "/photo.jpg", bigJpeg, media::Serve::Ranges, "image/jpeg");
   media::serve(server, "/whole.jpg", bigJpeg, media::Serve::IgnoresRange, "image/jpeg");
   media::serve(server, "/pic.webp", media::webpBytes(), media::Serve::Ranges, "image/webp");
-  media::serve(server, "/page.html", "<html><body>hello there, this is text</body></html>", media::Serve::Ranges, "text/html");
+  media::serve(server, "/page.html", "<html><body>hello there, this is text</body></html>", media::Serve::Ranges,
+               "text/html");
   media::serve(server, "/gone.jpg", "", media::Serve::Error);
   server.start();
 
@@ -140,7 +141,8 @@ TEST_F(AlbumTest, RemoteChecksTellVideosAndImagesByWhatTheAddressHolds) {
   EXPECT_FALSE(DownLoaderManager::judgeImageWithUrl(server.url("/gone.jpg")));
   EXPECT_FALSE(DownLoaderManager::judgeImageWithUrl("file:///etc/passwd"));
   bool ranged = false;  // the image check asks for the first twelve bytes
-  for (const auto& r : server.requests()) ranged = ranged || (r.path == "/photo.jpg" && r.header("Range") == "bytes=0-11");
+  for (const auto& r : server.requests())
+    ranged = ranged || (r.path == "/photo.jpg" && r.header("Range") == "bytes=0-11");
   EXPECT_TRUE(ranged);
 }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/foundation/AppFolders.h"
-#include "platform/headless/HeadlessWebView.h"
 #include "platform/foundation/KeychainStore.h"
 #include "platform/headless/ExternalUrlRecorder.h"
+#include "platform/headless/HeadlessWebView.h"
 #include "services/BrowserType.h"
 #include "services/CacheManager.h"
 #include "tests/support/TestSupport.h"
@@ -27,8 +27,11 @@ class CacheTest : public testsupport::AppTest {
 };
 
 TEST_F(CacheTest, CleaningEmptiesLibraryAndTmpButKeepsIdentityCookiesAndSettings) {
-  const std::vector<std::string> removed = {"Library/Caches/WebKit/disk-cache.bin", "Library/Caches/image.png",
-                                            "Library/WebKit/old.bin", "Library/loose-file", "tmp/part.download",
+  const std::vector<std::string> removed = {"Library/Caches/WebKit/disk-cache.bin",
+                                            "Library/Caches/image.png",
+                                            "Library/WebKit/old.bin",
+                                            "Library/loose-file",
+                                            "tmp/part.download",
                                             "tmp/deep/er/file"};
   const std::vector<std::string> kept = {"Library/Cookies/cookies.sqlite", "Library/Preferences/app.plist",
                                          "Library/Application Support/WebKit/localstorage/site.sqlite3",
@@ -52,7 +55,7 @@ TEST_F(CacheTest, CleaningEmptiesLibraryAndTmpButKeepsIdentityCookiesAndSettings
 
 TEST(CacheSizeTest, ByteCountsReadWithTheirUnit) {
   const std::pair<const char*, const char*> cases[] = {
-      {"0", "0.00 B"},         {"1024", "1024.00 B"}, {"1025", "1.00 K"},   {"1572864", "1.50 M"},
+      {"0", "0.00 B"},          {"1024", "1024.00 B"},      {"1025", "1.00 K"},      {"1572864", "1.50 M"},
       {"1073741825", "1.00 G"}, {"not a number", "0.00 B"}, {"1e30", "827180.61 Y"},  // past the last unit: stays there
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(CacheManager::transformedValue(bytes), text) << bytes;
@@ -72,9 +75,9 @@ TEST_F(CacheTest, TheSizeShownIsWhatCleaningRemovesAndTheEnginesOpenCacheIsEmpti
   testsupport::writeText(at("tmp/part"), std::string(24, 't'));
   testsupport::writeText(at("Library/Caches/WebKit/open.cache"), std::string(100, 'w'));
   // Kept, so not counted: cookies, preferences, stored site data, identity, documents.
-  for (const char* kept : {"Library/Cookies/cookies.sqlite", "Library/Preferences/app.plist",
-                           "Library/Application Support/WebKit/ls.sqlite3", "Keychain/Keychain.plist",
-                           "Documents/big.bin"})
+  for (const char* kept :
+       {"Library/Cookies/cookies.sqlite", "Library/Preferences/app.plist",
+        "Library/Application Support/WebKit/ls.sqlite3", "Keychain/Keychain.plist", "Documents/big.bin"})
     testsupport::writeText(at(kept), std::string(5000, 'k'));
   EXPECT_EQ(CacheManager::cacheSizeText(), "1.10 K") << "1124 bytes of cache files";
   EXPECT_EQ(CacheManager::folderSizeAtPath(at("missing")), 0);
@@ -115,9 +118,11 @@ TEST_F(BrowserTypeTest, EachBrowserGetsItsAddressAndFallsBackToTheSystemBrowser)
       {1, {"https", "ucbrowser"}, {"ucbrowser://" + url}},
       {2, {"https", "mttbrowser"}, {"mttbrowser://url=" + url}},
       {3, {"https", "googlechrome"}, {"googlechrome://shop.example/p?id=1"}},
-      {3, {"https", "googlechrome"}, {"googlechrome://shop.example/go?to=https://other.example/x"},
+      {3,
+       {"https", "googlechrome"},
+       {"googlechrome://shop.example/go?to=https://other.example/x"},
        "https://shop.example/go?to=https://other.example/x"},  // only the scheme goes
-      {0, {"https", "file"}, {}, "file:///etc/passwd"},         // a browser gets web addresses only
+      {0, {"https", "file"}, {}, "file:///etc/passwd"},        // a browser gets web addresses only
       {1, {"https", "ucbrowser", "javascript"}, {}, "javascript:alert(1)"},
       {1, {"https"}, {url}},  // not there: the system browser
       {3, {"https"}, {url}},
@@ -149,7 +154,7 @@ TEST_F(BrowserTypeTest, OpenUrlAnswersOpenedRefusedOrNoAppWithoutFallingBack) {
   const Case cases[] = {
       {url, 0, false, BrowserType::Opened, {url}},
       {url, 3, false, BrowserType::Opened, {"googlechrome://" + url}},  // the whole address
-      {url, 1, false, BrowserType::NoApp, {}},                         // no UC browser here
+      {url, 1, false, BrowserType::NoApp, {}},                          // no UC browser here
       {url, 0, true, BrowserType::Refused, {url}},
       {url, 7, false, BrowserType::NoApp, {}},
       {"", 0, false, BrowserType::NoApp, {}},
@@ -157,7 +162,8 @@ TEST_F(BrowserTypeTest, OpenUrlAnswersOpenedRefusedOrNoAppWithoutFallingBack) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> opened;
-    plat::setExternalUrlChecker([](const std::string& u) { return u.starts_with("https") || u.starts_with("googlechrome"); });
+    plat::setExternalUrlChecker(
+        [](const std::string& u) { return u.starts_with("https") || u.starts_with("googlechrome"); });
     plat::setExternalUrlOpener([&](const std::string& u, plat::ExternalUrlCompletion done) {
       opened.push_back(u);
       done(!c.refuses);

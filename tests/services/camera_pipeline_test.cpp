@@ -94,9 +94,9 @@ TEST_F(CameraPipelineTest, CodesUnderTheWindowAreReadAndCodesOutsideItAreNot) {
 TEST_F(CameraPipelineTest, WithoutACameraThereIsNoChainAndTheAlbumStillWorks) {
   configureScan();
   show();
-  for (const std::string& source : {std::string("v4l2src device=/nonexistent/video7"),
-                                    "filesrc location=" + data_->file("missing.png") + " ! pngdec ! imagefreeze",
-                                    std::string("no-such-element")}) {
+  for (const std::string& source :
+       {std::string("v4l2src device=/nonexistent/video7"),
+        "filesrc location=" + data_->file("missing.png") + " ! pngdec ! imagefreeze", std::string("no-such-element")}) {
     SCOPED_TRACE(source);
     receiver->got.clear();
     ASSERT_TRUE(plat::BuildSettings::override("camera_source", source));

@@ -84,8 +84,8 @@ TEST_F(DownloadCellTest, ThePanelSlidesOpenAndShutBySwipesPansAndTaps) {
   cell->reDownloadTapped();
   EXPECT_FALSE(cell->isPanelShown());
   loop_->advance(DownloadCell::kAnimationDuration + 0.01);
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"show", "hide", "select", "hide", "show", "hide", "show",
-                                                         "delete", "again"}));
+  EXPECT_EQ(delegate->events,
+            (std::vector<std::string>{"show", "hide", "select", "hide", "show", "hide", "show", "delete", "again"}));
 }
 
 }  // namespace

@@ -24,9 +24,8 @@ class DownloadTest : public testsupport::AppTest {
     other = std::string(5000, 'o');
     auto& s = server.server();
     // Honours ranges (the server library cuts the body and answers 206).
-    s.Get("/honours", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(resource, "video/mp4");
-    });
+    s.Get("/honours",
+          [this](const httplib::Request&, httplib::Response& res) { res.set_content(resource, "video/mp4"); });
     s.Get("/other", [this](const httplib::Request&, httplib::Response& res) { res.set_content(other, "video/mp4"); });
     // Ignores ranges: always the whole resource with 200.
     s.Get("/ignores", [this](const httplib::Request&, httplib::Response& res) {
@@ -37,8 +36,8 @@ class DownloadTest : public testsupport::AppTest {
     s.Get("/wrongstart", [this](const httplib::Request& req, httplib::Response& res) {
       if (req.has_header("Range")) {
         res.status = 206;
-        res.set_header("Content-Range", "bytes 100-" + std::to_string(resource.size() - 1) + "/" +
-                                            std::to_string(resource.size()));
+        res.set_header("Content-Range",
+                       "bytes 100-" + std::to_string(resource.size() - 1) + "/" + std::to_string(resource.size()));
         streamFrom(res, 100);
       } else {
         res.status = 200;
@@ -124,7 +123,9 @@ class DownloadTest : public testsupport::AppTest {
         });
   }
 
-  void wait(const Outcome& out) { ASSERT_TRUE(loop_->runUntil([&] { return out.done; }, 60)); }
+  void wait(const Outcome& out) {
+    ASSERT_TRUE(loop_->runUntil([&] { return out.done; }, 60));
+  }
 
   std::string fileText(const std::string& path) { return plat::readFile(path).value_or("<missing>"); }
 
@@ -138,8 +139,8 @@ TEST_F(DownloadTest, EveryServerAnswerLeavesTheResourceOnceOrNothing) {
   struct Case {
     const char* name;
     const char* path;
-    long long partial;        // bytes of the resource in the file before; -1: no file
-    const char* rangeSent;    // the first request's "Range" ("" none)
+    long long partial;      // bytes of the resource in the file before; -1: no file
+    const char* rangeSent;  // the first request's "Range" ("" none)
     bool ok;
     std::size_t requests;
   };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "base/StringExtras.h"
 #include "platform/foundation/BuildSettings.h"
 #include "services/NetAccessModel.h"
-#include "base/StringExtras.h"
 #include "tests/base/ConfigFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -38,8 +38,10 @@ class FaceCloudTest : public ConfigTest {
       keep(req);
       res.set_content(R"({"access_token":"T1"})", "text/json");
     });
-    server.server().Post("/rest/2.0/face/v3/faceset/user/add", tokenChecked(R"({"error_code":0,"error_msg":"SUCCESS"})"));
-    server.server().Post("/rest/2.0/face/v3/search", tokenChecked(R"({"error_code":222207,"error_msg":"match user is not found"})"));
+    server.server().Post("/rest/2.0/face/v3/faceset/user/add",
+                         tokenChecked(R"({"error_code":0,"error_msg":"SUCCESS"})"));
+    server.server().Post("/rest/2.0/face/v3/search",
+                         tokenChecked(R"({"error_code":222207,"error_msg":"match user is not found"})"));
     server.start();
     plat::BuildSettings::override("face_cloud_base_url", server.url(""));
     NetAccessModel::reset();
@@ -61,7 +63,8 @@ class FaceCloudTest : public ConfigTest {
   }
   void fetchToken() {
     NetAccessModel::sharedInstance().getAccessTokenWithAK("ak", "sk");
-    ASSERT_TRUE(testsupport::runMainUntil(*loop_, [] { return NetAccessModel::sharedInstance().accessToken().has_value(); }));
+    ASSERT_TRUE(
+        testsupport::runMainUntil(*loop_, [] { return NetAccessModel::sharedInstance().accessToken().has_value(); }));
   }
   // The server records requests before their bodies arrive: the handlers keep them.
   void keep(const httplib::Request& req) {

@@ -52,7 +52,7 @@ TEST_F(FaceDetectionLibraryTest, GoodFramesInARowCaptureTheFace) {
   EXPECT_EQ(judge(picture("face.jpg")), 18u);  // the whole portrait: the face is small in it
   EXPECT_EQ(judge(framed(0, 0.12)), 5u);       // too dark
   EXPECT_EQ(judge(framed()), 29u);
-  EXPECT_EQ(judge(framed(40)), 9u);            // moved
+  EXPECT_EQ(judge(framed(40)), 9u);  // moved
   EXPECT_EQ(judge(framed(40)), 29u);
   EXPECT_EQ(judge(framed(40)), 29u);
   ASSERT_EQ(judge(framed(40)), 0u);
@@ -78,7 +78,7 @@ TEST_F(FaceDetectionLibraryTest, TheConditionTimeOutIsAnsweredOnce) {
   EXPECT_EQ(judge(framed()), 28u);
   EXPECT_EQ(judge(framed()), 999u);  // nothing after it
   library.reset();
-  EXPECT_EQ(judge(framed()), 29u);   // no time-out without a start
+  EXPECT_EQ(judge(framed()), 29u);  // no time-out without a start
   clock = 1000;
   EXPECT_EQ(judge(framed()), 29u);
 }

@@ -51,7 +51,8 @@ TEST(FaceDetector, FindsTheFaceWhereItIsAndNoneInAPictureWithout) {
 }
 
 TEST(FaceDetector, BrightnessIsTheMeanGreyOfTheArea) {
-  plat::Image::Frame f{4, 2, {0xff000000, 0xff000000, 0xffffffff, 0xffffffff, 0xff000000, 0xff000000, 0xffffffff, 0xffffffff}};
+  plat::Image::Frame f{
+      4, 2, {0xff000000, 0xff000000, 0xffffffff, 0xffffffff, 0xff000000, 0xff000000, 0xffffffff, 0xffffffff}};
   const plat::ImagePtr image = plat::Image::fromFrames({f});
   EXPECT_DOUBLE_EQ(plat::FaceDetector::brightness(*image, plat::Rect(0, 0, 2, 2)), 0);
   EXPECT_DOUBLE_EQ(plat::FaceDetector::brightness(*image, plat::Rect(2, 0, 2, 2)), 255);

@@ -7,21 +7,24 @@
 namespace {
 
 plat::ImagePtr blank(int w, int h, std::uint32_t colour = 0xff204060) {
-  return plat::Image::fromFrames({plat::Image::Frame{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, colour)}});
+  return plat::Image::fromFrames(
+      {plat::Image::Frame{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, colour)}});
 }
 
 TEST(ImageUtils, TheCoverHoleLandsOnTheScreenAspectFilled) {
   EXPECT_EQ(ImageUtils::convertRectFrom(plat::Rect(125, 334, 500, 500), {750, 1334}, plat::Rect(0, 0, 375, 667)),
             plat::Rect(62.5, 167, 250, 250));
   // A wider screen cuts the picture's top and bottom.
-  const plat::Rect r = ImageUtils::convertRectFrom(plat::Rect(0, 0, 750, 1334), {750, 1334}, plat::Rect(0, 0, 750, 1000));
+  const plat::Rect r =
+      ImageUtils::convertRectFrom(plat::Rect(0, 0, 750, 1334), {750, 1334}, plat::Rect(0, 0, 750, 1000));
   EXPECT_EQ(r.x(), 0);
   EXPECT_DOUBLE_EQ(r.y(), -167);
 }
 
 TEST(FaceImageExtras, ResizingCuttingAndEncoding) {
-  struct Case { int w, h, fw, fh; } cases[] = {{1000, 1279, 1000, 1279}, {2560, 1440, 1280, 720}, {1440, 2560, 720, 1280},
-                                               {1280, 10, 1280, 10}};
+  struct Case {
+    int w, h, fw, fh;
+  } cases[] = {{1000, 1279, 1000, 1279}, {2560, 1440, 1280, 720}, {1440, 2560, 720, 1280}, {1280, 10, 1280, 10}};
   for (const Case& c : cases) {
     const plat::ImagePtr fixed = FaceImageExtras::resizedFix(blank(c.w, c.h));
     EXPECT_EQ(fixed->pixelWidth(), c.fw) << c.w << "x" << c.h;

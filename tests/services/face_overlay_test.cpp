@@ -75,14 +75,18 @@ TEST_F(FaceOverlayTest, TheCircleIsDashedUntilTheConditionsAreMetAndRedrawsOnceP
 }
 
 TEST(FacePictures, TheCoverHasItsHoleWhereTheViewfinderIs) {
-  const std::string dir = std::string(APPSHELL_BINARY_DIR) + "/bundle/" + std::string(ImageUtils::kResourceBundle) + "/";
+  const std::string dir =
+      std::string(APPSHELL_BINARY_DIR) + "/bundle/" + std::string(ImageUtils::kResourceBundle) + "/";
   const plat::ImagePtr cover = plat::Image::fromFile(dir + "facecover.png", 1);
   ASSERT_TRUE(cover);
   EXPECT_EQ(cover->size(), (plat::Size{750, 1334}));
-  for (plat::Point inside : {plat::Point{375, 584}, plat::Point{130, 584}, plat::Point{375, 339}, plat::Point{620, 584}})
-    EXPECT_LT(cover->pixelAt(static_cast<int>(inside.x), static_cast<int>(inside.y)).a, 0.05) << inside.x << "," << inside.y;
+  for (plat::Point inside :
+       {plat::Point{375, 584}, plat::Point{130, 584}, plat::Point{375, 339}, plat::Point{620, 584}})
+    EXPECT_LT(cover->pixelAt(static_cast<int>(inside.x), static_cast<int>(inside.y)).a, 0.05)
+        << inside.x << "," << inside.y;
   for (plat::Point outside : {plat::Point{10, 10}, plat::Point{375, 320}, plat::Point{375, 850}, plat::Point{140, 350}})
-    EXPECT_GT(cover->pixelAt(static_cast<int>(outside.x), static_cast<int>(outside.y)).a, 0.95) << outside.x << "," << outside.y;
+    EXPECT_GT(cover->pixelAt(static_cast<int>(outside.x), static_cast<int>(outside.y)).a, 0.95)
+        << outside.x << "," << outside.y;
   for (const char* name : {"success", "close", "warning"}) {
     const plat::ImagePtr picture = plat::Image::fromFile(dir + name + ".png", 1);
     ASSERT_TRUE(picture) << name;

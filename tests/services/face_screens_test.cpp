@@ -44,9 +44,9 @@ TEST_F(FaceScreenTest, TheScreenIsLaidOutAroundTheCoverHoleAndLightsTheScreenWhi
   EXPECT_TRUE(s->successImage->image() && s->closeButton->imageForState(plat::ControlNormal) &&
               s->remindView->imageView->image());
   // Back to front: the picture, the waves, the circle, the cover, then the controls and the flash.
-  const std::vector<plat::View*> order = {s->displayImageView.get(), s->waterView.get(), s->circleView.get(),
-                                          s->coverImageView.get(), s->successImage.get(), s->closeButton.get(),
-                                          s->remindLabel.get(), s->remindView.get(), s->remindDetailLabel.get(),
+  const std::vector<plat::View*> order = {s->displayImageView.get(), s->waterView.get(),    s->circleView.get(),
+                                          s->coverImageView.get(),   s->successImage.get(), s->closeButton.get(),
+                                          s->remindLabel.get(),      s->remindView.get(),   s->remindDetailLabel.get(),
                                           s->animaView.get()};
   ASSERT_EQ(s->view()->subviews().size(), order.size());
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(s->view()->subviews()[i].get(), order[i]) << i;
@@ -82,17 +82,14 @@ TEST_F(FaceScreenTest, EveryStatusShowsItsHintAndShapesTheCircle) {
     bool hidesSuccess;
   };
   std::vector<Case> cases = {
-      {1, Box, "建议略微抬头", true},      {2, Box, "建议略微低头", true},
-      {3, Box, "建议略微向右转头", true},  {4, Box, "建议略微向左转头", true},
-      {5, Large, "光线再亮些", true},      {6, Large, "把脸移入框内", true},
-      {7, Unchanged, "", false},           {8, Unchanged, "", false},
-      {9, Large, "请保持不动", true},      {10, Covered, "左眼有遮挡", true},
-      {11, Covered, "右眼有遮挡", true},   {12, Covered, "鼻子有遮挡", true},
-      {13, Covered, "嘴巴有遮挡", true},   {14, Covered, "左脸颊有遮挡", true},
-      {15, Covered, "右脸颊有遮挡", true}, {16, Covered, "下颚有遮挡", true},
-      {17, Large, "手机拿远一点", true},   {18, Large, "手机拿近一点", true},
-      {19, Large, "把脸移入框内", true},   {29, Unchanged, "", false},
-      {30, Unchanged, "", false},          {99, Unchanged, "", false}};
+      {1, Box, "建议略微抬头", true},     {2, Box, "建议略微低头", true},      {3, Box, "建议略微向右转头", true},
+      {4, Box, "建议略微向左转头", true}, {5, Large, "光线再亮些", true},      {6, Large, "把脸移入框内", true},
+      {7, Unchanged, "", false},          {8, Unchanged, "", false},           {9, Large, "请保持不动", true},
+      {10, Covered, "左眼有遮挡", true},  {11, Covered, "右眼有遮挡", true},   {12, Covered, "鼻子有遮挡", true},
+      {13, Covered, "嘴巴有遮挡", true},  {14, Covered, "左脸颊有遮挡", true}, {15, Covered, "右脸颊有遮挡", true},
+      {16, Covered, "下颚有遮挡", true},  {17, Large, "手机拿远一点", true},   {18, Large, "手机拿近一点", true},
+      {19, Large, "把脸移入框内", true},  {29, Unchanged, "", false},          {30, Unchanged, "", false},
+      {99, Unchanged, "", false}};
   for (unsigned failed = 20; failed <= 27; ++failed) cases.push_back({failed, Large, "验证失败", false});
   for (const Case& k : cases) {
     SCOPED_TRACE(k.status);

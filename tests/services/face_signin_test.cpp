@@ -67,13 +67,14 @@ TEST_F(FaceSigninTest, OnlyAScoreAboveEightySignsInAndAFailedSearchLetsTheNextFa
     const char* reply;
     const char* message;
   };
-  for (const Failure& f : {Failure{R"({"error_code":0,"error_msg":"SUCCESS","result":{"user_list":[{"score":80,"user_info":"u"}]}})",
-                                   "识别失败，请重试(80.0)"},
-                           Failure{R"({"error_code":0,"error_msg":"SUCCESS","result":{"user_list":[{"user_info":"u"}]}})",
-                                   "识别失败，请重试(0.0)"},
-                           Failure{R"({"error_code":0,"error_msg":"SUCCESS","result":{"user_list":[]}})", "SUCCESS"},
-                           Failure{R"({"error_code":222207,"error_msg":"match user is not found"})", "match user is not found"},
-                           Failure{R"({"error_code":222207})", "网络请求错误"}}) {
+  for (const Failure& f :
+       {Failure{R"({"error_code":0,"error_msg":"SUCCESS","result":{"user_list":[{"score":80,"user_info":"u"}]}})",
+                "识别失败，请重试(80.0)"},
+        Failure{R"({"error_code":0,"error_msg":"SUCCESS","result":{"user_list":[{"user_info":"u"}]}})",
+                "识别失败，请重试(0.0)"},
+        Failure{R"({"error_code":0,"error_msg":"SUCCESS","result":{"user_list":[]}})", "SUCCESS"},
+        Failure{R"({"error_code":222207,"error_msg":"match user is not found"})", "match user is not found"},
+        Failure{R"({"error_code":222207})", "网络请求错误"}}) {
     SCOPED_TRACE(f.reply);
     answer(f.reply);
     capture(*s);

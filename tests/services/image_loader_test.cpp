@@ -6,11 +6,11 @@
 #include <atomic>
 #include <thread>
 
+#include "base/StringExtras.h"
 #include "platform/foundation/AppFolders.h"
 #include "services/ImageCache.h"
 #include "services/ImageDownloader.h"
 #include "services/ImageManager.h"
-#include "base/StringExtras.h"
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
 
@@ -23,7 +23,8 @@ class ImageLoaderTest : public ScanTest {
     png = *plat::readFile(codeFile("pic"));
     // A large picture so that progress has several steps.
     big = *plat::readFile(picture("big.png", 1500, 1500));
-    server.server().Get("/a.png", [this](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+    server.server().Get("/a.png",
+                        [this](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
     server.server().Get("/big.png", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
         const std::size_t n = std::min<std::size_t>(4096, big.size() - offset);
@@ -36,7 +37,8 @@ class ImageLoaderTest : public ScanTest {
       server.sleepUnlessStopped(0.5);
       res.set_content(png, "image/png");
     });
-    server.server().Get("/text", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    server.server().Get("/text",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
     server.start();
   }
   testsupport::LocalHttpServer server;
@@ -131,10 +133,10 @@ TEST_F(ImageLoaderTest, AnImageViewDropsTheLateAnswerForAnAddressItNoLongerShows
   auto view = plat::View::make<plat::ImageView>();
   std::vector<std::string> completed;
   RemoteImageView::setImageWithURL(view, server.url("/slow.png"), nullptr, {},
-                               [&](auto, auto, auto) { completed.push_back("slow"); });
+                                   [&](auto, auto, auto) { completed.push_back("slow"); });
   plat::ImagePtr placeholder = plat::Image::fromData(png);
   RemoteImageView::setImageWithURL(view, server.url("/text"), placeholder, {},
-                               [&](auto, auto, auto) { completed.push_back("text"); });
+                                   [&](auto, auto, auto) { completed.push_back("text"); });
   EXPECT_EQ(view->image(), placeholder);
   EXPECT_EQ(RemoteImageView::imageURL(*view), server.url("/text"));
   loop_->drain(20);
@@ -149,7 +151,8 @@ TEST_F(ImageLoaderTest, AnImageViewDropsTheLateAnswerForAnAddressItNoLongerShows
 
   // A view that has gone gets nothing, and nothing fails.
   auto gone = plat::View::make<plat::ImageView>();
-  RemoteImageView::setImageWithURL(gone, server.url("/slow.png"), nullptr, {}, [&](auto, auto, auto) { completed.push_back("gone"); });
+  RemoteImageView::setImageWithURL(gone, server.url("/slow.png"), nullptr, {},
+                                   [&](auto, auto, auto) { completed.push_back("gone"); });
   gone.reset();
   loop_->drain(20);
   EXPECT_EQ(completed.back(), "text");

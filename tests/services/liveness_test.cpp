@@ -55,14 +55,22 @@ TEST_F(LivenessTest, EveryStatusShowsItsPromptAndShapesTheCircle) {
     Circle circle;
     Success success;
   };
-  std::vector<Case> cases = {{5, "光线再亮些", Dashed, Hidden},  {9, "请保持不动", Dashed, Hidden},
-                             {19, "把脸移入框内", Dashed, Hidden}, {18, "手机拿近一点", Dashed, Hidden},
-                             {20, "眨眨眼", Solid, Hidden},        {21, "张张嘴", Solid, Hidden},
-                             {22, "向右缓慢转头", Solid, Hidden},  {23, "向左缓慢转头", Solid, Hidden},
-                             {24, "缓慢抬头", Solid, Hidden},      {25, "缓慢低头", Solid, Hidden},
-                             {26, "摇摇头", Solid, Hidden},        {27, "非常好", Solid, Shown},
-                             {37, nullptr, Solid, Kept},           {7, nullptr, Same, Kept},
-                             {8, nullptr, Same, Kept},             {38, nullptr, Same, Kept}};
+  std::vector<Case> cases = {{5, "光线再亮些", Dashed, Hidden},
+                             {9, "请保持不动", Dashed, Hidden},
+                             {19, "把脸移入框内", Dashed, Hidden},
+                             {18, "手机拿近一点", Dashed, Hidden},
+                             {20, "眨眨眼", Solid, Hidden},
+                             {21, "张张嘴", Solid, Hidden},
+                             {22, "向右缓慢转头", Solid, Hidden},
+                             {23, "向左缓慢转头", Solid, Hidden},
+                             {24, "缓慢抬头", Solid, Hidden},
+                             {25, "缓慢低头", Solid, Hidden},
+                             {26, "摇摇头", Solid, Hidden},
+                             {27, "非常好", Solid, Shown},
+                             {37, nullptr, Solid, Kept},
+                             {7, nullptr, Same, Kept},
+                             {8, nullptr, Same, Kept},
+                             {38, nullptr, Same, Kept}};
   for (unsigned failed = 28; failed <= 35; ++failed) cases.push_back({failed, "验证失败", Same, Kept});
   for (bool before : {false, true}) {
     for (const Case& k : cases) {

@@ -22,7 +22,8 @@ class LongPressTest : public ScanTest {
     ScanTest::SetUp();
     PWKWebView::installLongPressMenu();
     const std::string qr = codeFile(kQrText);
-    const std::string ean = picture("ean.png", 260, 140, barcode(ZXing::BarcodeFormat::EAN13, "4006381333931", 240, 120), 10, 10);
+    const std::string ean =
+        picture("ean.png", 260, 140, barcode(ZXing::BarcodeFormat::EAN13, "4006381333931", 240, 120), 10, 10);
     const std::string plain = picture("plain.png", 120, 80);
     for (auto [path, file] : {std::pair{"/qr.png", qr}, {"/ean.png", ean}, {"/plain.png", plain}})
       server.server().Get(path, [file = file](const httplib::Request&, httplib::Response& res) {
@@ -36,9 +37,12 @@ class LongPressTest : public ScanTest {
     plat::Value s = plat::Value::dictionary();
     if (qrCallbackType) s["qrCallbackType"] = qrCallbackType;
     for (auto& k : on) s[k] = "1";
-    for (auto [key, title] : {std::pair{"longclick save_ image", "存图"}, {"longclick_ grcode", "识码"},
-                              {"longclick_ copy_ imageurl", "抄图址"}, {"longclick browser_ open", "外开"},
-                              {"longclick copy_ url", "抄链"}, {"longclick_ cance", "算了"}})
+    for (auto [key, title] : {std::pair{"longclick save_ image", "存图"},
+                              {"longclick_ grcode", "识码"},
+                              {"longclick_ copy_ imageurl", "抄图址"},
+                              {"longclick browser_ open", "外开"},
+                              {"longclick copy_ url", "抄链"},
+                              {"longclick_ cance", "算了"}})
       s[key] = title;
     configure(s);
     show();
@@ -51,13 +55,14 @@ class LongPressTest : public ScanTest {
   // Holds the pointer 1.1 s on the page while the probe answers these addresses;
   // the titles of the sheet that came (empty: none).
   std::vector<std::string> press(const std::string& img, const std::string& href) {
-    web(*page).setScriptResponder([img, href](const std::string& script) -> std::pair<plat::Value, std::optional<plat::WebError>> {
-      if (script.rfind("function ab(x,y)", 0) != 0) return {plat::Value(), std::nullopt};
-      plat::Value d = plat::Value::dictionary();
-      d["imgUrl"] = img;
-      d["hrefUrl"] = href;
-      return {d, std::nullopt};
-    });
+    web(*page).setScriptResponder(
+        [img, href](const std::string& script) -> std::pair<plat::Value, std::optional<plat::WebError>> {
+          if (script.rfind("function ab(x,y)", 0) != 0) return {plat::Value(), std::nullopt};
+          plat::Value d = plat::Value::dictionary();
+          d["imgUrl"] = img;
+          d["hrefUrl"] = href;
+          return {d, std::nullopt};
+        });
     const std::size_t before = alerts->presented().size();
     input->longPress(kPress, 1.1);
     drain();
@@ -90,21 +95,38 @@ TEST_F(LongPressTest, TheSheetHoldsTheAllowedActionsInOrder) {
   const std::vector<std::string> all(std::begin(kAllSwitches), std::end(kAllSwitches));
   const Case cases[] = {
       {"linked QR picture: the fixed titles", all, "/qr.png", "https://site.example/a", fixed},
-      {"linked picture with every switch off but save", {"longClickSaveImage"}, "/qr.png", "https://site.example/a",
+      {"linked picture with every switch off but save",
+       {"longClickSaveImage"},
+       "/qr.png",
+       "https://site.example/a",
        {"保存图片", "取消"}},
       {"picture without code: no decode action", all, "/plain.png", "", {"存图", "抄图址", "算了"}},
       {"a barcode is offered too", all, "/ean.png", "", {"存图", "识码", "抄图址", "算了"}},
-      {"decode needs is_qcode", {"longClickSaveImage", "longClickCopyImageUrl"}, "/qr.png", "", {"存图", "抄图址", "算了"}},
+      {"decode needs is_qcode",
+       {"longClickSaveImage", "longClickCopyImageUrl"},
+       "/qr.png",
+       "",
+       {"存图", "抄图址", "算了"}},
       {"link only", all, "", "https://site.example/a", {"外开", "抄链", "算了"}},
       {"neither address", all, "", "", {}},
-      {"failed fetch, only copying on: the sheet without a picture", {"longClickCopyImageUrl"}, "/missing.png", "",
+      {"failed fetch, only copying on: the sheet without a picture",
+       {"longClickCopyImageUrl"},
+       "/missing.png",
+       "",
        {"抄图址", "算了"}},
-      {"failed fetch with saving on: no sheet", {"longClickSaveImage", "longClickCopyImageUrl"}, "/missing.png", "", {}},
+      {"failed fetch with saving on: no sheet",
+       {"longClickSaveImage", "longClickCopyImageUrl"},
+       "/missing.png",
+       "",
+       {}},
       {"a file: picture is never read", all, "file", "", {}},
       {"every action off", {"ShieldLongPress"}, "/qr.png", "https://site.example/a", {}},
-      {"ShieldLongPress with everything on", {"ShieldLongPress", "is_qcode", "longClickSaveImage", "longClickCopyImageUrl",
-                                              "JSControlOpenUrl", "longClickCopyUrl"},
-       "/qr.png", "https://site.example/a", {}},
+      {"ShieldLongPress with everything on",
+       {"ShieldLongPress", "is_qcode", "longClickSaveImage", "longClickCopyImageUrl", "JSControlOpenUrl",
+        "longClickCopyUrl"},
+       "/qr.png",
+       "https://site.example/a",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -358,7 +358,8 @@ TEST(ProgressIndicator, TheDefaultDiscAt42PercentShowsItsSectorAndNumber) {
   // The white number near the middle.
   int brightest = 0;
   for (int y = 22; y < 38; ++y)
-    for (int x = 18; x < 44; ++x) brightest = std::max(brightest, static_cast<int>((png->frame(0).pixels[y * 60 + x] >> 8) & 0xff));
+    for (int x = 18; x < 44; ++x)
+      brightest = std::max(brightest, static_cast<int>((png->frame(0).pixels[y * 60 + x] >> 8) & 0xff));
   EXPECT_GT(brightest, 200);
 
   // While no size is known the indicator stays at 0 %; the pie shows no number.

@@ -41,7 +41,8 @@ TEST_F(ScannerTest, TheScreenIsLaidOutForTheShorterSideWithTheBarOfTheScreensMod
     bool landscape;
     double bar, itemY;
   };
-  for (const Case& k : {Case{"iphone8", false, 64, 20}, Case{"iphone12", false, 88, 44}, Case{"iphone8", true, 64, 20}}) {
+  for (const Case& k :
+       {Case{"iphone8", false, 64, 20}, Case{"iphone12", false, 88, 44}, Case{"iphone8", true, 64, 20}}) {
     SCOPED_TRACE(std::string(k.profile) + (k.landscape ? " landscape" : ""));
     plat::Screen::main().setProfile(k.profile);
     show();

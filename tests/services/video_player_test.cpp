@@ -21,7 +21,8 @@ TEST_F(VideoPlayerTest, PlaysAClipIntoItsViewAndLoopsWhenAsked) {
   player->statusChanged = [&](plat::VideoPlayerStatus s) { statuses.push_back(s); };
   player->playedToEnd = [&] { ++ends; };
   player->play();
-  ASSERT_TRUE(testsupport::runMainUntil(*loop_, [&] { return ends == 1; }, 60));
+  ASSERT_TRUE(testsupport::runMainUntil(
+      *loop_, [&] { return ends == 1; }, 60));
   ASSERT_EQ(statuses, std::vector<plat::VideoPlayerStatus>{plat::VideoPlayerStatus::ReadyToPlay});
   ASSERT_TRUE(view.image());
   EXPECT_EQ(view.image()->pixelWidth(), 64);
@@ -31,7 +32,8 @@ TEST_F(VideoPlayerTest, PlaysAClipIntoItsViewAndLoopsWhenAsked) {
   // Back to the start and on again: the clip plays a second time.
   player->seekToTime(0);
   player->play();
-  ASSERT_TRUE(testsupport::runMainUntil(*loop_, [&] { return ends == 2; }, 60));
+  ASSERT_TRUE(testsupport::runMainUntil(
+      *loop_, [&] { return ends == 2; }, 60));
   player->stop();
   loop_->drain(2);
   EXPECT_EQ(ends, 2);
@@ -45,7 +47,8 @@ TEST_F(VideoPlayerTest, AFileThatIsNoVideoFails) {
     bool failed = false;
     player->statusChanged = [&](plat::VideoPlayerStatus s) { failed = s == plat::VideoPlayerStatus::Failed; };
     player->play();
-    ASSERT_TRUE(testsupport::runMainUntil(*loop_, [&] { return failed; }, 60));
+    ASSERT_TRUE(testsupport::runMainUntil(
+        *loop_, [&] { return failed; }, 60));
     EXPECT_FALSE(player->error().empty());
     player->stop();
   }

@@ -11,11 +11,11 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
+#include "services/NetAccessModel.h"
 #include "shell/Appenter.h"
 #include "shell/ApplicationMain.h"
-#include "services/NetAccessModel.h"
-#include "tests/support/LocalHttpServer.h"
 #include "tests/base/ConfigFixture.h"
+#include "tests/support/LocalHttpServer.h"
 
 using plat::Value;
 namespace sdk = plat::sdk;
@@ -24,8 +24,8 @@ namespace {
 
 Value allOn() {
   Value d = Value::dictionary();
-  for (const char* k : {"isReadResource", "isOpenMeiQiaSdk", "isAudioSwitch", "isOpenCsjAd", "isOpenTxAd",
-                        "isTTSvoice", "isTodayOpenNumber", "isFaceLiveness", "is_bottom_menu", "isProduction"})
+  for (const char* k : {"isReadResource", "isOpenMeiQiaSdk", "isAudioSwitch", "isOpenCsjAd", "isOpenTxAd", "isTTSvoice",
+                        "isTodayOpenNumber", "isFaceLiveness", "is_bottom_menu", "isProduction"})
     d[k] = "1";
   d["is_push_message"] = "2";
   d["meiqia_app_key"] = "chat-key";
@@ -70,16 +70,24 @@ class AppenterTest : public ConfigTest {
     sdk::installClients(sdk::SdkClients::simulated());
     ConfigTest::TearDown();
   }
-  sdk::CallRecorder& rec(const std::shared_ptr<sdk::ChatClient>& p) { return dynamic_cast<sdk::SimulatedChatClient&>(*p).recorder; }
+  sdk::CallRecorder& rec(const std::shared_ptr<sdk::ChatClient>& p) {
+    return dynamic_cast<sdk::SimulatedChatClient&>(*p).recorder;
+  }
   sdk::CallRecorder& rec(const std::shared_ptr<sdk::AdNetworkClient>& p) {
     return dynamic_cast<sdk::SimulatedAdNetworkClient&>(*p).recorder;
   }
-  sdk::CallRecorder& rec(const std::shared_ptr<sdk::PushClient>& p) { return dynamic_cast<sdk::SimulatedPushClient&>(*p).recorder; }
+  sdk::CallRecorder& rec(const std::shared_ptr<sdk::PushClient>& p) {
+    return dynamic_cast<sdk::SimulatedPushClient&>(*p).recorder;
+  }
   sdk::CallRecorder& rec(const std::shared_ptr<sdk::AnalyticsClient>& p) {
     return dynamic_cast<sdk::SimulatedAnalyticsClient&>(*p).recorder;
   }
-  sdk::CallRecorder& rec(const std::shared_ptr<sdk::WeChatClient>& p) { return dynamic_cast<sdk::SimulatedWeChatClient&>(*p).recorder; }
-  sdk::CallRecorder& rec(const std::shared_ptr<sdk::WeiboClient>& p) { return dynamic_cast<sdk::SimulatedWeiboClient&>(*p).recorder; }
+  sdk::CallRecorder& rec(const std::shared_ptr<sdk::WeChatClient>& p) {
+    return dynamic_cast<sdk::SimulatedWeChatClient&>(*p).recorder;
+  }
+  sdk::CallRecorder& rec(const std::shared_ptr<sdk::WeiboClient>& p) {
+    return dynamic_cast<sdk::SimulatedWeiboClient&>(*p).recorder;
+  }
   std::shared_ptr<AppenterPlatform> platform_;
 };
 
@@ -127,11 +135,28 @@ TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
   EXPECT_TRUE(app.application(Value::dictionary()));
   loop_->drain(10);
 
-  const std::vector<std::string> expected = {
-      "registerLocalResourceProtocol", "registerSchemeForCustomProtocol", "saveFirstLoad", "storeLogoResponse",
-      "initMeiqia", "rememberBrightness", "setAudioPlayBG", "landscapeStatusBar", "clearBadge", "setStatusBarStyle",
-      "readPrimitive", "setLeftView", "registerFirstAdNetwork", "registerSecondAdNetwork", "setJSPUSH", "createTTS",
-      "initAutoScaleSize", "UMShareSet", "getADHost", "startAnalytics", "getAppOpenNum", "requestFaceToken"};
+  const std::vector<std::string> expected = {"registerLocalResourceProtocol",
+                                             "registerSchemeForCustomProtocol",
+                                             "saveFirstLoad",
+                                             "storeLogoResponse",
+                                             "initMeiqia",
+                                             "rememberBrightness",
+                                             "setAudioPlayBG",
+                                             "landscapeStatusBar",
+                                             "clearBadge",
+                                             "setStatusBarStyle",
+                                             "readPrimitive",
+                                             "setLeftView",
+                                             "registerFirstAdNetwork",
+                                             "registerSecondAdNetwork",
+                                             "setJSPUSH",
+                                             "createTTS",
+                                             "initAutoScaleSize",
+                                             "UMShareSet",
+                                             "getADHost",
+                                             "startAnalytics",
+                                             "getAppOpenNum",
+                                             "requestFaceToken"};
   EXPECT_EQ(app.startupSteps(), expected);
   EXPECT_TRUE(app.skippedSteps().empty());
 
@@ -154,15 +179,17 @@ TEST_F(AppenterTest, StartUpStepsInOrderWithEverySwitchOn) {
   EXPECT_EQ(rec(c.firstAdNetwork).calls(), (std::vector<std::string>{"registerApp|5000001"}));
   EXPECT_EQ(rec(c.secondAdNetwork).calls(), (std::vector<std::string>{"registerApp|1100001"}));
   EXPECT_EQ(rec(c.push).calls(), (std::vector<std::string>{"resetBadge", "registerForRemoteNotifications|7",
-                                                            "setup|{}|push-key|channel|1|"}));
+                                                           "setup|{}|push-key|channel|1|"}));
   ASSERT_TRUE(app.qcloudTTSObj2());
   EXPECT_EQ(app.qcloudTTSObj2()->config().appId, 1300001);
   EXPECT_EQ(app.qcloudTTSObj2()->config().secretKey, "tts-key");
   EXPECT_EQ(rec(c.firstAnalytics).calls(), (std::vector<std::string>{"start|um-key|"}));
   EXPECT_EQ(rec(c.secondAnalytics).calls(), (std::vector<std::string>{"start|stat-key|"}));
   EXPECT_EQ(rec(c.weibo).calls(), (std::vector<std::string>{"enableDebugMode|0", "registerApp|1000000000"}));
-  EXPECT_EQ(rec(c.wechat).calls(), (std::vector<std::string>{"registerApp|wx0000000000000000|https://demo.example/app/"}));
-  ASSERT_TRUE(testsupport::runMainUntil(*loop_, [] { return NetAccessModel::sharedInstance().accessToken().has_value(); }));
+  EXPECT_EQ(rec(c.wechat).calls(),
+            (std::vector<std::string>{"registerApp|wx0000000000000000|https://demo.example/app/"}));
+  ASSERT_TRUE(
+      testsupport::runMainUntil(*loop_, [] { return NetAccessModel::sharedInstance().accessToken().has_value(); }));
   EXPECT_EQ(*NetAccessModel::sharedInstance().accessToken(), "tok-1");
   ASSERT_EQ(faceCloud.requestCount(), 1u);
   std::lock_guard lock(tokenMutex);
@@ -177,10 +204,9 @@ TEST_F(AppenterTest, EmptyConfigurationStillStarts) {
   Appenter app(platform_);
   EXPECT_TRUE(app.application(Value::dictionary()));
   loop_->drain(10);
-  const std::vector<std::string> expected = {"saveFirstLoad", "rememberBrightness",
-                                             "setAudioPlayBG", "clearBadge", "setStatusBarStyle",
-                                             "readPrimitive", "setLeftView", "initAutoScaleSize",
-                                             "UMShareSet", "getADHost", "startAnalytics"};
+  const std::vector<std::string> expected = {
+      "saveFirstLoad", "rememberBrightness", "setAudioPlayBG", "clearBadge", "setStatusBarStyle", "readPrimitive",
+      "setLeftView",   "initAutoScaleSize",  "UMShareSet",     "getADHost",  "startAnalytics"};
   EXPECT_EQ(app.startupSteps(), expected);
   EXPECT_EQ(app.skippedSteps(), std::vector<std::string>{"storeLogoResponse"});  // no URL cache hook
   ASSERT_TRUE(app.rootPlan());
@@ -213,9 +239,10 @@ TEST_F(AppenterTest, StepsWithoutTheirHookOrResourceAreRecordedAsSkipped) {
     auto& h = Appenter::hooks();
     h.registerLocalResourceProtocol = c.protocolHook ? std::function<void()>([] {}) : nullptr;
     int stored = 0;
-    h.storeCachedResponse = c.cacheHook ? std::function<void(const Appenter::CachedResponse&)>(
-                                              [&](const Appenter::CachedResponse&) { ++stored; })
-                                        : nullptr;
+    h.storeCachedResponse =
+        c.cacheHook
+            ? std::function<void(const Appenter::CachedResponse&)>([&](const Appenter::CachedResponse&) { ++stored; })
+            : nullptr;
     std::filesystem::remove(bundle_ + "/home.png");
     if (c.logo) testsupport::writeText(bundle_ + "/home.png", "\x89PNG fake");
     Appenter app(platform_);
@@ -267,8 +294,11 @@ TEST_F(AppenterTest, ScaleFactors) {
   struct Case {
     plat::Size screen;
     double w, h;
-  } cases[] = {{{375, 667}, 1, 1}, {{414, 736}, 414.0 / 375, 736.0 / 667}, {{320, 568}, 320.0 / 375, 568.0 / 667},
-               {{375, 812}, 1, 1}, {{414, 896}, 1, 1}};
+  } cases[] = {{{375, 667}, 1, 1},
+               {{414, 736}, 414.0 / 375, 736.0 / 667},
+               {{320, 568}, 320.0 / 375, 568.0 / 667},
+               {{375, 812}, 1, 1},
+               {{414, 896}, 1, 1}};
   for (const auto& c : cases) {
     platform_->setScreenSizeForDevice(c.screen);
     Appenter app(platform_);
@@ -397,8 +427,8 @@ TEST_F(AppenterTest, AdBlockListRefreshesOnlyForANewVersion) {
   server.Post("/index.php", [&](const httplib::Request& req, httplib::Response& res) {
     EXPECT_EQ(req.get_param_value("a"), "fileget");
     if (body) return res.set_content(*body, "application/json");
-    res.set_content("{\"code\":" + std::to_string(code) + ",\"data\":{\"vno\":\"" + vno + "\",\"url\":\"http://127.0.0.1:" +
-                        std::to_string(port) + "/list.txt\"}}",
+    res.set_content("{\"code\":" + std::to_string(code) + ",\"data\":{\"vno\":\"" + vno +
+                        "\",\"url\":\"http://127.0.0.1:" + std::to_string(port) + "/list.txt\"}}",
                     "application/json");
   });
   server.Get("/list.txt", [&](const httplib::Request&, httplib::Response& res) {

@@ -89,7 +89,8 @@ TEST(BundlePictures, EveryNameTheCodeAsksForIsInTheBuiltBundle) {
         << "no resource \"" << name << "\" of type \"" << type << "\" (" << where << ") in " << bundle;
   }
   // The pictures that the bundled configuration names.
-  std::optional<plat::Value> config = plat::Value::fromPlist(read(testsupport::sourceDir() + "/resources/setting.plist"));
+  std::optional<plat::Value> config =
+      plat::Value::fromPlist(read(testsupport::sourceDir() + "/resources/setting.plist"));
   ASSERT_TRUE(config);
   for (const auto& [key, where] : asked.pictureKeys) {
     const plat::Value& value = (*config)[key];

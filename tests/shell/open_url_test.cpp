@@ -118,8 +118,8 @@ TEST_F(OpenUrlTest, TheFirstClientThatClaimsAnAddressEndsTheChain) {
       pages.clear();
       c.claim(*this);
       EXPECT_TRUE(withSource ? app->openURL(own, "com.other.app") : app->handleOpenURL(own));
-      EXPECT_EQ(pages, c.reachesOwnScheme ? std::vector<std::string>{"https://site.example/p"}
-                                          : std::vector<std::string>{});
+      EXPECT_EQ(pages,
+                c.reachesOwnScheme ? std::vector<std::string>{"https://site.example/p"} : std::vector<std::string>{});
     }
   }
   // The order in which the clients were asked, for an address nobody claims.

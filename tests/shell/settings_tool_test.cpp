@@ -45,7 +45,7 @@ class SettingsTool : public ::testing::Test {
     std::string cmd = args + " >" + dir.file("out") + " 2>" + dir.file("err");
     int status = std::system(cmd.c_str());
     ToolRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, plat::readFile(dir.file("out")).value_or(""),
-          plat::readFile(dir.file("err")).value_or("")};
+              plat::readFile(dir.file("err")).value_or("")};
     return r;
   }
   std::string keys(const std::string& key = kKey, const std::string& iv = kIv) {
@@ -62,7 +62,8 @@ TEST_F(SettingsTool, RoundTripThroughFilesAndStandardStreams) {
   ASSERT_EQ(back.code, 0) << back.err;
   EXPECT_EQ(back.out, plist);
   // Standard input to standard output, both ways, in one pipe.
-  ToolRun piped = run("cat " + dir.file("setting.plist") + " | " + tool + " encrypt" + keys() + " | " + tool + " decrypt" + keys());
+  ToolRun piped =
+      run("cat " + dir.file("setting.plist") + " | " + tool + " encrypt" + keys() + " | " + tool + " decrypt" + keys());
   ASSERT_EQ(piped.code, 0) << piped.err;
   EXPECT_EQ(piped.out, plist);
 }

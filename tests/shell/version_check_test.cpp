@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/Url.h"
 #include "platform/headless/AlertRecorder.h"
 #include "platform/headless/ExternalUrlRecorder.h"
 #include "platform/headless/InputSimulator.h"
+#include "platform/net/Url.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -30,9 +30,9 @@ TEST(VersionCheckCompare, FieldByFieldAsNumbers) {
     int sign;
   };
   const Case cases[] = {
-      {"1.9", "1.10", -1},  {"1.10", "1.9", 1},   {"1.2", "1.2.1", -1}, {"1.2", "1.2.0", 0},
-      {"2.0", "1.10.1", 1}, {"11", "12", -1},      {"12", "12", 0},      {"", "1", -1},
-      {"1.2b", "1.2", 0},   {"01.02", "1.2", 0},  {"10", "9.99", 1},    {"1..2", "1.0.2", 0},
+      {"1.9", "1.10", -1},  {"1.10", "1.9", 1},  {"1.2", "1.2.1", -1}, {"1.2", "1.2.0", 0},
+      {"2.0", "1.10.1", 1}, {"11", "12", -1},    {"12", "12", 0},      {"", "1", -1},
+      {"1.2b", "1.2", 0},   {"01.02", "1.2", 0}, {"10", "9.99", 1},    {"1..2", "1.0.2", 0},
   };
   for (const Case& c : cases) {
     const int r = VersionCheck::compareVersions(c.a, c.b);
@@ -247,7 +247,7 @@ TEST_F(VersionCheckTest, NoOfferWithoutNewerBuildPathOrWindow) {
       {"1.13", R"({"v_no":1,"path":"https://s/"})"},  // field by field: 1.13 is not older than 1
       {"11", R"({"v_no":12,"path":""})"},             // no address to update from
       {"11", R"({"v_no":12})"},
-      {"", R"({"v_no":12,"path":"https://s/"})"},     // no build number of our own
+      {"", R"({"v_no":12,"path":"https://s/"})"},  // no build number of our own
   };
   for (const Case& c : cases) {
     writeInfoVersions(c.bundleVersion, "1.9");
@@ -275,7 +275,9 @@ TEST_F(VersionCheckTest, WithoutBuildNumberTheStoreLookupDecides) {
     EXPECT_EQ(lookups, (std::vector<std::string>{"/lookup?id=123%204"}));
   }
 
-  store = "{\"results\":[{\"version\":\"1.10\",\"trackViewUrl\":\"https://store.example/p\",\"trackCensoredName\":\"应用\"}]}";
+  store =
+      "{\"results\":[{\"version\":\"1.10\",\"trackViewUrl\":\"https://store.example/"
+      "p\",\"trackCensoredName\":\"应用\"}]}";
   auto shown = check();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].title, "提醒");

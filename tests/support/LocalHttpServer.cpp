@@ -89,7 +89,8 @@ std::size_t LocalHttpServer::requestCount() const {
 
 void LocalHttpServer::sleepUnlessStopped(double seconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!stopping_ && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (!stopping_ && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 int LocalHttpServer::unusedPort() {

@@ -14,7 +14,7 @@ class TestAuthority {
   // temporary folder) on first use.
   static const TestAuthority& shared();
 
-  const std::string& caFile() const { return caFile_; }            // the authority's certificate
+  const std::string& caFile() const { return caFile_; }             // the authority's certificate
   const std::string& certificateFile() const { return certFile_; }  // the server's certificate
   const std::string& keyFile() const { return keyFile_; }           // the server's private key
 

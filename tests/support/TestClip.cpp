@@ -10,10 +10,11 @@ namespace testsupport {
 
 bool writeTestClip(const std::string& path, int frames, std::optional<std::uint32_t> colour) {
   char pattern[64] = "";
-  if (colour) std::snprintf(pattern, sizeof pattern, " pattern=solid-color foreground-color=0x%08x", 0xff000000u | *colour);
-  const std::string description = "videotestsrc num-buffers=" + std::to_string(frames) + pattern +
-                                  " ! video/x-raw,width=64,height=48,framerate=15/1 ! vp8enc ! webmmux ! filesink location=\"" +
-                                  path + "\"";
+  if (colour)
+    std::snprintf(pattern, sizeof pattern, " pattern=solid-color foreground-color=0x%08x", 0xff000000u | *colour);
+  const std::string description =
+      "videotestsrc num-buffers=" + std::to_string(frames) + pattern +
+      " ! video/x-raw,width=64,height=48,framerate=15/1 ! vp8enc ! webmmux ! filesink location=\"" + path + "\"";
   return runPipelineToEnd(description);
 }
 

@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/foundation/AppFolders.h"
 #include "platform/foundation/BuildSettings.h"

@@ -46,6 +46,7 @@ std::string sourceDir();
 // A picture of w x h pixels of one colour (0xRRGGBBAA) encoded as "png" or "jpeg".
 std::string encodedImage(const char* type, int w, int h, unsigned rgba);
 // A page's bridge message: "methodName" and the given parameters.
-plat::Value bridgeMessage(const char* methodName, std::initializer_list<std::pair<const char*, plat::Value>> params = {});
+plat::Value bridgeMessage(const char* methodName,
+                          std::initializer_list<std::pair<const char*, plat::Value>> params = {});
 
 }  // namespace testsupport

@@ -30,21 +30,20 @@ TEST(ViewHitTest, FollowsScaleAndTranslationAboutTheCentre) {
   // box: 100..200; centre 150. Scale 2 doubles it about the centre: 50..250;
   // inner (10..30 in box) lands at 70..110.
   const Case cases[] = {
-      {Transform::identity(), {115, 115}, "inner"},
-      {Transform::identity(), {135, 135}, "box"},
-      {Transform::scale(2, 2), {60, 60}, "box"},
-      {Transform::scale(2, 2), {80, 80}, "inner"},
-      {Transform::scale(2, 2), {240, 240}, "box"},
-      {Transform::scale(0.5, 0.5), {110, 110}, "root"},
-      {Transform::translation(50, 0), {115, 115}, "root"},
-      {Transform::translation(50, 0), {165, 115}, "inner"},
+      {Transform::identity(), {115, 115}, "inner"},        {Transform::identity(), {135, 135}, "box"},
+      {Transform::scale(2, 2), {60, 60}, "box"},           {Transform::scale(2, 2), {80, 80}, "inner"},
+      {Transform::scale(2, 2), {240, 240}, "box"},         {Transform::scale(0.5, 0.5), {110, 110}, "root"},
+      {Transform::translation(50, 0), {115, 115}, "root"}, {Transform::translation(50, 0), {165, 115}, "inner"},
       {Transform{2, 2, 50, 0}, {130, 80}, "inner"},
   };
   for (const auto& c : cases) {
     Tree t;
     t.box->setTransform(c.t);
     View* hit = t.root->hitTest(c.p);
-    const char* got = hit == t.inner.get() ? "inner" : hit == t.box.get() ? "box" : hit == t.root.get() ? "root" : "none";
+    const char* got = hit == t.inner.get()  ? "inner"
+                      : hit == t.box.get()  ? "box"
+                      : hit == t.root.get() ? "root"
+                                            : "none";
     EXPECT_STREQ(got, c.expect) << "at " << c.p.x << "," << c.p.y << " scale " << c.t.scaleX << " tx " << c.t.tx;
   }
 }
@@ -157,11 +156,17 @@ TEST(ViewDisplay, ChangesTellTheObserverAndUnchangedValuesDoNot) {
     std::function<void(Tree&, Label&)> change;
   } changes[] = {
       {"frame", [](Tree& t, Label&) { t.box->setFrame(Rect(0, 0, 50, 50)); }},
-      {"centre", [](Tree& t, Label&) { t.box->setCenter({300, 300}); }},
+      {"centre",
+       [](Tree& t, Label&) {
+         t.box->setCenter({300, 300});
+       }},
       {"alpha", [](Tree& t, Label&) { t.box->setAlpha(0.5); }},
       {"hidden", [](Tree& t, Label&) { t.inner->setHidden(true); }},
       {"colour", [](Tree& t, Label&) { t.box->setBackgroundColor(Color::black()); }},
-      {"transform", [](Tree& t, Label&) { t.box->setTransform(Transform{2, 2, 0, 0}); }},
+      {"transform",
+       [](Tree& t, Label&) {
+         t.box->setTransform(Transform{2, 2, 0, 0});
+       }},
       {"corner", [](Tree& t, Label&) { t.box->setCornerRadius(4); }},
       {"add", [](Tree& t, Label&) { t.root->addSubview(View::make()); }},
       {"remove", [](Tree& t, Label&) { t.inner->removeFromSuperview(); }},

@@ -104,10 +104,12 @@ class ShareRowsTest : public PWKWebViewTest {
   // Waits for `n` answers and gives those since the last call.
   std::vector<std::string> waitForAnswers(std::size_t n) {
     std::vector<std::string> seen;
-    loop_->runUntil([&] {
-      for (std::string& a : answers()) seen.push_back(std::move(a));
-      return seen.size() >= n;
-    }, 20);
+    loop_->runUntil(
+        [&] {
+          for (std::string& a : answers()) seen.push_back(std::move(a));
+          return seen.size() >= n;
+        },
+        20);
     return seen;
   }
   std::shared_ptr<YPopView> panel() {

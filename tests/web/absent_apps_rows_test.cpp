@@ -16,7 +16,10 @@ class AbsentAppsRowsTest : public ShareRowsTest {
     ShareRowsTest::SetUp();
     ASSERT_EQ(plat::BuildSettings::get("simulated_platform_apps"), "");
     sdk::installClients(sdk::SdkClients::forBuild());
-    start(Value::Dictionary{{"is_share", "1"}, {"JSControlOpenUrl", "1"}, {"jsOpenXCX", "1"}, {"is_login", "1"},
+    start(Value::Dictionary{{"is_share", "1"},
+                            {"JSControlOpenUrl", "1"},
+                            {"jsOpenXCX", "1"},
+                            {"is_login", "1"},
                             {"SinaRedirectURL", "https://site.example/weibo-back"}});
   }
   // The answers since the last call: the scripts that call the page's "cb",
@@ -29,7 +32,8 @@ class AbsentAppsRowsTest : public ShareRowsTest {
     for (; scriptsBefore < scripts.size(); ++scriptsBefore) {
       const std::string& s = scripts[scriptsBefore];
       const std::size_t from = s.find("cb("), to = s.rfind(")}");
-      if (from != std::string::npos && to != std::string::npos && to > from) out.push_back(s.substr(from, to - from + 1));
+      if (from != std::string::npos && to != std::string::npos && to > from)
+        out.push_back(s.substr(from, to - from + 1));
     }
     return out;
   }

@@ -23,8 +23,11 @@ class AbsentServicesRowsTest : public AccountRowsTest {
     ChapinInterstitial::shareChapinInterstitial().reset();
     answer(number, OXLogin::kMobileQueryPath, R"({"code":"00000","object":{"tel":"13912345678"}})");
     answer(site, "/cb", R"({"codeState":"0"})");
-    show(Value::Dictionary{{"isOXSai", "1"},  {"OXapp_id", "app-1"},         {"JsSignInWithApple", "1"},
-                           {"is_pay", "1"},   {"isOpenMeiQiaSdk", "1"}});
+    show(Value::Dictionary{{"isOXSai", "1"},
+                           {"OXapp_id", "app-1"},
+                           {"JsSignInWithApple", "1"},
+                           {"is_pay", "1"},
+                           {"isOpenMeiQiaSdk", "1"}});
     OXLogin::shareOXLogin().setUpClient("app-1", "app-secret");
     loop_->runUntilIdle();
   }

@@ -71,7 +71,11 @@ TEST_F(AdRowsTest, RewardedVideosAnswerTheirOwnLoadsFunctionWhenClosed) {
   const Case cases[] = {
       {"A verified", 1, {true, false, true}, false, {{"reward", "1"}}},
       {"A not verified", 1, {false, false, true}, false, {{"reward", "0"}}},
-      {"A verification failed: 0 at once, then 0 at close", 1, {true, true, true}, false, {{"reward", "0"}, {"reward", "0"}}},
+      {"A verification failed: 0 at once, then 0 at close",
+       1,
+       {true, true, true},
+       false,
+       {{"reward", "0"}, {"reward", "0"}}},
       {"A with a download row in between", 1, {true, false, true}, true, {{"reward", "1"}}},
       {"B watched to the end", 2, {true, false, true}, false, {{"reward", "1"}}},
       {"B closed early", 2, {true, false, false}, false, {{"reward", "0"}}},

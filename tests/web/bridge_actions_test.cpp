@@ -5,12 +5,14 @@
 
 #include <set>
 
+#include "base/KeyChainStore.h"
+#include "base/UUID.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
 #include "platform/device/Clipboard.h"
 #include "platform/device/Device.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/AppFolders.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/headless/AlertRecorder.h"
 #include "platform/headless/HeadlessNetworkMonitor.h"
 #include "platform/sdk/SdkClients.h"
@@ -18,8 +20,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "shell/Appenter.h"
-#include "base/KeyChainStore.h"
-#include "base/UUID.h"
 #include "tests/web/BridgeRowsFixture.h"
 #include "web/JSSDKManager.h"
 
@@ -91,10 +91,10 @@ class BridgeActionsTest : public ShownContainerTest {
   // Every switch of these rows on.
   static plat::Value settings() {
     plat::Value s = plat::Value::dictionary();
-    for (const char* key : {"JSControlTabBar", "JSControlNavBar", "JSControlLeftView", "JSControlOrientation",
-                            "is_bottom_menu", "is_nav_menu", "JSControlCopy", "JSCopyText", "jsControlRefresh",
-                            "apiNewWind", "isReadResource", "JSControlDeviceID", "JSControlPushTag", "IsBrightness",
-                            "jsAudioSwitch"})
+    for (const char* key :
+         {"JSControlTabBar", "JSControlNavBar", "JSControlLeftView", "JSControlOrientation", "is_bottom_menu",
+          "is_nav_menu", "JSControlCopy", "JSCopyText", "jsControlRefresh", "apiNewWind", "isReadResource",
+          "JSControlDeviceID", "JSControlPushTag", "IsBrightness", "jsAudioSwitch"})
       s[key] = "1";
     s["buildVersion"] = "2.4.1 \"beta\"\\n";
     // The tab bar is on only with tab items.
@@ -154,14 +154,14 @@ TEST_F(BridgeActionsTest, SwitchedOffRowsShowTheirAlertAndDoNothingElse) {
     const char* name;
     const char* message;  // none: silent
   };
-  for (const Case& k : {Case{"controlBottomTabLayout", "没有开启隐藏菜单栏功能"}, Case{"copyText", "没有开启复制文本功能"},
-                        Case{"getDeviceIdentifier", "没有开启获取设备标识符功能"},
-                        Case{"setBrightness", "没有开启设置屏幕亮度功能"}, Case{"brightness", "没有开启屏幕亮度功能"},
-                        Case{"registerPushTag", "没有开启注册设备标签功能"}, Case{"ChangeTabbar", nullptr},
-                        Case{"navbarAlpha", nullptr}, Case{"ReplacementResource", nullptr},
-                        // Tested inside the action, which is registered.
-                        Case{"cleanCache", "没有开启清除缓存功能"}, Case{"getNetType", "没有开启获取网络状态功能"},
-                        Case{"getNetworkType", "没有开启获取网络状态功能"}}) {
+  for (const Case& k :
+       {Case{"controlBottomTabLayout", "没有开启隐藏菜单栏功能"}, Case{"copyText", "没有开启复制文本功能"},
+        Case{"getDeviceIdentifier", "没有开启获取设备标识符功能"}, Case{"setBrightness", "没有开启设置屏幕亮度功能"},
+        Case{"brightness", "没有开启屏幕亮度功能"}, Case{"registerPushTag", "没有开启注册设备标签功能"},
+        Case{"ChangeTabbar", nullptr}, Case{"navbarAlpha", nullptr}, Case{"ReplacementResource", nullptr},
+        // Tested inside the action, which is registered.
+        Case{"cleanCache", "没有开启清除缓存功能"}, Case{"getNetType", "没有开启获取网络状态功能"},
+        Case{"getNetworkType", "没有开启获取网络状态功能"}}) {
     SCOPED_TRACE(k.name);
     const std::size_t before = alerts.presented().size();
     post(msg(k.name, {{"show", 1}, {"content", "x"}, {"tag", "a"}, {"brightness", 0.9}}));
@@ -241,9 +241,9 @@ TEST_F(BridgeActionsTest, NavigationBarColourAndAlpha) {
   container->setNavAlpha(0.5);
   post(msg("navbarColor", {{"color", "00FF00"}}));
   post(msg("navbarColor", {{"color", "12345"}, {"forever", false}}));  // short: the clear colour
-  post(msg("navbarColor", {{"color", "1234567"}}));                     // no colour: nothing
-  EXPECT_EQ(commands->events, (std::vector<std::string>{"navColor 0.000,1.000,0.000,0.500 1",
-                                                        "navColor 0.000,0.000,0.000,0.000 0"}));
+  post(msg("navbarColor", {{"color", "1234567"}}));                    // no colour: nothing
+  EXPECT_EQ(commands->events,
+            (std::vector<std::string>{"navColor 0.000,1.000,0.000,0.500 1", "navColor 0.000,0.000,0.000,0.000 0"}));
   EXPECT_EQ(container->navbarColorString(), "12345");
 
   // The alpha row takes the last page colour, else the configured one.
@@ -434,14 +434,14 @@ TEST_F(BridgeActionsTest, PushTagsAliasAndRegistrationId) {
   // An empty tag is refused by the push server, and the page hears its code.
   post(msg("registerPushTag", {{"tag", "z,"}}));
   EXPECT_EQ(push().tags(), (std::set<std::string>{"x", "y"}));
-  EXPECT_EQ(answers(), (std::vector<std::string>{answerScript("0"), answerScript("0"), answerScript("0"),
-                                                 answerScript("6002")}));
-  EXPECT_EQ(push().recorder.calls(), (std::vector<std::string>{"addTags|vip|0", "addTags|a,b|0", "setTags|x,y|0",
-                                                               "addTags|,z|0"}));
+  EXPECT_EQ(answers(),
+            (std::vector<std::string>{answerScript("0"), answerScript("0"), answerScript("0"), answerScript("6002")}));
+  EXPECT_EQ(push().recorder.calls(),
+            (std::vector<std::string>{"addTags|vip|0", "addTags|a,b|0", "setTags|x,y|0", "addTags|,z|0"}));
 
   const std::size_t before = answers().size();
   post(msg("SetJPushAlias", {{"alias", ""}}));  // nothing
-  post(msg("GetRegistrationID"));                // no id yet: no answer
+  post(msg("GetRegistrationID"));               // no id yet: no answer
   EXPECT_EQ(answers().size(), before);
   post(msg("SetJPushAlias", {{"alias", "user-7"}}));
   push().setRegistrationID("190e35f7e0");

@@ -27,8 +27,8 @@ class BridgeDispatchTest : public ConfigTest {
     setOn({});
     plat::headless::HeadlessWebBackend::install();
     plat::WebViewConfiguration config;
-    for (std::string_view name : {BridgeDispatch::kBridgeHandler, BridgeDispatch::kVideoHandler,
-                                  BridgeDispatch::kNewWindowsHandler}) {
+    for (std::string_view name :
+         {BridgeDispatch::kBridgeHandler, BridgeDispatch::kVideoHandler, BridgeDispatch::kNewWindowsHandler}) {
       config.userContentController->addScriptMessageHandler(
           [this](const plat::ScriptMessage& m) { dispatch.receive(m); }, std::string(name));
     }
@@ -85,8 +85,8 @@ TEST_F(BridgeDispatchTest, NamesMatchExactlyAndUnknownOnesDoNothing) {
   EXPECT_TRUE(alerts.shown.empty());
 
   post(message("share"));
-  post(message("getBuild", "build.answer"));   // no switch
-  post(message("DownloadFileByPath"));         // the download switch is off: its alert, no action
+  post(message("getBuild", "build.answer"));  // no switch
+  post(message("DownloadFileByPath"));        // the download switch is off: its alert, no action
   ASSERT_EQ(alerts.shown.size(), 1u);
   EXPECT_EQ(alerts.shown[0].message, "没有开启下载功能");
   EXPECT_EQ(ran, (std::vector<std::string>{"share:cb", "getBuild:build.answer"}));

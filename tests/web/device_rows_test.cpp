@@ -167,8 +167,8 @@ TEST_F(DeviceRowsTest, VolumeVersionAndClipboard) {
   plat::Clipboard::general().setText("剪贴板 text");
   post("getClipboardText");
   post("getVersion");
-  EXPECT_EQ(answers(), (std::vector<std::string>{"0.300000", "1.000000", "", "剪贴板 text",
-                                                 plat::Bundle::main().shortVersion()}));
+  EXPECT_EQ(answers(),
+            (std::vector<std::string>{"0.300000", "1.000000", "", "剪贴板 text", plat::Bundle::main().shortVersion()}));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ class DownloadRowsTest : public BridgeRowsTest {
   // Posts a file row and waits until its download has ended (or nothing runs).
   void download(const char* row, const std::string& url, const std::string& name) {
     post(row, {{"fileUrl", url}, {"fileName", name}});
-    const std::string partial = LCDownloadManager::downloadFolder() + "/." + fs::path(target(url, name)).filename().string() + ".part";
+    const std::string partial =
+        LCDownloadManager::downloadFolder() + "/." + fs::path(target(url, name)).filename().string() + ".part";
     loop_->runUntil([&] { return !LCDownloadManager::runningTransfer(partial); }, 30);
     loop_->drain(5);
   }
@@ -94,8 +95,8 @@ TEST_F(DownloadRowsTest, PageNamesStayInsideTheDownloadFolder) {
   server.start();
   testsupport::writeText(plat::AppFolders::documents() + "/setting.plist", "the configuration");
   const std::pair<const char*, const char*> cases[] = {
-      {"../setting.plist", "setting.plist"}, {"a/b", "b"},     {"..", "doc.bin"},
-      {"", "doc.bin"},                        {"setting.plist", "setting.plist"},
+      {"../setting.plist", "setting.plist"}, {"a/b", "b"}, {"..", "doc.bin"}, {"", "doc.bin"},
+      {"setting.plist", "setting.plist"},
   };
   for (const auto& [name, stored] : cases) {
     EXPECT_EQ(target(server.url("/doc.bin"), name), LCDownloadManager::downloadFolder() + "/" + stored) << name;
@@ -144,8 +145,7 @@ TEST_F(DownloadRowsTest, ServersThatIgnoreRangesErrOrNameNoSize) {
 
   download("IOSDownloadOtherFile", server.url("/broken.bin"), "broken.bin");
   EXPECT_FALSE(fs::exists(LCDownloadManager::downloadFolder() + "/broken.bin"));
-  EXPECT_FALSE(fs::exists(LCDownloadManager::downloadFolder() + "/.broken.bin.part"))
-      << "an error page is not written";
+  EXPECT_FALSE(fs::exists(LCDownloadManager::downloadFolder() + "/.broken.bin.part")) << "an error page is not written";
   EXPECT_TRUE(answers().empty());
 
   post("IOSDownloadOtherFile", {{"fileUrl", "file:///etc/passwd"}, {"fileName", "passwd"}});

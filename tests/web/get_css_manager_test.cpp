@@ -41,11 +41,12 @@ class GetCSSManagerTest : public PWKWebViewTest {
     // Declares the whole file, sends half of it and drops the connection.
     s.Post("/truncated", [](const httplib::Request&, httplib::Response& res) {
       const std::string body = plat::base64::encode(kSheet);
-      res.set_content_provider(body.size(), "text/css", [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset > 0) return false;
-        sink.write(body.data(), body.size() / 2);
-        return true;
-      });
+      res.set_content_provider(body.size(), "text/css",
+                               [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset > 0) return false;
+                                 sink.write(body.data(), body.size() / 2);
+                                 return true;
+                               });
     });
     s.Post("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
       res.set_redirect(server.url("/style", "localhost"), 307);
@@ -126,13 +127,19 @@ TEST_F(GetCSSManagerTest, OnlyTheVersionServersOrSitesHostOverHttps) {
     std::string url;
     bool allowed;
   };
-  configure(Value::Dictionary{{"CheckVersionURL", "https://version.example/check"}, {"MainUrl", "https://site.example/"}});
+  configure(
+      Value::Dictionary{{"CheckVersionURL", "https://version.example/check"}, {"MainUrl", "https://site.example/"}});
   const Case cases[] = {
-      {"https://version.example/s.css", true},  {"https://site.example/x/s.css", true},
-      {"https://VERSION.example/s.css", true},  {"http://version.example/s.css", false},
-      {"https://cdn.example/s.css", false},     {"https://version.example.evil/s.css", false},
-      {"ftp://version.example/s.css", false},   {"file:///tmp/s.css", false},
-      {"not an address", false},                {"http://127.0.0.1/s.css", false},
+      {"https://version.example/s.css", true},
+      {"https://site.example/x/s.css", true},
+      {"https://VERSION.example/s.css", true},
+      {"http://version.example/s.css", false},
+      {"https://cdn.example/s.css", false},
+      {"https://version.example.evil/s.css", false},
+      {"ftp://version.example/s.css", false},
+      {"file:///tmp/s.css", false},
+      {"not an address", false},
+      {"http://127.0.0.1/s.css", false},
   };
   for (const Case& c : cases) EXPECT_EQ(GetCSSManager::downloadAllowed(c.url), c.allowed) << c.url;
   configure(Value::Dictionary{{"CheckVersionURL", "http://localhost:81/check"}});
@@ -173,12 +180,15 @@ TEST_F(GetCSSManagerTest, LibrariesAreOneText) {
 }
 
 TEST_F(GetCSSManagerTest, VersionReplyStyleReachesTheNextFinishedPage) {
-  VersionCheck::handleReply(
-      Value::Dictionary{{"code", "200"},
-                        {"inject", Value::Dictionary{{"cssno", "1"}, {"cssurl", server.url("/style")}, {"cssopen", "1"},
-                                                     {"jsno", "1"}, {"jsurl", server.url("/script")}, {"jsopen", "1"}}},
-                        {"datas", Value::Dictionary{{"v_no", 1}}}},
-      {});
+  VersionCheck::handleReply(Value::Dictionary{{"code", "200"},
+                                              {"inject", Value::Dictionary{{"cssno", "1"},
+                                                                           {"cssurl", server.url("/style")},
+                                                                           {"cssopen", "1"},
+                                                                           {"jsno", "1"},
+                                                                           {"jsurl", server.url("/script")},
+                                                                           {"jsopen", "1"}}},
+                                              {"datas", Value::Dictionary{{"v_no", 1}}}},
+                            {});
   // The reply alone starts both fetches.
   EXPECT_TRUE(loop_->drain(10));
   EXPECT_EQ(hits("/style"), 1u);
@@ -194,7 +204,8 @@ TEST_F(GetCSSManagerTest, VersionReplyStyleReachesTheNextFinishedPage) {
   std::vector<std::string> scripts(page.evaluatedScripts().begin() + static_cast<long>(before),
                                    page.evaluatedScripts().end());
   ASSERT_GE(scripts.size(), 2u);
-  EXPECT_EQ(scripts[0], "addNewStyle(" + scriptStringLiteral("body {   margin: 0 auto;    background: #00ff00; }") + ");");
+  EXPECT_EQ(scripts[0],
+            "addNewStyle(" + scriptStringLiteral("body {   margin: 0 auto;    background: #00ff00; }") + ");");
   // Only a keyword that runs into a name gets its space back; the script is otherwise as sent.
   EXPECT_EQ(scripts[1], kScript);
 }

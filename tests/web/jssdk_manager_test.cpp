@@ -153,7 +153,12 @@ TEST_F(JSSDKManagerTest, TextsArriveExactlyAndBadNamesEvaluateNothing) {
     std::string arrives;
   } cases[] = {
       {std::string("it's \"x\" \\ \n\r\t"), "it's \"x\" \\ \n\r\t"},
-      {std::string("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"), "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c"},
+      {std::string("a\xE2\x80\xA8"
+                   "b\xE2\x80\xA9"
+                   "c"),
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA9"
+       "c"},
       {std::string("</script><script>alert(1)</script>"), "</script><script>alert(1)</script>"},
       {std::string("{\"code\":\"1\",\"app\":\"weixin://\"}"), "{\"code\":\"1\",\"app\":\"weixin://\"}"},
       {std::string("cut\xE4\xB8"), "cut" + fffd},

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "platform/headless/AlertRecorder.h"
-#include "platform/ui/ImageView.h"
 #include "platform/headless/InputSimulator.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "tests/web/PWKWebViewFixture.h"
 
@@ -135,11 +135,11 @@ TEST_F(LoadTimeoutTest, ThresholdAndPhasesDecideTheSecond) {
     std::vector<double> progress;  // one step per second
     int alertAfter;                // seconds; 0: none within 10 s
   } cases[] = {
-      {nullptr, "2", "3", {0.5}, 2},           // below 0.7: progressTimer1
-      {"0.5", "2", "3", {0.6}, 0},             // at or above the threshold: no timer is started
-      {"0.5", "2", "6", {0.4, 0.6}, 6},        // passes the threshold: the second phase
-      {"1", "2", "3", {0.6, 0.69}, 2},         // 1 is no threshold: 0.7
-      {"-1", "2", "3", {0.75, 0.4}, 3},        // the timer starts at the second step
+      {nullptr, "2", "3", {0.5}, 2},     // below 0.7: progressTimer1
+      {"0.5", "2", "3", {0.6}, 0},       // at or above the threshold: no timer is started
+      {"0.5", "2", "6", {0.4, 0.6}, 6},  // passes the threshold: the second phase
+      {"1", "2", "3", {0.6, 0.69}, 2},   // 1 is no threshold: 0.7
+      {"-1", "2", "3", {0.75, 0.4}, 3},  // the timer starts at the second step
       // The page passes the threshold late, after the second phase's second:
       // the alert is due at once rather than never.
       {"0.5", "5", "2", {0.4, 0.4, 0.4, 0.6}, 4},

@@ -106,7 +106,9 @@ class LocalResourceTest : public PWKWebViewTest {
     loop_->runUntilIdle();
     return c;
   }
-  std::string rewritten(const std::string& url) { return Protocol::canonicalRequestForRequest(plat::URLRequest(url)).url; }
+  std::string rewritten(const std::string& url) {
+    return Protocol::canonicalRequestForRequest(plat::URLRequest(url)).url;
+  }
 };
 
 TEST_F(LocalResourceTest, OnlyFilesInsideTheFolderReplaceRequests) {
@@ -197,9 +199,9 @@ TEST_F(LocalResourceTest, TheSchemeServesMappedFilesOnlyAndToNoOtherOrigin) {
   EXPECT_EQ(header(script, "Cache-Control"), "no-store");
   // Other origins may not read the files.
   EXPECT_FALSE(Protocol::shared()->corsEnabled());
-  EXPECT_EQ(header(serve(LocalResourceMap::resourceUrl("site.css"), "https://evil.example"),
-                   "Access-Control-Allow-Origin"),
-            std::nullopt);
+  EXPECT_EQ(
+      header(serve(LocalResourceMap::resourceUrl("site.css"), "https://evil.example"), "Access-Control-Allow-Origin"),
+      std::nullopt);
   EXPECT_EQ(serve(LocalResourceMap::resourceUrl("site.css")).mimeType, "text/css");
   // Files the map does not name, or names out of the folder, are not served.
   for (const std::string& url :

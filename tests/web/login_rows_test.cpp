@@ -26,11 +26,16 @@ enum class Outcome { Approve, Cancel, ErrorReply, TransportFailure, TimeOut };
 
 const char* outcomeName(Outcome o) {
   switch (o) {
-    case Outcome::Approve: return "approve";
-    case Outcome::Cancel: return "cancel";
-    case Outcome::ErrorReply: return "error reply";
-    case Outcome::TransportFailure: return "transport failure";
-    case Outcome::TimeOut: return "time-out";
+    case Outcome::Approve:
+      return "approve";
+    case Outcome::Cancel:
+      return "cancel";
+    case Outcome::ErrorReply:
+      return "error reply";
+    case Outcome::TransportFailure:
+      return "transport failure";
+    case Outcome::TimeOut:
+      return "time-out";
   }
   return "";
 }
@@ -61,9 +66,13 @@ class LoginRowsTest : public ShownContainerTest {
     });
     s.Get("/sns/userinfo", [this](const httplib::Request& req, httplib::Response& res) {
       if (errorReply) return res.set_content(R"({"errcode":40003,"errmsg":"invalid openid"})", "application/json");
-      Value v = Value::Dictionary{{"openid", req.get_param_value("openid")}, {"nickname", kNickname}, {"sex", 1},
-                                  {"city", "深圳"}, {"headimgurl", "https://wx.example/head.png"},
-                                  {"unionid", "WXUNION"}, {"privilege", Value::array()}};
+      Value v = Value::Dictionary{{"openid", req.get_param_value("openid")},
+                                  {"nickname", kNickname},
+                                  {"sex", 1},
+                                  {"city", "深圳"},
+                                  {"headimgurl", "https://wx.example/head.png"},
+                                  {"unionid", "WXUNION"},
+                                  {"privilege", Value::array()}};
       res.set_content(v.toJson(), "application/json");
     });
     s.Get("/oauth2.0/me", [this](const httplib::Request& req, httplib::Response& res) {
@@ -80,15 +89,21 @@ class LoginRowsTest : public ShownContainerTest {
       if (req.get_param_value("access_token") != "simulated-qq-token" ||
           req.get_param_value("openid") != "SIMULATEDQQOPENID" || req.get_param_value("oauth_consumer_key") != "100")
         return res.set_content(R"({"ret":1002,"msg":"bad token"})", "application/json");
-      Value v = Value::Dictionary{{"ret", 0}, {"nickname", kNickname}, {"gender", "男"}, {"city", "深圳"},
+      Value v = Value::Dictionary{{"ret", 0},
+                                  {"nickname", kNickname},
+                                  {"gender", "男"},
+                                  {"city", "深圳"},
                                   {"figureurl_qq_2", "https://qq.example/a/100"}};
       res.set_content(v.toJson(), "application/json");
     });
     s.Get("/2/users/show.json", [this](const httplib::Request& req, httplib::Response& res) {
       if (slow) server.sleepUnlessStopped(5);
       if (errorReply) return res.set_content(R"({"error":"expired_token","error_code":21327})", "application/json");
-      Value v = Value::Dictionary{{"idstr", req.get_param_value("uid")}, {"screen_name", kNickname},
-                                  {"gender", "f"}, {"location", "北京"}, {"avatar_hd", "https://wb.example/a.jpg"}};
+      Value v = Value::Dictionary{{"idstr", req.get_param_value("uid")},
+                                  {"screen_name", kNickname},
+                                  {"gender", "f"},
+                                  {"location", "北京"},
+                                  {"avatar_hd", "https://wb.example/a.jpg"}};
       res.set_content(v.toJson(), "application/json");
     });
     server.start();
@@ -145,8 +160,8 @@ class LoginRowsTest : public ShownContainerTest {
   }
   // Runs until the page got an answer or the web view loaded something.
   bool waitForResult(double seconds = 20) {
-    return loop_->runUntil([&] { return web().evaluatedScripts().size() > scriptsBefore || web().loads().size() > loadsBefore; },
-                           seconds);
+    return loop_->runUntil(
+        [&] { return web().evaluatedScripts().size() > scriptsBefore || web().loads().size() > loadsBefore; }, seconds);
   }
   // "function(text)" of every answer since the last call.
   std::vector<std::string> answers() {
@@ -195,19 +210,33 @@ TEST_F(LoginRowsTest, EachPlatformAnswersTheUserInfoOrTheEmptyTextAndNeverLeaves
     std::vector<std::pair<std::string, std::string>> expected;  // keys of the answer
   };
   const Platform platforms[] = {
-      {"weixin", "weixin",
-       {{"openid", "WXOPENID"}, {"sex", "男"}, {"city", "深圳"}, {"head_imgurl", "https://wx.example/head.png"},
-        {"unionid", "WXUNION"}, {"access_token", "WXTOKEN-secret"}}},
-      {"QQ", "qq",
-       {{"openid", "SIMULATEDQQOPENID"}, {"accessToken", "simulated-qq-token"}, {"sex", "男"}, {"city", "深圳"},
+      {"weixin",
+       "weixin",
+       {{"openid", "WXOPENID"},
+        {"sex", "男"},
+        {"city", "深圳"},
+        {"head_imgurl", "https://wx.example/head.png"},
+        {"unionid", "WXUNION"},
+        {"access_token", "WXTOKEN-secret"}}},
+      {"QQ",
+       "qq",
+       {{"openid", "SIMULATEDQQOPENID"},
+        {"accessToken", "simulated-qq-token"},
+        {"sex", "男"},
+        {"city", "深圳"},
         {"unionid", "QQUNION"}}},
-      {"Sina", "sina",
-       {{"openid", "1000001"}, {"userid", "1000001"}, {"token", "simulated-weibo-token"},
-        {"refreshToken", "simulated-weibo-refresh"}, {"sex", "女"}, {"city", "北京"}}},
+      {"Sina",
+       "sina",
+       {{"openid", "1000001"},
+        {"userid", "1000001"},
+        {"token", "simulated-weibo-token"},
+        {"refreshToken", "simulated-weibo-refresh"},
+        {"sex", "女"},
+        {"city", "北京"}}},
   };
   for (const Platform& p : platforms) {
-    for (Outcome o : {Outcome::Approve, Outcome::Cancel, Outcome::ErrorReply, Outcome::TransportFailure,
-                      Outcome::TimeOut}) {
+    for (Outcome o :
+         {Outcome::Approve, Outcome::Cancel, Outcome::ErrorReply, Outcome::TransportFailure, Outcome::TimeOut}) {
       SCOPED_TRACE(std::string(p.code) + ", " + outcomeName(o));
       arrange(o);
       login(p.code);
@@ -241,7 +270,8 @@ TEST_F(LoginRowsTest, AForwardAddressGetsThePlatformAndTheUserInfoInItsQuery) {
   const Case cases[] = {
       {"weixin", "https://site.example/done", Outcome::Approve,
        "https://site.example/done?platform=weixin&access_token=WXTOKEN-secret&city=%E6%B7%B1%E5%9C%B3"
-       "&head_imgurl=https%3A%2F%2Fwx.example%2Fhead.png&headimgurl=https%3A%2F%2Fwx.example%2Fhead.png&nickname=%E5%BC%A0%20%E4%B8%89%20Zo%C3%AB%27s"
+       "&head_imgurl=https%3A%2F%2Fwx.example%2Fhead.png&headimgurl=https%3A%2F%2Fwx.example%2Fhead.png&nickname=%E5%"
+       "BC%A0%20%E4%B8%89%20Zo%C3%AB%27s"
        "&openid=WXOPENID&privilege=%5B%5D&sex=%E7%94%B7&unionid=WXUNION"},
       {"SINA", "https://site.example/done?from=app", Outcome::Approve,
        "https://site.example/done?from=app&platform=sina&city=%E5%8C%97%E4%BA%AC"
@@ -335,8 +365,8 @@ TEST_F(LoginRowsTest, MissingPlatformOrAppIdShowsItsAlertAndAnswersNothing) {
   loop_->drain(5);
   std::vector<std::string> titles;
   for (const auto& a : alerts.presented()) titles.push_back(a.title + "/" + a.message);
-  EXPECT_EQ(titles, (std::vector<std::string>{"提示/无法登陆，缺少登陆平台参数", "没有设置微信APPID/",
-                                              "没有设置微博APPKEY/"}));
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"提示/无法登陆，缺少登陆平台参数", "没有设置微信APPID/", "没有设置微博APPKEY/"}));
   EXPECT_TRUE(answers().empty());
   EXPECT_FALSE(wechat().recorder.called("sendAuthRequest"));
   EXPECT_EQ(qq().recorder.calls().size(), 0u);
@@ -345,8 +375,8 @@ TEST_F(LoginRowsTest, MissingPlatformOrAppIdShowsItsAlertAndAnswersNothing) {
 TEST_F(LoginRowsTest, TheMiniProgramRowAnswersOneOrZero) {
   wechat().queuedAnswers = {sdk::SimulatedAnswer::Approve, sdk::SimulatedAnswer::Cancel};
   for (const char* expected : {"mini(1)", "mini(0)"}) {
-    post(testsupport::bridgeMessage("OpenMiniProgram", {{"name", "gh_abc"}, {"path", "pages/index"}, {"type", 2},
-                                                        {"callbackMethod", "mini"}}));
+    post(testsupport::bridgeMessage(
+        "OpenMiniProgram", {{"name", "gh_abc"}, {"path", "pages/index"}, {"type", 2}, {"callbackMethod", "mini"}}));
     ASSERT_TRUE(waitForResult());
     EXPECT_EQ(answers(), std::vector<std::string>{expected});
   }

@@ -235,15 +235,15 @@ TEST_F(MotionLocationRowsTest, GetLocationKeepsReportingOnlyWithKeepAndDistance)
     std::vector<std::pair<const char*, Value>> params;
     std::size_t expected;  // of four positions: here, 10 m on, 500 m on, 500 m back
   } cases[] = {
-      {"0", {{"keep", true}}, 1},                          // no distance: one position
+      {"0", {{"keep", true}}, 1},  // no distance: one position
       {"1", {{"keep", true}}, 1},
       {"2", {{"keep", true}}, 1},
-      {"0", {{"keep", true}, {"distance", 0}}, 4},         // every update
+      {"0", {{"keep", true}, {"distance", 0}}, 4},  // every update
       {"1", {{"keep", true}, {"distance", 0}}, 4},
       {"2", {{"keep", "1"}, {"distance", "0"}}, 4},
-      {"2", {{"keep", true}, {"distance", 100}}, 3},       // the 10 m step is filtered
+      {"2", {{"keep", true}, {"distance", 100}}, 3},  // the 10 m step is filtered
       {"0", {{"keep", false}, {"distance", 100}}, 1},
-      {"3", {{"keep", true}, {"distance", 0}}, 0},         // no provider
+      {"3", {{"keep", true}, {"distance", 0}}, 0},  // no provider
   };
   for (const Case& c : cases) {
     Value s = Value::dictionary();
@@ -254,8 +254,8 @@ TEST_F(MotionLocationRowsTest, GetLocationKeepsReportingOnlyWithKeepAndDistance)
     m["methodName"] = "getLocation";
     m["callbackMethod"] = "loc";
     for (const auto& [k, v] : c.params) m[k] = v;
-    headless(container->myWebView()).postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m,
-                                                       "https://site.example");
+    headless(container->myWebView())
+        .postScriptMessage(std::string(BridgeDispatch::kBridgeHandler), m, "https://site.example");
     loop_->drain(5);
     loop_->advance(getLocationModel::kStartDelay + 0.01);
     source->send(31.2, 121.5);
@@ -345,19 +345,24 @@ TEST_F(MotionLocationRowsTest, MapRowsAnswerMapResultAndTestTheirSwitch) {
   post("checkMap", {{"mapType", "GDMap"}});
   post("checkMap", {{"mapType", "NoSuchMap"}});  // checks the desktop's map application
   post("checkMap");
-  EXPECT_EQ(answers(), (std::vector<std::string>{result("1", "BDMap"), result("0", "GDMap"),
-                                                  result("0", "NoSuchMap"), result("0", "")}));
+  EXPECT_EQ(answers(), (std::vector<std::string>{result("1", "BDMap"), result("0", "GDMap"), result("0", "NoSuchMap"),
+                                                 result("0", "")}));
   urls->setHandledSchemes({"baidumap", "https"});
   post("checkMap", {{"mapType", "AppleMap"}});
   EXPECT_EQ(answers(), std::vector<std::string>{result("1", "AppleMap")});
 
   post("openMap", {{"mapType", "BDMap"}});
-  post("navMap", {{"mapType", "BDMap"}, {"startlat", "31.2"}, {"startlon", "121.5"}, {"endlat", "39.9"},
-                  {"endlon", "116.4"}, {"startName", "家"}, {"endName", "A&B"}});
+  post("navMap", {{"mapType", "BDMap"},
+                  {"startlat", "31.2"},
+                  {"startlon", "121.5"},
+                  {"endlat", "39.9"},
+                  {"endlon", "116.4"},
+                  {"startName", "家"},
+                  {"endName", "A&B"}});
   post("navMap", {{"mapType", "TXMap"}, {"startlat", "1"}, {"startlon", "2"}, {"endlat", "3"}, {"endlon", "4"}});
   post("navMap", {{"mapType", "BDMap"}, {"startlat", "1"}, {"startlon", "2"}, {"endlat", "3"}, {"endlon", ""}});
   EXPECT_EQ(answers(), (std::vector<std::string>{result("1", "BDMap"), result("1", "BDMap"), result("0", "TXMap"),
-                                                  result("0", "BDMap")}));
+                                                 result("0", "BDMap")}));
   ASSERT_EQ(urls->opened().size(), 3u);  // the empty "endlon" opened nothing
   EXPECT_EQ(urls->opened()[0], "baidumap://map/");
   EXPECT_EQ(urls->opened()[1],

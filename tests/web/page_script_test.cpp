@@ -35,7 +35,8 @@ nlohmann::json runAnswers(const std::vector<Step>& steps) {
   std::string js =
       "globalThis.self = globalThis;\n"
       "const calls = [];\n"
-      "function recorder(where) { return function (arg) { calls.push({where: where, arg: arg, n: arguments.length}); }; }\n"
+      "function recorder(where) { return function (arg) { calls.push({where: where, arg: arg, n: arguments.length}); "
+      "}; }\n"
       "globalThis.cb = recorder('top');\n"
       "globalThis.app = {answers: {scan: recorder('top.app')}};\n"
       "const frame = {cb: recorder('frame'), app: {answers: {scan: recorder('frame.app')}}};\n";
@@ -65,12 +66,12 @@ TEST(PageCallbackScript, AnswersArriveByteExactInTheRightFrame) {
   REQUIRE_NODE();
   const std::string tricky = "q' d\" b\\ n\n r\r u2028\xE2\x80\xA8 u2029\xE2\x80\xA9 </script> 中";
   const std::vector<Step> steps = {
-      {"", "cb", tricky},                                          // iframeOJB never set: top
+      {"", "cb", tricky},  // iframeOJB never set: top
       {"globalThis.iframeOJB = frame;", "cb", std::string("to frame")},
-      {"globalThis.iframeOJB = null;", "cb", std::nullopt},        // cleared by the top: top; absent text
+      {"globalThis.iframeOJB = null;", "cb", std::nullopt},  // cleared by the top: top; absent text
       {"globalThis.iframeOJB = frame;", "app.answers.scan", std::string("nested")},
       {"globalThis.iframeOJB = null;", "app.answers.scan", std::string("bad\xFFutf8")},
-      {"", "cb()", std::string("never")},                          // not a plain name: nothing runs
+      {"", "cb()", std::string("never")},                              // not a plain name: nothing runs
       {"globalThis.iframeOJB = frame;", "missing", std::string("x")},  // no such function: the page's error only
   };
   const nlohmann::json calls = runAnswers(steps);
@@ -106,7 +107,8 @@ TEST(BridgeFunction, StoresTheCallingFrameAndPosts) {
     Object.defineProperty(foreignParent, 'iframeOJB', {set: function () { throw new Error('SecurityError'); }});
     const inForeign = makeWindow('inForeign', foreignParent);
     inForeign.top = foreignParent;
-    const source = )" + nlohmann::json(std::string(JSSDKManager::bridgeFunctionScript())).dump() + R"(;
+    const source = )" +
+                   nlohmann::json(std::string(JSSDKManager::bridgeFunctionScript())).dump() + R"(;
     function bridgeIn(w) {
       return new Function('self', 'top', 'window', source + '\nreturn ZRQJSBridge;')(w, w.top, w);
     }
@@ -158,8 +160,10 @@ TEST(PageScripts, PageShowHookCallsTheOwnFunctionWhenThereIsOne) {
   const std::string hook = nlohmann::json(std::string(JSSDKManager::pageShowHookScript())).dump();
   auto out = webtest::runNode(
       "globalThis.window = globalThis; let n = 0;\n"
-      "(0, eval)(" + hook + ");\n"
-      "window.onpageshow({});\n"                        // no appFinishiLoad: nothing, no error
+      "(0, eval)(" +
+      hook +
+      ");\n"
+      "window.onpageshow({});\n"  // no appFinishiLoad: nothing, no error
       "globalThis.appFinishiLoad = function () { n++; };\n"
       "window.onpageshow({}); window.onpageshow({persisted: true});\n"
       "process.stdout.write(String(n));\n");
@@ -188,7 +192,8 @@ TEST(PageScripts, VideoMessengerPostsWebVideosOnly) {
   REQUIRE_NODE();
   const std::string source = readSource("resources/video_play_messenger.js");
   auto out = webtest::runNode(std::string(kMiniDocument) + "(0, eval)(" + nlohmann::json(source).dump() + ");\n" +
-                              "(0, eval)(" + nlohmann::json(source).dump() + ");\n"  // injected twice: one listener
+                              "(0, eval)(" + nlohmann::json(source).dump() +
+                              ");\n"  // injected twice: one listener
                               R"(
     const web = video('https://site.example/a.mp4');
     const blob = video('blob:https://site.example/1');

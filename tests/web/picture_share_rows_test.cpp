@@ -32,12 +32,10 @@ class PictureShareTest : public ShareRowsTest {
   void SetUp() override {
     ShareRowsTest::SetUp();
     plat::PhotoAlbum::setFolder(album());
-    server.server().Get("/large.png", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(large, "image/png");
-    });
-    server.server().Get("/tall.png", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(tall, "image/png");
-    });
+    server.server().Get(
+        "/large.png", [this](const httplib::Request&, httplib::Response& res) { res.set_content(large, "image/png"); });
+    server.server().Get(
+        "/tall.png", [this](const httplib::Request&, httplib::Response& res) { res.set_content(tall, "image/png"); });
     server.server().Get("/thumb.png", [this](const httplib::Request&, httplib::Response& res) {
       ++thumbReads;
       res.set_content(smallPng(0xff0000ffu), "image/png");
@@ -145,8 +143,7 @@ TEST_F(PictureShareTest, ThePicturePanelHasTheSixShareItemsAndItsSystemShareNeed
   post("shareImage", Value::Dictionary{{"imageurl", server.url("/pic.png")}});
   ASSERT_TRUE(loop_->runUntil([&] { return panel() != nullptr; }, 20));
   // JSControlOpenUrl is on: the link panel's browser and copy items still stay out.
-  EXPECT_EQ(panelTitles(),
-            (std::vector<std::string>{"朋友圈", "微信好友", "QQ空间", "QQ好友", "微博", "系统分享"}));
+  EXPECT_EQ(panelTitles(), (std::vector<std::string>{"朋友圈", "微信好友", "QQ空间", "QQ好友", "微博", "系统分享"}));
   pick("QQ好友");
   ASSERT_TRUE(loop_->runUntil([&] { return qq().sentShares.size() == 1; }, 20));
   EXPECT_EQ(qq().sentShares[0].kind, sdk::QQShareMessage::Kind::Image);
@@ -172,8 +169,11 @@ TEST_F(PictureShareTest, ThePicturePanelHasTheSixShareItemsAndItsSystemShareNeed
 TEST_F(PictureShareTest, MediaSharesSendTheThumbnailBytesAsReadAndAnswerOnlyForTheTwoWeChatScenes) {
   const plat::Bytes thumb = bytesOf(smallPng(0xff0000ffu));
   wechat().queuedAnswers = {sdk::SimulatedAnswer::Cancel};
-  post("ShareVideo", Value::Dictionary{{"platform", "WEIXIN_TIMELINE"}, {"thumbImgUrl", server.url("/thumb.png")},
-                                       {"title", "v"}, {"description", "d"}, {"videoUrl", "https://v.example/1"}});
+  post("ShareVideo", Value::Dictionary{{"platform", "WEIXIN_TIMELINE"},
+                                       {"thumbImgUrl", server.url("/thumb.png")},
+                                       {"title", "v"},
+                                       {"description", "d"},
+                                       {"videoUrl", "https://v.example/1"}});
   EXPECT_TRUE(hudOn(*container));  // the overlay while the thumbnail is read
   ASSERT_TRUE(loop_->runUntil([&] { return wechat().sentMessages.size() == 1; }, 20));
   EXPECT_FALSE(hudOn(*container));
@@ -189,8 +189,10 @@ TEST_F(PictureShareTest, MediaSharesSendTheThumbnailBytesAsReadAndAnswerOnlyForT
   EXPECT_EQ(thumbReads, 1);
 
   // The music share reads its thumbnail twice.
-  post("ShareMusic", Value::Dictionary{{"platform", "WEIXIN"}, {"thumbImgUrl", server.url("/thumb.png")},
-                                       {"musicUrl", "https://m.example/p"}, {"musicDataUrl", "https://m.example/d"}});
+  post("ShareMusic", Value::Dictionary{{"platform", "WEIXIN"},
+                                       {"thumbImgUrl", server.url("/thumb.png")},
+                                       {"musicUrl", "https://m.example/p"},
+                                       {"musicDataUrl", "https://m.example/d"}});
   ASSERT_TRUE(loop_->runUntil([&] { return wechat().sentMessages.size() == 2; }, 20));
   {
     const auto& [m, scene] = wechat().sentMessages[1];
@@ -211,8 +213,12 @@ TEST_F(PictureShareTest, MediaSharesSendTheThumbnailBytesAsReadAndAnswerOnlyForT
   EXPECT_TRUE(answers().empty());
 
   // A mini-program card whose picture cannot be read still goes, to a chat.
-  post("shareApplet", Value::Dictionary{{"imageUrl", server.url("/missing.png")}, {"pageUrl", "https://p.example/"},
-                                        {"appletId", "gh_1"}, {"path", "pages/a"}, {"title", "t"}, {"desc", "d"}});
+  post("shareApplet", Value::Dictionary{{"imageUrl", server.url("/missing.png")},
+                                        {"pageUrl", "https://p.example/"},
+                                        {"appletId", "gh_1"},
+                                        {"path", "pages/a"},
+                                        {"title", "t"},
+                                        {"desc", "d"}});
   ASSERT_TRUE(loop_->runUntil([&] { return wechat().sentMessages.size() == 3; }, 20));
   {
     const auto& [m, scene] = wechat().sentMessages[2];
@@ -298,8 +304,8 @@ TEST_F(PictureShareTest, SystemSharesOfATextAnImageAndALinkNeedTheirHttpPrefix) 
   ASSERT_TRUE(r);
   ASSERT_EQ(r->items.size(), 1u);
   EXPECT_EQ(r->items[0].text, "only");
-  post("systemShare", Value::Dictionary{{"title", "t"}, {"targetUrl", "https://x.example/"},
-                                        {"imageurl", server.url("/pic.png")}});
+  post("systemShare",
+       Value::Dictionary{{"title", "t"}, {"targetUrl", "https://x.example/"}, {"imageurl", server.url("/pic.png")}});
   r = sheet(4);
   ASSERT_TRUE(r);
   ASSERT_EQ(r->items.size(), 3u);

@@ -4,16 +4,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/web/PWKWebViewFixture.h"
 #include "web/BridgeDispatch.h"
 #include "web/JSSDKManager.h"
-#include "tests/web/PWKWebViewFixture.h"
 
 namespace {
 
 using plat::Value;
 using Injection = plat::UserScriptInjectionTime;
 
-std::vector<std::string> handlerNames(plat::WebView& w) { return w.configuration().userContentController->handlerNames(); }
+std::vector<std::string> handlerNames(plat::WebView& w) {
+  return w.configuration().userContentController->handlerNames();
+}
 
 std::vector<std::string> scriptSources(plat::WebView& w) {
   std::vector<std::string> out;
@@ -317,7 +319,9 @@ TEST_F(PWKWebViewTest, PageMessagesReachTheDispatchOfEveryStackedView) {
     d.registerAction("CloseTopWindow", [&](const BridgeRequest& r) { ran.push_back(r.callbackMethod()); });
   };
   std::vector<std::string> tapped;
-  PWKWebView::hooks().browseImg = [&](PWKWebView&, const plat::ScriptMessage& m) { tapped.push_back(m.body["src"].asString()); };
+  PWKWebView::hooks().browseImg = [&](PWKWebView&, const plat::ScriptMessage& m) {
+    tapped.push_back(m.body["src"].asString());
+  };
   auto c = makeContainer();
   c->openNewWindowWithUrl("https://site.example/w");
   Value m = Value::dictionary();
@@ -371,7 +375,8 @@ TEST(PWKWebViewHelpers, JsonAndTextHelpers) {
   EXPECT_NE(pretty.find('\n'), std::string::npos);
   EXPECT_EQ(Value::fromJson(pretty), v);
 
-  EXPECT_EQ(PWKWebView::stringFromGBK("%D6%D0%CE%C4abc"), std::optional<std::string>("\xE4\xB8\xAD\xE6\x96\x87" "abc"));
+  EXPECT_EQ(PWKWebView::stringFromGBK("%D6%D0%CE%C4abc"), std::optional<std::string>("\xE4\xB8\xAD\xE6\x96\x87"
+                                                                                     "abc"));
   EXPECT_FALSE(PWKWebView::stringFromGBK("%D6"));
   EXPECT_FALSE(PWKWebView::stringFromGBK("%ZZ"));
 }

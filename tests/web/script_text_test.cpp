@@ -46,10 +46,14 @@ TEST(ScriptStringLiteral, InvalidUtf8BecomesReplacementCharacters) {
   const struct {
     std::string text, expected;
   } cases[] = {
-      {"a\xFF" "b", "a" + fffd + "b"},                     // stray byte
-      {"\x80\x80", fffd + fffd},                          // lone continuation bytes
-      {"x\xC3", "x" + fffd},                              // cut at the end
-      {"\xE2\x82" "z", fffd + "z"},                        // cut sequence: one replacement
+      {"a\xFF"
+       "b",
+       "a" + fffd + "b"},         // stray byte
+      {"\x80\x80", fffd + fffd},  // lone continuation bytes
+      {"x\xC3", "x" + fffd},      // cut at the end
+      {"\xE2\x82"
+       "z",
+       fffd + "z"},                                       // cut sequence: one replacement
       {"\xC0\xAF", fffd + fffd},                          // overlong "/"
       {"\xE0\x80\xAF", fffd + fffd + fffd},               // overlong three-byte form
       {"\xED\xA0\x80", fffd + fffd + fffd},               // surrogate
@@ -89,8 +93,8 @@ TEST(PlainDottedName, AcceptsOnlyIdentifierPaths) {
   for (const char* good : {"cb", "qrcodeCallback", "app.answers.scan", "_x", "$", "a1.b_2.$c", "A"}) {
     EXPECT_TRUE(isPlainDottedName(good)) << good;
   }
-  for (const char* bad : {"", "1cb", "a..b", ".a", "a.", "a.1b", "cb()", "alert(1)//", "a b", "a;b", "a-b",
-                          "a['b']", "a\nb", "中文", "a.b)"}) {
+  for (const char* bad : {"", "1cb", "a..b", ".a", "a.", "a.1b", "cb()", "alert(1)//", "a b", "a;b", "a-b", "a['b']",
+                          "a\nb", "中文", "a.b)"}) {
     EXPECT_FALSE(isPlainDottedName(bad)) << bad;
   }
 }

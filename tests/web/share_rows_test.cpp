@@ -18,7 +18,7 @@ TEST_F(ShareRowsTest, ADirectShareFillsTheLinkAndTheIconSendsTheTextsAsTheyCameA
   EXPECT_EQ(scene, 0);
   EXPECT_EQ(m.kind, sdk::WeChatMediaMessage::Kind::WebPage);
   EXPECT_EQ(m.webpageUrl, kPage);
-  EXPECT_EQ(m.title, "a%20b");  // a direct share does not decode
+  EXPECT_EQ(m.title, "a%20b");                             // a direct share does not decode
   EXPECT_EQ(m.thumbData, bytesOf(smallPng(0xffff0000u)));  // the app icon
   // The cancelled second share answers "0"; moments go to scene 1.
   post("ShareImgWithTxt", Value::Dictionary{{"platform", "WEIXIN_TIMELINE"}, {"targetUrl", "https://x.example/"}});
@@ -80,7 +80,9 @@ TEST_F(ShareRowsTest, PanelItemsFollowTheAppIdsTheInstalledAppsAndTheBrowserSwit
     std::vector<std::string> titles;
   };
   const Case cases[] = {
-      {{{"wxId", "wx1"}, {"tencentId", "tencent1"}, {"weiboId", "wb1"}}, true, "1",
+      {{{"wxId", "wx1"}, {"tencentId", "tencent1"}, {"weiboId", "wb1"}},
+       true,
+       "1",
        {"朋友圈", "微信好友", "QQ空间", "QQ好友", "微博", "系统分享", "浏览器打开", "复制链接"}},
       {{{"wxId", "wx1"}, {"tencentId", "tencent1"}, {"weiboId", "wb1"}}, false, "0", {"系统分享", "复制链接"}},
       {{}, true, "0", {"系统分享", "复制链接"}},

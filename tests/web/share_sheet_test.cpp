@@ -100,8 +100,10 @@ TEST_F(ShareSheetTest, TheRowsFollowTheItemsAndTheExclusions) {
       {{image}, {activity::Mail, activity::CopyToPasteboard, activity::SaveToCameraRoll, activity::AirDrop}, {}},
       {{web}, {activity::OpenInBrowser, activity::Print}, {"复制链接", "通过邮件发送"}},
       // Keeping the apps' targets keeps the picture rows, and only those.
-      {{text, image, web}, {activity::CopyToPasteboard, activity::SaveToCameraRoll, activity::Mail},
-       {"复制图片", "在浏览器中打开", "存储到相册"}, true},
+      {{text, image, web},
+       {activity::CopyToPasteboard, activity::SaveToCameraRoll, activity::Mail},
+       {"复制图片", "在浏览器中打开", "存储到相册"},
+       true},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -143,9 +145,10 @@ TEST_F(ShareSheetTest, TheRowsFollowTheItemsAndTheExclusions) {
 }
 
 TEST_F(ShareSheetTest, EachRowReachesTheDesktop) {
-  const ShareSheetRequest request{{ShareActivityItem::ofText("分享 & more"), ShareActivityItem::ofImage(square(0xff00ff00u)),
-                                   ShareActivityItem::ofUrl("https://site.example/a?b=1&c=2")},
-                                  {}};
+  const ShareSheetRequest request{
+      {ShareActivityItem::ofText("分享 & more"), ShareActivityItem::ofImage(square(0xff00ff00u)),
+       ShareActivityItem::ofUrl("https://site.example/a?b=1&c=2")},
+      {}};
   tapRow(request, "复制文本");
   EXPECT_EQ(clipboard->text(), "分享 & more");
   tapRow(request, "复制链接");
@@ -157,7 +160,8 @@ TEST_F(ShareSheetTest, EachRowReachesTheDesktop) {
   EXPECT_EQ(clipboard->image()->pixelAt(3, 3), (plat::Color{0, 1, 0, 1}));
 
   // Two images: two files in the album.
-  ShareSheetRequest two{{ShareActivityItem::ofImage(square(0xffff0000u)), ShareActivityItem::ofImage(square(0xff0000ffu))}, {}};
+  ShareSheetRequest two{
+      {ShareActivityItem::ofImage(square(0xffff0000u)), ShareActivityItem::ofImage(square(0xff0000ffu))}, {}};
   tapRow(two, "存储到相册");
   std::vector<std::filesystem::path> saved;
   for (const auto& e : std::filesystem::directory_iterator(album)) saved.push_back(e.path());
@@ -172,9 +176,11 @@ TEST_F(ShareSheetTest, EachRowReachesTheDesktop) {
 
   tapRow(request, "在浏览器中打开");
   tapRow(request, "通过邮件发送");
-  EXPECT_EQ(opener->opened(), (std::vector<std::string>{
-                                  "https://site.example/a?b=1&c=2",
-                                  "mailto:?subject=%E5%88%86%E4%BA%AB%20%26%20more&body=https%3A%2F%2Fsite.example%2Fa%3Fb%3D1%26c%3D2"}));
+  EXPECT_EQ(
+      opener->opened(),
+      (std::vector<std::string>{
+          "https://site.example/a?b=1&c=2",
+          "mailto:?subject=%E5%88%86%E4%BA%AB%20%26%20more&body=https%3A%2F%2Fsite.example%2Fa%3Fb%3D1%26c%3D2"}));
   // Without a text the mail has only a body.
   EXPECT_EQ(plat::shareMailtoAddress({{ShareActivityItem::ofUrl("https://x.example/")}, {}}),
             "mailto:?body=https%3A%2F%2Fx.example%2F");

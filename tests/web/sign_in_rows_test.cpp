@@ -6,8 +6,8 @@
 #include <regex>
 
 #include "accounts/SignWithAppleTool.h"
-#include "platform/ui/ProgressHUD.h"
 #include "base/StringExtras.h"
+#include "platform/ui/ProgressHUD.h"
 #include "tests/web/AccountRowsFixture.h"
 
 namespace {
@@ -93,7 +93,8 @@ TEST_F(SignInRowsTest, OneClickLoginQueriesTheNumberOnlyForASuccessWithAToken) {
     EXPECT_EQ(answers(), c.expected);
     EXPECT_EQ(requestsTo(number, OXLogin::kMobileQueryPath).size(), queries);
     // The usage record follows every number query, and nothing else.
-    EXPECT_TRUE(waitFor([&] { return requestsTo(auth, OXLogin::kUsageRecordPath).size() == recordsBefore + c.queries; }));
+    EXPECT_TRUE(
+        waitFor([&] { return requestsTo(auth, OXLogin::kUsageRecordPath).size() == recordsBefore + c.queries; }));
     const bool left = c.loginResult && (*c.loginResult)["result"]["code"].asString() == "45033";
     if (left) {
       EXPECT_NE(carrier().loginPage(), nullptr);  // the app leaves the library's page alone
@@ -177,11 +178,12 @@ TEST_F(SignInRowsTest, SmsRepliesReachThePageAsCompactJsonAndFailuresAsTheirDesc
   EXPECT_NE(requestsTo(auth, OXLogin::kSmsCheckPath).at(0).body.find("check_code=1234"), std::string::npos);
 
   // A send and a check that fail both tell the page why.
-  plat::BuildSettings::override("maker_auth_base_url", "https://127.0.0.1:" +
-                                                           std::to_string(testsupport::LocalHttpServer::unusedPort()));
+  plat::BuildSettings::override("maker_auth_base_url",
+                                "https://127.0.0.1:" + std::to_string(testsupport::LocalHttpServer::unusedPort()));
   for (const char* row : {"SmsStart", "SmsCheck"}) {
     post(row, {{"phone", "1"}, {"code", "2"}, {"smsSecret", "3"}});
-    ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore; })) << row;
+    ASSERT_TRUE(waitFor([&] { return headless(container->myWebView()).evaluatedScripts().size() > scriptsBefore; }))
+        << row;
     const std::vector<std::string> got = answers();
     ASSERT_EQ(got.size(), 1u) << row;
     EXPECT_FALSE(got[0].empty());
@@ -194,7 +196,8 @@ TEST_F(SignInRowsTest, AppleSignInAnswersUserAndTokenAndErrorsShowTheirAlert) {
                                 "000417.simulated.0001,eyJhbGciOiJSUzI1NiJ9.c2ltdWxhdGVk.c2lnbmF0dXJl");
   post("JsSignInWithApple");
   EXPECT_EQ(appleId().recorder.calls(), std::vector<std::string>{"performRequest|fullName,email"});
-  EXPECT_EQ(answers(), std::vector<std::string>{"000417.simulated.0001,eyJhbGciOiJSUzI1NiJ9.c2ltdWxhdGVk.c2lnbmF0dXJl"});
+  EXPECT_EQ(answers(),
+            std::vector<std::string>{"000417.simulated.0001,eyJhbGciOiJSUzI1NiJ9.c2ltdWxhdGVk.c2lnbmF0dXJl"});
   EXPECT_TRUE(alerts.presented().empty());
 
   const std::vector<std::pair<long, const char*>> errors = {

@@ -158,8 +158,8 @@ TEST_F(SpeechRecordingRowsTest, MicrophonePermissionStates) {
   struct Case {
     std::optional<plat::MicrophoneAuthorization> status;
     const char* source;
-    bool alert;       // SetJsPermission shows the settings alert
-    bool records;     // StartRecord starts the capture
+    bool alert;    // SetJsPermission shows the settings alert
+    bool records;  // StartRecord starts the capture
   };
   using A = plat::MicrophoneAuthorization;
   for (const Case& c : {Case{std::nullopt, kTone, false, true}, Case{std::nullopt, "nosuchaudiosource", true, false},
@@ -183,7 +183,8 @@ TEST_F(SpeechRecordingRowsTest, MicrophonePermissionStates) {
     }
     post("StartRecord");
     // A not-yet-asked microphone starts after the answer, on the main queue.
-    const bool started = waitFor([&] { return container->audioCapture() && container->audioCapture()->isRunning(); }, c.records ? 20 : 0.3);
+    const bool started = waitFor([&] { return container->audioCapture() && container->audioCapture()->isRunning(); },
+                                 c.records ? 20 : 0.3);
     EXPECT_EQ(started, c.records);
     if (container->audioCapture()) container->audioCapture()->setRunning(false);
     answers();

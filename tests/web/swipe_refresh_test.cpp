@@ -31,7 +31,9 @@ class SwipeRefreshTest : public ShownPWKWebViewTest {
   }
   std::shared_ptr<SwipeRoot> root = std::make_shared<SwipeRoot>();
   int& swipe = root->swipe;
-  std::shared_ptr<PWKWebView> shown(Value settings = Value::dictionary()) { return ShownPWKWebViewTest::shown(settings); }
+  std::shared_ptr<PWKWebView> shown(Value settings = Value::dictionary()) {
+    return ShownPWKWebViewTest::shown(settings);
+  }
   // The web view has shown `pages` addresses one after the other.
   void visit(const std::shared_ptr<plat::WebView>& w, std::initializer_list<const char*> pages) {
     for (const char* p : pages) {
@@ -66,16 +68,15 @@ TEST(QWFullScreenPopGestureRule, HorizontalPansBeginOnlyTowardsHistoryInSwipeMod
     int mode;
     bool begins;
   } cases[] = {
-      {true, {30, 5}, true, false, 1, true},     // rightward, back pan, history behind
-      {true, {30, 5}, false, true, 1, false},    // nothing behind
-      {true, {30, 5}, true, true, 2, false},     // side-menu swipe mode
-      {true, {30, 5}, true, true, 0, false},
-      {true, {-30, 5}, true, true, 1, false},    // leftward on the back pan
-      {false, {-30, 5}, false, true, 1, true},   // leftward, forward pan
-      {false, {-30, 5}, true, false, 1, false},  // nothing ahead
-      {false, {30, 5}, true, true, 1, false},    // rightward on the forward pan
-      {true, {5, 30}, true, true, 1, false},     // mostly vertical
-      {true, {20, 20}, true, true, 1, true},     // diagonal counts by its x
+      {true, {30, 5}, true, false, 1, true},   // rightward, back pan, history behind
+      {true, {30, 5}, false, true, 1, false},  // nothing behind
+      {true, {30, 5}, true, true, 2, false},   // side-menu swipe mode
+      {true, {30, 5}, true, true, 0, false},    {true, {-30, 5}, true, true, 1, false},  // leftward on the back pan
+      {false, {-30, 5}, false, true, 1, true},                                           // leftward, forward pan
+      {false, {-30, 5}, true, false, 1, false},                                          // nothing ahead
+      {false, {30, 5}, true, true, 1, false},                                            // rightward on the forward pan
+      {true, {5, 30}, true, true, 1, false},                                             // mostly vertical
+      {true, {20, 20}, true, true, 1, true},                                             // diagonal counts by its x
       {true, {0, 0}, true, true, 1, false},
   };
   for (const Case& c : cases)

@@ -127,10 +127,12 @@ TEST_F(CookieSyncTest, IdleWithoutAnAddressElseThePagesOwnCookiesGoInEscaped) {
   ASSERT_EQ(hidden->evaluatedScripts().size(), 1u);
   const std::string& script = hidden->evaluatedScripts()[0];
   EXPECT_TRUE(script.starts_with("function setCookie(name,value,expires)"));
-  EXPECT_NE(script.find("setCookie(" + scriptStringLiteral("sid") + ", " + scriptStringLiteral("a'b\"c</script>") + ", 1);"),
-            std::string::npos);
-  EXPECT_NE(script.find("setCookie(" + scriptStringLiteral("x');alert(1);//") + ", " + scriptStringLiteral("v") + ", 1);"),
-            std::string::npos);
+  EXPECT_NE(
+      script.find("setCookie(" + scriptStringLiteral("sid") + ", " + scriptStringLiteral("a'b\"c</script>") + ", 1);"),
+      std::string::npos);
+  EXPECT_NE(
+      script.find("setCookie(" + scriptStringLiteral("x');alert(1);//") + ", " + scriptStringLiteral("v") + ", 1);"),
+      std::string::npos);
   EXPECT_EQ(script.find("</script>"), std::string::npos);
   EXPECT_EQ(script.find("other"), std::string::npos) << "another site's cookie stays out of the page";
 }

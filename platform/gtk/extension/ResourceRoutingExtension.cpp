@@ -43,8 +43,8 @@ void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(WebKitWebProcessExtension* extension,
-                                                                                     const GVariant* userData) {
+extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
+    WebKitWebProcessExtension* extension, const GVariant* userData) {
   plat::gtk::readRoutingVariant(const_cast<GVariant*>(userData), gState);
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
   plat::gtk::installBridgeEntry();

@@ -33,8 +33,8 @@ int detectFaces(void* detector, const AppshellVisionPicture* picture, int upsamp
     (*static_cast<dlib::frontal_face_detector*>(detector))(pixels, detections, minConfidence);
     for (const dlib::rect_detection& d : detections) {
       const dlib::rectangle& r = d.rect;
-      const AppshellVisionFace face{r.left() * factor, r.top() * factor, r.width() * factor, r.height() * factor,
-                                    d.detection_confidence, d.weight_index};
+      const AppshellVisionFace face{r.left() * factor,   r.top() * factor,       r.width() * factor,
+                                    r.height() * factor, d.detection_confidence, d.weight_index};
       found(context, &face);
     }
     return 0;

@@ -9,7 +9,6 @@ void* newFaceDetector();
 void freeFaceDetector(void* detector);
 int detectFaces(void* detector, const AppshellVisionPicture* picture, int upsample, double minConfidence,
                 AppshellVisionFaceFound found, void* context);
-int readBarcodes(const AppshellVisionPicture* picture, unsigned types, AppshellVisionBarcodeFound found,
-                 void* context);
+int readBarcodes(const AppshellVisionPicture* picture, unsigned types, AppshellVisionBarcodeFound found, void* context);
 
 }  // namespace vision

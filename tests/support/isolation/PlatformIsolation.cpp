@@ -26,7 +26,8 @@ namespace testsupport {
 
 void resetPlatformState() {
   plat::TouchRouter& touches = plat::TouchRouter::shared();
-  if (touches.isTracking()) touches.touch(plat::TouchPhase::Cancelled, {0, 0}, plat::hasMainLoop() ? plat::mainLoop().now() : 0);
+  if (touches.isTracking())
+    touches.touch(plat::TouchPhase::Cancelled, {0, 0}, plat::hasMainLoop() ? plat::mainLoop().now() : 0);
   for (const plat::WindowPtr& window : plat::Window::allWindows()) {
     window->setRootViewController(nullptr);
     for (const auto& view : std::vector<plat::ViewPtr>(window->subviews())) view->removeFromSuperview();
