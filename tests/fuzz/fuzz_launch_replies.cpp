@@ -3,6 +3,8 @@
 // alert), the store's lookup, and the splash ad (what shows, what is cached for
 // the next launch). Any reply is handled or refused, never a crash.
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "base/DataRequest.h"
 #include "platform/net/HttpClient.h"
@@ -11,6 +13,24 @@
 #include "shell/SplashAdvertising.h"
 #include "shell/VersionCheck.h"
 #include "tests/fuzz/FuzzApp.h"
+
+namespace {
+
+// The splash ad needs only the root's view; it opens and ends nothing here.
+class RootOnly : public LaunchEnvironment {
+ public:
+  explicit RootOnly(std::shared_ptr<plat::ViewController> root) : root_(std::move(root)) {}
+  plat::View* rootView() override { return root_->view(); }
+  void openInApp(const std::string&) override {}
+  void openOutside(const std::string&) override {}
+  void exitProcess() override {}
+  std::string userAgent() override { return {}; }
+
+ private:
+  std::shared_ptr<plat::ViewController> root_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::setUpApp();
@@ -39,9 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto launch = LaunchSequence::make({});
     launch->addFunction(*root->view());
-    LaunchEnvironment environment;
-    environment.rootView = [root] { return root->view(); };
-    auto splash = std::make_shared<SplashAdvertising>(environment);
+    auto splash = std::make_shared<SplashAdvertising>(std::make_shared<RootOnly>(root));
     splash->splashReply(*launch, reply);
     fuzz::runMainLoop();
     splash->stopAdvVideoPlay();
