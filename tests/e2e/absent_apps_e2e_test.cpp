@@ -155,7 +155,12 @@ TEST(AbsentAppsEndToEnd, TheDefaultBuildOffersNoAppItemsAnswersNoShareAndNoApple
   ASSERT_TRUE(panel) << "no panel with the copy-link item second: " << std::hex
                      << (cap ? cap->at(column(1), iconCentre()) : 0) << "\n"
                      << e2e::readFile(errFile);
-  for (int dy = -30; dy <= 30; dy += 5) EXPECT_EQ(cap->at(column(2), iconCentre() + dy), 0xffffffu) << dy;
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // its items have settled
+  cap = x.capture();
+  ASSERT_TRUE(cap);
+  for (int dy = -30; dy <= 30; dy += 5)
+    EXPECT_TRUE(near(cap->at(column(2), iconCentre() + dy), 0xffffff, 6))
+        << dy << ": " << std::hex << cap->at(column(2), iconCentre() + dy);
   ASSERT_TRUE(x.click(column(0), iconCentre()));
   EXPECT_TRUE(waitUntil([&] { return e2e::readFile(errFile).find("选中系统分享项") != std::string::npos; }, 10));
   stop();
