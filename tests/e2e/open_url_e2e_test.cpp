@@ -148,9 +148,10 @@ TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
   EXPECT_EQ(*pushed, 0) << e2e::readFile(tmp.file("third.txt"));
 
   // The alert's white box in the middle of the dimmed screen; "查看" is the right
-  // half of its button row, at the box's bottom.
+  // half of its button row, at the box's bottom. The box comes in a little larger
+  // than its size: its bottom counts once two captures in a row agree on it.
   const int midX = 375, midY = 667, column = midX + 110;
-  std::optional<int> bottom;
+  std::optional<int> bottom, seen;
   std::optional<e2e::XCapture> last;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!bottom && std::chrono::steady_clock::now() < end) {
@@ -161,7 +162,8 @@ TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
     // The box's lowest white pixel, found from below (lines cross the box inside).
     int y = cap->height - 1;
     while (y > midY && !nearWhite(cap->at(column, y))) --y;
-    bottom = y;
+    if (seen == y) bottom = y;
+    seen = y;
   }
   if (!bottom && last) {  // the last capture, for the failure's reader
     FILE* f = std::fopen("open_url_e2e_last.ppm", "wb");
