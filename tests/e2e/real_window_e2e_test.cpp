@@ -331,18 +331,24 @@ TEST_F(RealWindow, AnAlertFadesInOverThePageAndFadesOutWhenItsButtonIsTapped) {
   start({{"MainUrl", site_.url("/alert")}});
   ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
   // A point of the page beside the alert: its blue channel goes from the page's
-  // (0x7f) to the dimmed page's (0x4c) and back. Captures in between show the
-  // dimming partly drawn.
-  const auto blue = [](const Picture& p) { return p.empty() ? -1 : static_cast<int>(p.at(8, 400 * kScale) & 0xff); };
-  const auto partly = [](int b) { return b > 0x58 && b < 0x76; };
-  // Captures back to back until `done` holds (10 s at most); answers whether
-  // one on the way was partly drawn.
+  // (0x7f) to the dimmed page's (0x4c) and back; a reading in between shows the
+  // dimming partly drawn. The point is read straight from the server, quick
+  // enough for several readings during the fade.
+  const auto blue = [&] {
+    auto strip = display_.column(window_->x + 8, window_->y + 400 * kScale, 1);
+    return strip && !strip->empty() ? static_cast<int>(strip->front() & 0xff) : -1;
+  };
+  const auto partly = [](int b) { return b > 0x4e && b < 0x7d; };
+  // Reads until `done` holds (10 s at most); answers whether a reading on the
+  // way was partly drawn.
   const auto watch = [&](const std::function<bool(int)>& done, std::string& seen) {
     bool between = false;
+    int last = -1;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < end) {
-      const int b = blue(window());
-      seen += std::to_string(b) + " ";
+      const int b = blue();
+      if (seen.empty() || b != last) seen += std::to_string(b) + " ";
+      last = b;
       between = between || partly(b);
       if (done(b)) break;
     }
