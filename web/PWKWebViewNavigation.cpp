@@ -237,6 +237,7 @@ bool PWKWebView::decidePaymentReturn(plat::WebView& webView, const plat::Navigat
   plat::URLRequest request = action.request;
   request.url = before + "&redirect_url=" + encodedReturn + after;
   webView.load(request);
+  // The payment app's return loads its address in this web view.
   if (Appenter* app = Appenter::shared()) app->setWebview(myWebView());
   return true;
 }
