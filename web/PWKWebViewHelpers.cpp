@@ -65,8 +65,7 @@ void PWKWebView::showMessage(const std::string& text) {
 }
 
 bool PWKWebView::checkAuthStatus() {
-  const bool authorized = hooks().cameraAuthorized ? hooks().cameraAuthorized() : true;
-  if (authorized) return true;
+  if (bridge().cameraAuthorized()) return true;
   auto text = [](const char* key) { return GetPlist::enumText(key); };
   auto alert = plat::AlertController::make(text("cameraappname"), text("cameramessage"));
   alert->addAction({text("cameramessageyeah"), plat::AlertActionStyle::Default, {}});
@@ -142,7 +141,7 @@ std::optional<plat::Value> PWKWebView::dictionaryWithJsonString(const std::optio
 
 plat::ImagePtr PWKWebView::screenshot() {
   plat::ImagePtr image = plat::ScreenCapture::drawWindows();
-  if (auto& save = hooks().saveImageToPhotosAlbum) save(image);
+  bridge().saveImageToPhotosAlbum(image);
   return image;
 }
 

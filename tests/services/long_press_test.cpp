@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "web/PageTouches.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class LongPressTest : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    PWKWebView::installLongPressMenu();
+    PageTouches::install();
     const std::string qr = codeFile(kQrText);
     const std::string ean =
         picture("ean.png", 260, 140, barcode(ZXing::BarcodeFormat::EAN13, "4006381333931", 240, 120), 10, 10);
