@@ -422,16 +422,22 @@ void GtkWebView::loadHTMLString(const std::string& html, const std::string& base
 }
 
 void GtkWebView::reload() {
-  // Nothing has come yet (the first load never started): that load again.
-  if (url().empty() && again_) {
-    auto again = again_;
-    again();
+  // Nothing has come yet: the first load again when one was asked for (it
+  // never started), otherwise there is nothing to reload.
+  if (url().empty()) {
+    if (auto again = again_) again();
     return;
   }
+  reloadPage();
+}
+
+// The watch makes this again rather than reload(), which could hand it back to
+// itself while the address is still empty.
+void GtkWebView::reloadPage() {
   webkit_web_view_reload(web_.get());
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak] {
-    if (auto self = weak.lock()) self->reload();
+    if (auto self = weak.lock()) self->reloadPage();
   });
 }
 

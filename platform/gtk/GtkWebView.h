@@ -94,6 +94,7 @@ class GtkWebView : public WebView {
   static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
   static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
+  void reloadPage();
   // The watch on the web process: `again` makes the last load once more.
   void watchLoadStart(std::function<void()> again);
   void endLoadWatch();
