@@ -205,6 +205,10 @@ int main(int argc, char** argv) {
               quantile(toRequest, 0.95), toRequest.empty() ? 0 : *std::max_element(toRequest.begin(), toRequest.end()));
   std::printf("spawn to the start tab's load,    median %.0f ms, p95 %.0f ms, max %.0f ms\n", quantile(toLoad, 0.5),
               quantile(toLoad, 0.95), toLoad.empty() ? 0 : *std::max_element(toLoad.begin(), toLoad.end()));
+  // A start tab that comes this late came through the web view's process watch
+  // (a new web process and the load again), not through its first load.
+  const auto late = std::count_if(toLoad.begin(), toLoad.end(), [](double ms) { return ms > 5000; });
+  std::printf("start tab loaded only after 5 s:    %ld of %d\n", static_cast<long>(late), launches);
   for (const auto& [count, times] : webProcesses)
     std::printf("%zu web processes at the end: %d launches\n", count, times);
   for (const std::string& f : failed) std::printf("failed: %s\n", f.c_str());

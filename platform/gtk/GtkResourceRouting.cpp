@@ -26,6 +26,7 @@ ResourceRoutingState currentState() {
 
 // A new web process starts with the state as it is now.
 void onInitializeExtensions(WebKitWebContext* context, gpointer) {
+  webTracef(nullptr, nullptr, "a web process starts");
   webkit_web_context_set_web_process_extensions_initialization_user_data(context, routingVariant(currentState()));
 }
 

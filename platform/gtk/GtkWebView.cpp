@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
@@ -13,6 +14,7 @@
 #include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/gtk/extension/BridgeEntry.h"
+#include "platform/gtk/extension/ResourceRoutingState.h"
 
 namespace plat::gtk {
 
@@ -279,6 +281,18 @@ GOwned<JSCValue> scriptResult(GObject* view, GAsyncResult* result, GOwned<GError
 
 }  // namespace
 
+void webTracef(const void* view, WebKitWebView* web, const char* format, ...) {
+  static const bool on = g_getenv("APPSHELL_WEB_LOG") != nullptr;
+  if (!on) return;
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "web-trace %.3f view %p page %llu: %s\n", static_cast<double>(g_get_monotonic_time()) / 1e6,
+               view, web ? static_cast<unsigned long long>(webkit_web_view_get_page_id(web)) : 0ULL, text);
+}
+
 GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend)
     : WebView(frame, configuration), backend_(backend) {
   content_ = adopt(webkit_user_content_manager_new());
@@ -306,6 +320,7 @@ GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, Gt
   gestures_ = std::make_unique<GtkWebGestures>(widget());
   webkit_user_content_manager_register_script_message_handler(content_.get(), kChannel, kWorld);
   installUserContent();
+  webTracef(this, web_.get(), "made");
 }
 
 std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfiguration& configuration,
@@ -316,9 +331,10 @@ std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfigurat
 }
 
 GtkWebView::~GtkWebView() {
+  webTracef(this, web_.get(), "gone");
   configuration().userContentController->removeObserver(contentObserver_);
   if (scrollIdle_) g_source_remove(scrollIdle_);
-  if (startWatch_) g_source_remove(startWatch_);
+  cancelWatch();
   gestures_.reset();
   g_signal_handlers_disconnect_by_data(web_.get(), this);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_.get()), this);
@@ -379,6 +395,18 @@ void GtkWebView::installUserContent() {
 // ---- loading ----
 
 void GtkWebView::load(const URLRequest& request) {
+  // The very request still on its way (asked for, with no answer, failure or
+  // stop yet) is not made again: it brings the same page. Asked for twice
+  // while the view's first web process is still starting, the engine can move
+  // the page to a new process and leave the load behind: the page stays blank
+  // and its request never reaches the server.
+  if (pending_ && pending_->url == request.url && pending_->method == request.method &&
+      pending_->headers == request.headers && pending_->body == request.body) {
+    webTracef(this, web_.get(), "load %s %s: already on its way", request.method.c_str(), request.url.c_str());
+    return;
+  }
+  webTracef(this, web_.get(), "load %s %s", request.method.c_str(), request.url.c_str());
+  pending_ = request;
   GOwned<WebKitURIRequest> r = adopt(webkit_uri_request_new(request.url.c_str()));
   SoupMessageHeaders* h = webkit_uri_request_get_http_headers(r.get());
   for (const auto& [name, value] : request.headers)
@@ -414,6 +442,8 @@ void GtkWebView::load(const URLRequest& request) {
 }
 
 void GtkWebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
+  webTracef(this, web_.get(), "load html, base %s", baseUrl.c_str());
+  pending_.reset();
   webkit_web_view_load_html(web_.get(), html.c_str(), baseUrl.empty() ? nullptr : baseUrl.c_str());
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak, html, baseUrl] {
@@ -422,6 +452,8 @@ void GtkWebView::loadHTMLString(const std::string& html, const std::string& base
 }
 
 void GtkWebView::reload() {
+  webTracef(this, web_.get(), "reload %s", url().c_str());
+  pending_.reset();
   // Nothing has come yet: the first load again when one was asked for (it
   // never started), otherwise there is nothing to reload.
   if (url().empty()) {
@@ -442,48 +474,113 @@ void GtkWebView::reloadPage() {
 }
 
 void GtkWebView::stopLoading() {
+  webTracef(this, web_.get(), "stop");
   endLoadWatch();
   webkit_web_view_stop_loading(web_.get());
 }
 
 // ---- the web process ----
 
-void GtkWebView::watchLoadStart(std::function<void()> again) {
-  again_ = std::move(again);
+void GtkWebView::armWatch(double seconds, void (GtkWebView::*fire)()) {
   if (startWatch_) g_source_remove(startWatch_);
+  watchFires_ = fire;
   startWatch_ = g_timeout_add(
-      static_cast<guint>(kLoadStartSeconds * 1000),
+      static_cast<guint>(seconds * 1000),
       [](gpointer data) -> gboolean {
         auto* self = static_cast<GtkWebView*>(data);
         self->startWatch_ = 0;
         auto keep = self->shared_from_this();
-        self->loadDidNotStart();
+        (self->*self->watchFires_)();
         return G_SOURCE_REMOVE;
       },
       this);
 }
 
-void GtkWebView::endLoadWatch() {
-  if (startWatch_) g_source_remove(startWatch_);
-  startWatch_ = 0;
-  terminating_ = false;
+void GtkWebView::watchLoadStart(std::function<void()> again) {
+  again_ = std::move(again);
+  cancelWatch();
+  armWatch(kLoadStartSeconds, &GtkWebView::loadStartTimedOut);
 }
 
-void GtkWebView::loadDidNotStart() {
+void GtkWebView::loadStartTimedOut() { loadDidNotStart("a load did not start in time"); }
+
+void GtkWebView::watchStartedLoad() {
+  // Only a load that the app asked for is watched (it knows how to make it again).
+  if (!startWatch_ || ask_) return;
+  armWatch(kLoadStartSeconds, &GtkWebView::askWebProcess);
+}
+
+void GtkWebView::askWebProcess() {
+  webTracef(this, web_.get(), "the load has no answer: where is it?");
+  ask_ = adopt(g_cancellable_new());
+  webkit_web_view_send_message_to_page(
+      web_.get(), webkit_user_message_new(kLoadQueryMessage, nullptr), ask_.get(),
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GOwned<GCancellable> ask = adopt(static_cast<GCancellable*>(data));
+        GError* error = nullptr;
+        GOwned<WebKitUserMessage> reply =
+            adopt(webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), result, &error));
+        GOwned<GError> failure = adopt(error);
+        if (g_cancellable_is_cancelled(ask.get())) return;  // the watch ended, or gave up waiting
+        GtkWebBackend* backend = GtkWebBackend::current();
+        GtkWebView* self = backend ? backend->viewFor(WEBKIT_WEB_VIEW(source)) : nullptr;
+        if (!self || self->ask_.get() != ask.get()) return;
+        auto keep = self->shared_from_this();
+        GVariant* where = reply ? webkit_user_message_get_parameters(reply.get()) : nullptr;
+        const char* at = where && g_variant_is_of_type(where, G_VARIANT_TYPE_STRING)
+                             ? g_variant_get_string(where, nullptr)
+                             : nullptr;
+        if (at && (!*at || g_strcmp0(at, "about:blank") == 0)) {
+          // The page's process has no load: the engine moved the page to a new
+          // process and left the load behind.
+          self->loadDidNotStart("a started load was lost with its web process");
+        } else if (reply ||
+                   g_error_matches(failure.get(), WEBKIT_USER_MESSAGE_ERROR, WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE)) {
+          // There and loading, only slow (or with no extension to tell): the
+          // engine's own time-out ends the load if it must.
+          webTracef(self, self->web_.get(), "its web process has it at %s", at ? at : "(no extension)");
+          self->endLoadWatch();
+        } else {
+          self->loadDidNotStart("a started load lost its web process");
+        }
+      },
+      g_object_ref(ask_.get()));
+  armWatch(kAnswerSeconds, &GtkWebView::askTimedOut);
+}
+
+void GtkWebView::askTimedOut() { loadDidNotStart("a started load got no answer, nor did its web process"); }
+
+void GtkWebView::cancelWatch() {
+  if (startWatch_) g_source_remove(startWatch_);
+  startWatch_ = 0;
+  if (ask_) g_cancellable_cancel(ask_.get());
+  ask_.reset();
+}
+
+void GtkWebView::endLoadWatch() {
+  cancelWatch();
+  terminating_ = false;
+  pending_.reset();
+}
+
+void GtkWebView::loadDidNotStart(const char* why) {
+  webTracef(this, web_.get(), "%s", why);
   if (restarts_ >= kRestarts) {
-    failWithoutProcess("a load did not start");
+    failWithoutProcess(why);
     return;
   }
   ++restarts_;
-  logf("web: a load did not start within %g s: a new web process makes it again (%d of %d)", kLoadStartSeconds,
-       restarts_, kRestarts);
+  logf("web: %s: a new web process makes it again (%d of %d)", why, restarts_, kRestarts);
+  auto again = again_;
+  endLoadWatch();
   // The engine starts a new process for the next load.
   terminating_ = true;
   webkit_web_view_terminate_web_process(web_.get());
-  if (auto again = again_) again();
+  if (again) again();
 }
 
 void GtkWebView::webProcessEnded(const char* why) {
+  webTracef(this, web_.get(), "web process ended (%s)%s", why, terminating_ ? ", ended by this view" : "");
   if (terminating_) {
     terminating_ = false;
     return;
@@ -819,7 +916,10 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   std::shared_ptr<WebKitPolicyDecision> held = retain(decision);
   std::weak_ptr<GtkWebView> weak = self->weakSelf();
   const bool mainNavigation = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
+  webTracef(self, self->web_.get(), "decide policy %d", static_cast<int>(type));
   auto decide = onceDecision([held, weak, mainNavigation](PolicyDecision d) {
+    if (auto self = weak.lock())
+      webTracef(self.get(), self->web_.get(), "decided %s", d == PolicyDecision::Allow ? "allow" : "cancel");
     if (d == PolicyDecision::Allow) {
       webkit_policy_decision_use(held.get());
     } else {
@@ -830,6 +930,8 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   });
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto* rd = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    // The answer came through the web process: both are there.
+    if (webkit_response_policy_decision_is_main_frame_main_resource(rd)) self->endLoadWatch();
     WebKitURIResponse* r = webkit_response_policy_decision_get_response(rd);
     NavigationResponse resp;
     resp.url = webkit_uri_response_get_uri(r) ? webkit_uri_response_get_uri(r) : "";
@@ -852,15 +954,17 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
   auto* self = static_cast<GtkWebView*>(data);
   auto keep = self->shared_from_this();
   auto d = self->navigationDelegate();
+  webTracef(self, self->web_.get(), "load event %d %s", static_cast<int>(event), self->url().c_str());
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      self->endLoadWatch();
+      self->watchStartedLoad();
       ++self->load_;
       self->failed_ = false;
       self->offset_ = {};
       if (d) d->didStartProvisionalNavigation(*self);
       break;
     case WEBKIT_LOAD_COMMITTED:
+      self->endLoadWatch();
       // A new document: the old height no longer holds until it is measured.
       ++self->document_;
       self->documentTitle_.clear();
@@ -882,6 +986,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
 gboolean GtkWebView::onLoadFailed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
   auto keep = self->shared_from_this();
+  webTracef(self, self->web_.get(), "load failed at %d: %s", static_cast<int>(event), error ? error->message : "");
   self->endLoadWatch();
   self->failed_ = true;
   WebError e = webErrorFromGError(error, uri ? uri : "");

@@ -8,6 +8,7 @@
 #include <webkit/webkit.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/gtk/GLibOwned.h"
@@ -17,6 +18,11 @@
 namespace plat::gtk {
 
 class GtkWebBackend;
+
+// With APPSHELL_WEB_LOG set in the environment: one line to stderr about a web
+// view (made, loads asked for, policy decisions, load events, its web process)
+// with the monotonic time, to follow a start-up whose page never comes.
+void webTracef(const void* view, WebKitWebView* web, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 class GtkWebView : public WebView {
  public:
@@ -58,11 +64,17 @@ class GtkWebView : public WebView {
   // The web process is watched. A load that has not started after
   // kLoadStartSeconds (its process never came up, or hangs) gets a new web
   // process and is made again, at most kRestarts times; after that it fails
-  // before commit with a time-out (the host shows its failure page). A web
+  // before commit with a time-out (the host shows its failure page). A load
+  // that started but has no answer kLoadStartSeconds later asks the page's web
+  // process where its load is: when that process has no load (the engine moved
+  // the page to a new process and left the load behind), or gives no answer
+  // within kAnswerSeconds, the load is handled the same way; a process that is
+  // loading leaves the slow load to the engine's own time-out. A web
   // process that ends under a page (a crash, the memory limit) is replaced:
   // the page loads again, kRestarts times until a load finishes, then the
   // load fails the same way.
   static constexpr double kLoadStartSeconds = 6;
+  static constexpr double kAnswerSeconds = 2;
   static constexpr int kRestarts = 2;
 
  protected:
@@ -97,14 +109,24 @@ class GtkWebView : public WebView {
   void reloadPage();
   // The watch on the web process: `again` makes the last load once more.
   void watchLoadStart(std::function<void()> again);
+  void watchStartedLoad();
+  void askWebProcess();
+  // The watch's one timer: `fire` runs once after `seconds`, unless the watch ends first.
+  void armWatch(double seconds, void (GtkWebView::*fire)());
+  void loadStartTimedOut();
+  void askTimedOut();
+  void cancelWatch();
   void endLoadWatch();
-  void loadDidNotStart();
+  void loadDidNotStart(const char* why);
   void webProcessEnded(const char* why);
   void failWithoutProcess(const char* why);
   std::function<void()> again_;  // the last load, to make again
   guint startWatch_ = 0;
-  int restarts_ = 0;          // new processes since the last finished load
-  bool terminating_ = false;  // this view ended its process itself
+  void (GtkWebView::*watchFires_)() = nullptr;
+  GOwned<GCancellable> ask_;           // the sign of life asked for, while it is awaited
+  std::optional<URLRequest> pending_;  // the request asked for, until its load has an answer
+  int restarts_ = 0;                   // new processes since the last finished load
+  bool terminating_ = false;           // this view ended its process itself
 
   GtkWebBackend& backend_;
   GOwned<WebKitWebView> web_;

@@ -1,17 +1,21 @@
 // The web process under a real web view: one that ends under a page (killed as
 // a crash would end it) is replaced and the page loads again; one that never
-// answers a load (stopped) is replaced after the load's start time and the
-// load is made again in the new one.
+// answers a load (stopped), before or after the load started, is replaced and
+// the load is made again in the new one; one that is there behind a slow
+// answer is left alone. A load asked for twice before its answer goes out once.
 #include <signal.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/GtkWebFixture.h"
@@ -54,10 +58,11 @@ class WebProcessTest : public e2e::GtkWebTest {
  protected:
   void SetUp() override {
     GtkWebTest::SetUp();
-    for (int i = 0; i < 2; ++i) {
-      const std::string path = i ? "/b" : "/a";
+    for (int i = 0; i < 3; ++i) {
+      const std::string path = i == 2 ? "/slow" : i ? "/b" : "/a";
       server.server().Get(path, [this, i, path](const httplib::Request&, httplib::Response& res) {
         ++hits[i];
+        if (i == 2 && onSlow) onSlow();
         res.set_content(std::string("<!DOCTYPE html><title>") + path + "</title><p>" + path, "text/html");
       });
     }
@@ -76,7 +81,8 @@ class WebProcessTest : public e2e::GtkWebTest {
   }
 
   e2e::LocalServer server;
-  std::atomic<int> hits[2] = {0, 0};  // "/a", "/b"
+  std::atomic<int> hits[3] = {0, 0, 0};  // "/a", "/b", "/slow"
+  std::function<void()> onSlow;          // on the server's thread, before "/slow" answers
   std::vector<pid_t> stopped;
 };
 
@@ -115,6 +121,58 @@ TEST_F(WebProcessTest, AReloadBeforeAnythingLoadedDoesNothingAndAFirstLoadStillW
   web->reload();  // before: the second made the first again, which made itself again, until the stack ran out
   ASSERT_TRUE(loadAndWait(*web, server.url("/a")));
   EXPECT_EQ(hits[0], 1);
+}
+
+TEST_F(WebProcessTest, AStartedLoadWhoseWebProcessStopsAnsweringGetsANewWebProcess) {
+  auto web = makeWebView();
+  ASSERT_TRUE(loadAndWait(*web, server.url("/a")));
+  const pid_t process = onlyWebProcess();
+  ASSERT_GT(process, 0);
+  // The request is out (the load has started); its process then stops, so
+  // the answer never reaches the page.
+  onSlow = [this, process] {
+    if (hits[2] == 1 && process > 0 && ::kill(process, SIGSTOP) == 0) stopped.push_back(process);
+  };
+  web->load(plat::URLRequest(server.url("/slow")));
+  ASSERT_TRUE(waitFor([&] { return hits[2] == 2 && !web->isLoading() && web->title() == "/slow"; },
+                      plat::gtk::GtkWebView::kLoadStartSeconds + plat::gtk::GtkWebView::kAnswerSeconds + 15))
+      << "the load was not made again in a new web process";
+  std::vector<pid_t> now = webProcesses();
+  EXPECT_EQ(std::count(now.begin(), now.end(), process), 0) << "the stopped process is still there";
+}
+
+TEST_F(WebProcessTest, ASlowAnswerBehindALiveWebProcessIsWaitedFor) {
+  auto web = makeWebView();
+  ASSERT_TRUE(loadAndWait(*web, server.url("/a")));
+  const pid_t process = onlyWebProcess();
+  const auto slow = std::chrono::duration<double>(plat::gtk::GtkWebView::kLoadStartSeconds +
+                                                  plat::gtk::GtkWebView::kAnswerSeconds + 1);
+  onSlow = [slow] { std::this_thread::sleep_for(slow); };
+  ASSERT_TRUE(loadAndWait(*web, server.url("/slow"), slow.count() + 10));
+  EXPECT_EQ(web->title(), "/slow");
+  EXPECT_EQ(hits[2], 1) << "the slow load was made again";
+  std::vector<pid_t> now = webProcesses();
+  EXPECT_EQ(now, std::vector<pid_t>{process}) << "the live web process was replaced";
+}
+
+TEST_F(WebProcessTest, ALoadAskedForAgainBeforeItsAnswerGoesOutOnce) {
+  // A new view: its first web process starts with the first load, as at launch.
+  auto web = makeWebView();
+  web->load(plat::URLRequest(server.url("/a")));
+  web->load(plat::URLRequest(server.url("/a")));
+  ASSERT_TRUE(waitFor([&] { return recorder_->finished == 1; })) << "the page did not load";
+  EXPECT_EQ(web->title(), "/a");
+  EXPECT_EQ(recorder_->actions.size(), 1u) << "the second load went to the engine too";
+  EXPECT_EQ(recorder_->started, 1);
+  EXPECT_EQ(hits[0], 1);
+  // Once the page is there, the same address loads again; another address
+  // asked for while a load is on its way replaces it.
+  ASSERT_TRUE(loadAndWait(*web, server.url("/a")));
+  EXPECT_EQ(hits[0], 2);
+  web->load(plat::URLRequest(server.url("/a")));
+  web->load(plat::URLRequest(server.url("/b")));
+  ASSERT_TRUE(waitFor([&] { return !web->isLoading() && web->title() == "/b"; })) << "the other address did not load";
+  EXPECT_EQ(hits[1], 1);
 }
 
 }  // namespace

@@ -15,6 +15,10 @@
 namespace plat::gtk {
 
 inline constexpr const char* kRoutingMessage = "appshell.resource-routing";
+// The app asks a page's web process about a load with no answer yet: the reply
+// carries the address that the page's load in that process is at ("s", empty
+// when the page there has none).
+inline constexpr const char* kLoadQueryMessage = "appshell.load-query";
 inline constexpr const char* kRoutingType = "(asa(ss))";
 
 struct ResourceRoutingState {
