@@ -242,17 +242,20 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
     }
     out = Value(std::move(items));
   } else if (jsc_value_is_object(v)) {
-    Value::Dictionary entries;
+    // Collected in the engine's order and sorted once.
+    Value::Dictionary::container_type entries;
     gchar** names = jsc_value_object_enumerate_properties(v);
     for (gchar** name = names; name && *name; ++name) {
       Property p(v, *name);
-      if (!p.value || !valueFrom(p.value, entries[*name], depth + 1)) {
+      Value item;
+      if (!p.value || !valueFrom(p.value, item, depth + 1)) {
         g_strfreev(names);
         return false;
       }
+      entries.emplace_back(*name, std::move(item));
     }
     g_strfreev(names);
-    out = Value(std::move(entries));
+    out = Value(Value::Dictionary::fromUnsorted(std::move(entries)));
   } else {
     out = Value();  // null
   }
