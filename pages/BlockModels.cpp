@@ -21,6 +21,13 @@ std::string text(const Value& v) {
   }
 }
 
+void assignText(std::string& out, const Value& v) {
+  if (v.isString())
+    out = v.asString();
+  else
+    out = text(v);
+}
+
 double number(const Value& v) { return ConfigValue::real(v); }
 
 }  // namespace blocks
@@ -46,6 +53,7 @@ PageScrollModel PageScrollModel::from(const Value& j) {
   m.itmeModelArray = listOf<PageItemModel>(j["list"]);
   // One address per slide, so slide indexes and the items stay in step; a
   // slide without "imgurl" gets the empty address.
+  m.imageArray.reserve(m.itmeModelArray.size());
   for (const PageItemModel& item : m.itmeModelArray) m.imageArray.push_back(item.imgurl);
   return m;
 }
@@ -183,46 +191,46 @@ namespace {
 using NativeLayout::aH;
 using NativeLayout::aW;
 
-BlockEntry entry(std::string type, BlockModel model) { return BlockEntry{std::move(type), std::move(model), {}}; }
+using blocks::forEachObject;
 
-// The objects of a block's "list".
-std::vector<const Value*> items(const Value& block) {
-  std::vector<const Value*> out;
+// Appends an entry of `type` holding `model`, which moves once, into its place.
+template <typename M>
+void add(std::vector<BlockEntry>& out, const char* type, M&& model) {
+  out.emplace_back(type, std::forward<M>(model));
+}
+
+// An entry of `type` with a list of records, made by `record` from each object
+// of the block's "list" and kept under `type` too.
+template <typename F>
+void addList(const Value& block, const char* type, std::vector<BlockEntry>& out, F&& record) {
   const Value& list = block["list"];
-  if (!list.isArray()) return out;
-  for (const Value& e : list.asArray())
-    if (e.isDictionary()) out.push_back(&e);
-  return out;
+  std::vector<BlockEntry> arr;
+  arr.reserve(list.size());
+  forEachObject(list, [&](const Value& item) { add(arr, type, record(item)); });
+  BlockEntry& e = out.emplace_back(type);
+  e.arr = std::move(arr);
 }
 
 void gongge(const Value& block, std::vector<BlockEntry>& out) {
   // A "num" below 1 (absent, 0, no number) reads 1: one icon per row.
   const int column = std::max(1, static_cast<int>(ConfigValue::integer(Value(text(block["num"])))));
   const double W = NativeLayout::screenWidth();
-  std::vector<BlockEntry> arr;
-  for (const Value* item : items(block)) {
-    NavigationModel m = NavigationModel::from(*item);
+  addList(block, "NavigationModel", out, [&](const Value& item) {
+    NavigationModel m = NavigationModel::from(item);
     m.cornerRadius = std::string(1, '5');  // the builder always rounds icons by 5
     m.column = column;
     m.itemWidth = std::floor(W / column);
     m.itemHeight = aH(m.height + 40);
-    arr.push_back(entry("NavigationModel", std::move(m)));
-  }
-  BlockEntry e = entry("NavigationModel", {});
-  e.arr = std::move(arr);
-  out.push_back(std::move(e));
+    return m;
+  });
 }
 
 void goodsListUp(const Value& block, const std::string& type, std::vector<BlockEntry>& out) {
-  std::vector<BlockEntry> arr;
-  for (const Value* item : items(block)) {
-    GoodsListImgModel m = GoodsListImgModel::from(*item);
+  addList(block, "GoodsListImgModel2", out, [&](const Value& item) {
+    GoodsListImgModel m = GoodsListImgModel::from(item);
     m.type = type;
-    arr.push_back(entry("GoodsListImgModel2", std::move(m)));
-  }
-  BlockEntry e = entry("GoodsListImgModel2", {});
-  e.arr = std::move(arr);
-  out.push_back(std::move(e));
+    return m;
+  });
 }
 
 void imgRow(const Value& block, std::vector<BlockEntry>& out) {
@@ -231,7 +239,7 @@ void imgRow(const Value& block, std::vector<BlockEntry>& out) {
   double width = n > 0 ? NativeLayout::screenWidth() / n : 0;
   if (m.radius == "1") width -= aW(10);
   m.width = static_cast<float>(width);
-  out.push_back(entry("ImgRowModel", std::move(m)));
+  add(out, "ImgRowModel", std::move(m));
 }
 
 }  // namespace
@@ -243,45 +251,45 @@ void BlockBuilders::dealBlock(const Value& block, std::vector<BlockEntry>& out) 
   // Compared as a view: most comparisons end at the length.
   const std::string_view type = typeValue.asString();
   if (type == "banner") {
-    out.push_back(entry("PageScrollModel", PageScrollModel::from(block)));
+    add(out, "PageScrollModel", PageScrollModel::from(block));
   } else if (type == "gongge") {
     gongge(block, out);
   } else if (type == "piclist") {
-    for (const Value* item : items(block)) {
-      GoodsViewModel m = GoodsViewModel::from(*item);
+    forEachObject(block["list"], [&out](const Value& item) {
+      GoodsViewModel m = GoodsViewModel::from(item);
       m.style_type = 9;
-      out.push_back(entry("GoodsViewModel", std::move(m)));
-    }
+      add(out, "GoodsViewModel", std::move(m));
+    });
   } else if (type == "img4") {
-    out.push_back(entry("FourMapModel", MapModel::from(block)));
+    add(out, "FourMapModel", MapModel::from(block));
   } else if (type == "img3left" || type == "img3right") {
-    out.push_back(entry("ThreeMapModel", MapModel::from(block)));
+    add(out, "ThreeMapModel", MapModel::from(block));
   } else if (type == "piclistimgleft_subright" || type == "piclistimgright_subright" ||
              type == "piclistimgleft_subleft" || type == "piclistimgright_subleft") {
-    for (const Value* item : items(block)) {
-      ListImgModel m = ListImgModel::from(*item);
+    forEachObject(block["list"], [&out, type](const Value& item) {
+      ListImgModel m = ListImgModel::from(item);
       m.type = type;
-      out.push_back(entry("ListImgModel", std::move(m)));
-    }
+      add(out, "ListImgModel", std::move(m));
+    });
   } else if (type == "titleimg1" || type == "titleimg2" || type == "titleimg3") {
     TitleImgModel m = TitleImgModel::from(block);
-    const std::string kind = m.type == "titleimg1"   ? "TitleImgModel1"
+    const char* const kind = m.type == "titleimg1"   ? "TitleImgModel1"
                              : m.type == "titleimg2" ? "TitleImgModel2"
                              : m.type == "titleimg3" ? "TitleImgModel3"
-                                                     : "";
-    if (!kind.empty()) out.push_back(entry(kind, std::move(m)));
+                                                     : nullptr;
+    if (kind) add(out, kind, std::move(m));
   } else if (type == "goodslistimgleft_subleft" || type == "goodslistimgleft_subright") {
-    for (const Value* item : items(block)) {
-      GoodsListImgModel m = GoodsListImgModel::from(*item);
+    forEachObject(block["list"], [&out, type](const Value& item) {
+      GoodsListImgModel m = GoodsListImgModel::from(item);
       m.type = type;
-      out.push_back(entry("GoodsListImgModel1", std::move(m)));
-    }
+      add(out, "GoodsListImgModel1", std::move(m));
+    });
   } else if (type == "goodslistimgup_subleft" || type == "goodslistimgup_subright") {
     goodsListUp(block, typeValue.asString(), out);
   } else if (type == "imgrow") {
     imgRow(block, out);
   } else if (type == "twotext") {
-    for (const Value* item : items(block)) out.push_back(entry("TwoTextModel", twoTextRow(*item)));
+    forEachObject(block["list"], [&out](const Value& item) { add(out, "TwoTextModel", twoTextRow(item)); });
   }
 }
 

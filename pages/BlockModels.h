@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,16 +18,25 @@
 
 namespace blocks {
 std::string text(const plat::Value& v);
+// The same into `out`, whose storage is reused.
+void assignText(std::string& out, const plat::Value& v);
 double number(const plat::Value& v);
 inline float real32(const plat::Value& v) { return static_cast<float>(number(v)); }
 
 // Reads each listed field of `m` from the key of its own name: texts, then
 // numbers (as float).
 template <typename M>
-void readFields(M& m, const plat::Value& j, std::initializer_list<std::pair<const char*, std::string M::*>> texts,
-                std::initializer_list<std::pair<const char*, float M::*>> reals = {}) {
-  for (const auto& [key, field] : texts) m.*field = text(j[key]);
+void readFields(M& m, const plat::Value& j, std::initializer_list<std::pair<std::string_view, std::string M::*>> texts,
+                std::initializer_list<std::pair<std::string_view, float M::*>> reals = {}) {
+  for (const auto& [key, field] : texts) assignText(m.*field, j[key]);
   for (const auto& [key, field] : reals) m.*field = real32(j[key]);
+}
+
+// Calls `f` with each object of a JSON list; other elements are skipped.
+template <typename F>
+void forEachObject(const plat::Value& list, F&& f) {
+  for (const plat::Value& e : list.asArray())
+    if (e.isDictionary()) f(e);
 }
 
 // One model per object of a JSON list (T::from); other elements are skipped.
@@ -35,8 +45,7 @@ std::vector<T> listOf(const plat::Value& list) {
   std::vector<T> out;
   if (!list.isArray()) return out;
   out.reserve(list.size());
-  for (const plat::Value& e : list.asArray())
-    if (e.isDictionary()) out.push_back(T::from(e));
+  forEachObject(list, [&out](const plat::Value& e) { out.push_back(T::from(e)); });
   return out;
 }
 }  // namespace blocks

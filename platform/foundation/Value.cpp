@@ -3,6 +3,9 @@
 #include <plist/plist.h>
 
 #include <locale.h>
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <clocale>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -151,7 +155,9 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
       return true;
     }
     case PLIST_DICT: {
-      Value::Dictionary dict;
+      // Collected first and sorted once: a file's keys may come in any order.
+      Value::Dictionary::container_type entries;
+      entries.reserve(plist_dict_get_size(node));
       plist_dict_iter it = nullptr;
       plist_dict_new_iter(node, &it);
       if (!it) {
@@ -173,12 +179,13 @@ bool fromNode(plist_t node, int depth, Value& out, std::string& error) {
           ok = false;
           break;
         }
-        dict.insert_or_assign(toValidText(key ? std::string(key) : std::string()), std::move(v));
+        entries.emplace_back(toValidText(key ? std::string(key) : std::string()), std::move(v));
         free(key);
       }
       free(it);
       if (!ok) return false;
-      out = Value(std::move(dict));
+      // Of keys made equal by the text repair, the last stays.
+      out = Value(Value::Dictionary::fromUnsorted(std::move(entries)));
       return true;
     }
     default:
@@ -513,6 +520,35 @@ bool isUtf8(std::string_view s) {
   return true;
 }
 
+namespace {
+// ASCII without NUL: such text is valid as it stands. Keys are short, so
+// they are read a word at a time (two overlapping ones below eight bytes).
+bool plainAscii(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const auto bad = [](auto w, auto ones, auto high) { return ((w - ones) & ~w & high) | (w & high); };
+  const char* const p = s.data();
+  const std::size_t n = s.size();
+  if (n >= 8) {
+    std::uint64_t w;
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&w, p + i, 8);
+      if (bad(w, kOnes, kHigh)) return false;
+    }
+    std::memcpy(&w, p + n - 8, 8);
+    return !bad(w, kOnes, kHigh);
+  }
+  if (n >= 4) {
+    std::uint32_t a, b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return !bad(a, std::uint32_t(kOnes), std::uint32_t(kHigh)) && !bad(b, std::uint32_t(kOnes), std::uint32_t(kHigh));
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (static_cast<unsigned char>(p[i]) - 1u >= 0x7Fu) return false;
+  return true;
+}
+}  // namespace
+
 bool isValidText(std::string_view s) { return s.find('\0') == std::string_view::npos && isUtf8(s); }
 
 std::string toValidText(std::string s) {
@@ -549,15 +585,18 @@ Value::Value(Dictionary d) {
     v_ = std::move(d);
     return;
   }
-  Dictionary fixed;
-  for (auto& [key, item] : d) fixed.insert_or_assign(toValidText(key), std::move(item));
-  v_ = std::move(fixed);
+  // Repaired keys may fall out of order or together: of equal ones the last stays.
+  Dictionary::container_type fixed;
+  fixed.reserve(d.size());
+  for (auto& [key, item] : d) fixed.emplace_back(toValidText(std::move(key)), std::move(item));
+  v_ = Dictionary::fromUnsorted(std::move(fixed));
 }
 
-const Value& Value::null() {
-  static const Value n;
-  return n;
-}
+namespace {
+constinit const Value kNull;
+}  // namespace
+
+const Value& Value::null() { return kNull; }
 
 const std::string& Value::asString() const {
   if (auto p = std::get_if<std::string>(&v_)) return *p;
@@ -624,19 +663,14 @@ const Value& Value::operator[](std::string_view key) const {
     if (it != p->end()) return it->second;
     // Keys were made valid text when they went in: a key that is none can only
     // be found the same way. (Most keys are short ASCII names.)
-    bool plain = true;  // ASCII without NUL
-    for (const char c : key) plain &= static_cast<signed char>(c) > 0;
-    if (!plain && !isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
+    if (!plainAscii(key) && !isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
   }
   return null();
 }
 
 Value& Value::operator[](std::string_view key) {
   if (!isValidText(key)) return (*this)[std::string_view(toValidText(std::string(key)))];
-  Dictionary& d = mutableDictionary();
-  auto it = d.find(key);
-  if (it != d.end()) return it->second;
-  return d.emplace(std::string(key), Value()).first->second;
+  return mutableDictionary().try_emplace(key).first->second;
 }
 
 bool Value::contains(std::string_view key) const {
@@ -764,30 +798,54 @@ std::string Value::toBinaryPlist() const {
 
 // Values made of texts already known to be valid, without checking them again.
 struct ValueOfValidText {
-  static Value text(std::string s) {
-    Value v;
-    v.v_ = std::move(s);
-    return v;
-  }
-  static Value dictionary(Value::Dictionary d) {
-    Value v;
-    v.v_ = std::move(d);
-    return v;
-  }
+  // Makes `v` the empty text and answers it, to be filled with valid text.
+  static std::string& text(Value& v) { return v.v_.emplace<std::string>(); }
+  static void dictionary(Value& v, Value::Dictionary d) { v.v_ = std::move(d); }
 };
 
 namespace {
+
+// The stacks a reader keeps the open arrays' elements and the open objects'
+// entries on. Each thread keeps its stacks from one text to the next, so that
+// reading does not allocate them again (and the freed heap is not returned to
+// the system and faulted back in on every reply), up to a size.
+struct JsonStacks {
+  std::vector<Value> items;
+  Value::Dictionary::container_type entries;
+  std::vector<std::uint32_t> order;
+  bool busy = false;
+
+  // Empties the stacks, and frees those a large text made large.
+  void done() {
+    const auto empty = [](auto& stack) {
+      constexpr std::size_t kKeptBytes = std::size_t(1) << 20;
+      if (stack.capacity() * sizeof(stack[0]) > kKeptBytes)
+        std::remove_reference_t<decltype(stack)>().swap(stack);
+      else
+        stack.clear();
+    };
+    empty(items);
+    empty(entries);
+    empty(order);
+    busy = false;
+  }
+};
 
 // A JSON text (RFC 8259, as JSON.parse reads it, after an optional UTF-8 byte
 // order mark) read straight into a value in one pass. Runs of plain text in
 // strings are found eight bytes at a time and copied whole, since page
 // messages and replies carry long texts. Whole numbers are integers when they
-// fit in 64 bits, other numbers reals; a later duplicate key wins.
+// fit in 64 bits, other numbers reals; of duplicate keys the last one read wins.
 class JsonReader {
  public:
   enum class Status { Ok, Invalid, TooDeep };
-  JsonReader(std::string_view text, JsonSurrogates surrogates)
-      : p_(text.data()), end_(text.data() + text.size()), surrogates_(surrogates) {}
+  JsonReader(std::string_view text, JsonSurrogates surrogates, JsonStacks& stacks)
+      : p_(text.data()),
+        end_(text.data() + text.size()),
+        surrogates_(surrogates),
+        items_(stacks.items),
+        entries_(stacks.entries),
+        order_(stacks.order) {}
 
   Status read(Value& out) {
     if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
@@ -821,9 +879,9 @@ class JsonReader {
       case '[':
         return array(out, depth);
       case '"': {
-        std::string s;
+        std::string& s = ValueOfValidText::text(out);
         if (!string(s)) return false;
-        out = validText(std::move(s));
+        if (nul_) s = toValidText(std::move(s));
         return true;
       }
       case 't':
@@ -843,20 +901,28 @@ class JsonReader {
     }
   }
 
+  // The elements of the open arrays wait on one stack (items_), and the
+  // entries of the open objects on another (entries_), so that each array and
+  // dictionary is allocated once, at its size.
   bool array(Value& out, int depth) {
     if (depth > kMaxDepth) return fail(Status::TooDeep);
     ++p_;
-    Value::Array items;
     skipSpace();
     if (p_ != end_ && *p_ == ']') {
       ++p_;
-      out = Value(std::move(items));
+      out = Value(Value::Array{});
       return true;
     }
+    const std::size_t base = items_.size();
     for (;;) {
       skipSpace();
-      items.emplace_back();
-      if (!value(items.back(), depth + 1)) return false;
+      if (container()) {
+        Value item;  // its own elements or entries may move the stacks
+        if (!value(item, depth + 1)) return false;
+        items_.push_back(std::move(item));
+      } else if (!value(items_.emplace_back(), depth + 1)) {
+        return false;
+      }
       skipSpace();
       if (p_ == end_) return fail();
       if (*p_ == ',') {
@@ -865,6 +931,9 @@ class JsonReader {
       }
       if (*p_ != ']') return fail();
       ++p_;
+      const auto first = items_.begin() + static_cast<std::ptrdiff_t>(base);
+      Value::Array items(std::make_move_iterator(first), std::make_move_iterator(items_.end()));
+      items_.erase(first, items_.end());
       out = Value(std::move(items));
       return true;
     }
@@ -873,24 +942,31 @@ class JsonReader {
   bool object(Value& out, int depth) {
     if (depth > kMaxDepth) return fail(Status::TooDeep);
     ++p_;
-    Value::Dictionary entries;
     skipSpace();
     if (p_ != end_ && *p_ == '}') {
       ++p_;
-      out = ValueOfValidText::dictionary(std::move(entries));
+      ValueOfValidText::dictionary(out, {});
       return true;
     }
+    const std::size_t base = entries_.size();
     for (;;) {
       skipSpace();
-      std::string key;
-      if (p_ == end_ || *p_ != '"' || !string(key)) return fail();
+      if (p_ == end_ || *p_ != '"') return fail();
+      std::string& key = entries_.emplace_back().first;
+      if (!string(key)) return fail();
+      if (nul_) key = toValidText(std::move(key));
       skipSpace();
       if (p_ == end_ || *p_ != ':') return fail();
       ++p_;
       skipSpace();
-      // Read in place; a later duplicate key replaces the earlier value.
-      Value& item = entries.try_emplace(nul_ ? toValidText(std::move(key)) : std::move(key)).first->second;
-      if (!value(item, depth + 1)) return false;
+      if (container()) {
+        const std::size_t at = entries_.size() - 1;
+        Value item;  // its own elements or entries may move the stacks
+        if (!value(item, depth + 1)) return false;
+        entries_[at].second = std::move(item);
+      } else if (!value(entries_.back().second, depth + 1)) {
+        return false;
+      }
       skipSpace();
       if (p_ == end_) return fail();
       if (*p_ == ',') {
@@ -899,17 +975,54 @@ class JsonReader {
       }
       if (*p_ != '}') return fail();
       ++p_;
-      out = ValueOfValidText::dictionary(std::move(entries));
+      ValueOfValidText::dictionary(out, takeEntries(base));
       return true;
     }
   }
 
-  // A string as read: valid UTF-8, but an escaped NUL makes it no valid text.
-  Value validText(std::string s) { return nul_ ? Value(std::move(s)) : ValueOfValidText::text(std::move(s)); }
+  // Whether an array or object starts here.
+  bool container() const { return p_ != end_ && (*p_ == '{' || *p_ == '['); }
 
-  // True when any of the eight bytes is a quote, a backslash, a control
-  // character or not ASCII: the bytes a string's plain run stops at.
-  static bool special(std::uint64_t w) {
+  // The entries of entries_ from `base` on, taken off the stack as a
+  // dictionary: in key order, and of equal keys the one read last. An index
+  // is sorted rather than the entries, so each entry moves once.
+  Value::Dictionary takeEntries(std::size_t base) {
+    const std::size_t n = entries_.size() - base;
+    const auto key = [this, base](std::uint32_t i) -> const std::string& { return entries_[base + i].first; };
+    const auto before = [&key](std::uint32_t a, std::uint32_t b) { return KeyOrder{}(key(a), key(b)); };
+    order_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order_[i] = static_cast<std::uint32_t>(i);
+    if (n <= kSortedByInsertion) {
+      // Stable: an index passes only those of greater keys.
+      for (std::size_t i = 1; i < n; ++i) {
+        const std::uint32_t at = order_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(at, order_[j - 1]); --j) order_[j] = order_[j - 1];
+        order_[j] = at;
+      }
+    } else if (!std::is_sorted(order_.begin(), order_.end(), before)) {
+      std::stable_sort(order_.begin(), order_.end(), before);
+    }
+    Value::Dictionary::container_type sorted;
+    sorted.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+      if (k + 1 == n || before(order_[k], order_[k + 1])) sorted.push_back(std::move(entries_[base + order_[k]]));
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(base), entries_.end());
+    return Value::Dictionary::fromSortedUnique(std::move(sorted));
+  }
+  static constexpr std::size_t kSortedByInsertion = 16;
+
+  // The bytes a string's plain run stops at: a quote, a backslash, a control
+  // character or one that is not ASCII.
+  static constexpr auto kStops = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 256; ++c) stops[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+    return stops;
+  }();
+
+  // The high bit of each of the eight bytes that is one of those; of the bits
+  // above the lowest one, some may be set for bytes that are none.
+  static std::uint64_t special(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto zeroByte = [&](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
     return ((w - kOnes * 0x20) & ~w & kHigh) | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\')) | (w & kHigh);
@@ -1019,11 +1132,14 @@ class JsonReader {
       const char* run = p_;
       for (std::uint64_t w; end_ - p_ >= 8; p_ += 8) {
         std::memcpy(&w, p_, 8);
-        if (special(w)) break;
+        if (const std::uint64_t stops = special(w)) {
+          // The lowest set bit marks the first stop: in memory order on a
+          // little-endian machine.
+          if constexpr (std::endian::native == std::endian::little) p_ += std::countr_zero(stops) / 8;
+          break;
+        }
       }
-      while (p_ != end_ && static_cast<unsigned char>(*p_) >= 0x20 && *p_ != '"' && *p_ != '\\' &&
-             static_cast<unsigned char>(*p_) < 0x80)
-        ++p_;
+      while (p_ != end_ && !kStops[static_cast<unsigned char>(*p_)]) ++p_;
       s.append(run, static_cast<std::size_t>(p_ - run));
       if (p_ == end_) return fail();
       const auto c = static_cast<unsigned char>(*p_);
@@ -1127,13 +1243,22 @@ class JsonReader {
   JsonSurrogates surrogates_;
   Status status_ = Status::Invalid;
   bool nul_ = false;  // the last string read held an escaped NUL
+  std::vector<Value>& items_;
+  Value::Dictionary::container_type& entries_;
+  std::vector<std::uint32_t>& order_;
 };
 
 }  // namespace
 
 std::optional<Value> Value::fromJson(std::string_view text, std::string* error, JsonSurrogates surrogates) {
+  thread_local JsonStacks kept;
+  JsonStacks own;
+  JsonStacks& stacks = kept.busy ? own : kept;
+  stacks.busy = true;
   Value out;
-  switch (JsonReader(text, surrogates).read(out)) {
+  const JsonReader::Status status = JsonReader(text, surrogates, stacks).read(out);
+  stacks.done();
+  switch (status) {
     case JsonReader::Status::Ok:
       return out;
     case JsonReader::Status::TooDeep:

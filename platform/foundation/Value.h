@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+#include "platform/foundation/FlatMap.h"
 
 namespace plat {
 
@@ -38,7 +39,7 @@ enum class JsonSurrogates { Refuse, Replace };
 
 // The order of a dictionary's keys: byte by byte, as std::string compares, but
 // without a library call for each comparison (keys are short and most differ
-// early), and with look-ups by any text.
+// early), and with look-ups by any text; `equal` is the same test for equal keys.
 struct KeyOrder {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const noexcept {
@@ -47,13 +48,20 @@ struct KeyOrder {
       if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
     return a.size() < b.size();
   }
+  static bool equal(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 };
 
 class Value {
  public:
   enum class Type : std::uint8_t { Null, String, Integer, Real, Boolean, Date, Data, Array, Dictionary };
   using Array = std::vector<Value>;
-  using Dictionary = std::map<std::string, Value, KeyOrder>;
+  // Keys in KeyOrder, each once; iteration and the written forms follow that order.
+  using Dictionary = FlatMap<std::string, Value, KeyOrder>;
 
   Value() = default;
   Value(std::nullptr_t) {}

@@ -242,13 +242,16 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
     }
     out = Value(std::move(items));
   } else if (jsc_value_is_object(v)) {
-    Value::Dictionary entries;
+    // Collected in the engine's order and sorted once.
+    Value::Dictionary::container_type entries;
     GOwned<gchar*> names = adopt(jsc_value_object_enumerate_properties(v));
     for (gchar** name = names.get(); name && *name; ++name) {
       Property p(v, *name);
-      if (!p.value || !valueFrom(p.get(), entries[*name], depth + 1)) return false;
+      Value item;
+      if (!p.value || !valueFrom(p.get(), item, depth + 1)) return false;
+      entries.emplace_back(*name, std::move(item));
     }
-    out = Value(std::move(entries));
+    out = Value(Value::Dictionary::fromUnsorted(std::move(entries)));
   } else {
     out = Value();  // null
   }

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Value.h"
@@ -306,4 +310,71 @@ TEST(Value, UnstorableDatesAreRemovedWhereverTheyAre) {
   EXPECT_EQ(v["list"].size(), 1u);
   EXPECT_EQ(v["good"].asDate().secondsSince1970, 0.0);
   EXPECT_FALSE(v.toXmlPlist().empty());
+}
+
+TEST(Value, DictionariesKeepByteOrderAndOneEntryAKeyHoweverBuilt) {
+  // Keys that share prefixes, differ past ASCII or only in length; the order is
+  // std::string's byte order whichever way the entries went in.
+  const std::vector<std::string> keys = {"b",   "",  "ab", "a",   "\xC3\xA9",    "a\x7F",
+                                         "abc", "B", "zz", "a b", "\xE4\xB8\xAD"};
+  std::map<std::string, int> expected;
+  Value built = Value::dictionary();
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    built[keys[i]] = static_cast<int>(i);
+    expected[keys[i]] = static_cast<int>(i);
+  }
+  built["a"] = 99;  // replaces, in place
+  expected["a"] = 99;
+  built.erase("zz");
+  built.erase("absent");
+  expected.erase("zz");
+  const auto entries = [](const Value& v) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    for (const auto& [key, item] : v.asDictionary()) out.emplace_back(key, item.asInteger());
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::int64_t>> want(expected.begin(), expected.end());
+  EXPECT_EQ(entries(built), want);
+  for (const auto& [key, n] : want) EXPECT_EQ(built[key].asInteger(), n) << key;
+  EXPECT_TRUE(std::as_const(built)["zz"].isNull());
+  EXPECT_FALSE(built.contains("zz"));
+
+  // The same entries read from JSON (in reverse, with a duplicate that the last
+  // one wins), from a property list and from a list of pairs compare equal.
+  std::string json = "{\"a\":-1";
+  for (auto it = want.rbegin(); it != want.rend(); ++it) json += ",\"" + it->first + "\":" + std::to_string(it->second);
+  auto read = Value::fromJson(json + "}");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(entries(*read), want);
+  EXPECT_EQ(*read, built);
+  EXPECT_EQ(Value::fromPlist(built.toXmlPlist()), built);
+  // A list of pairs keeps the first of equal keys, as std::map does.
+  EXPECT_EQ(Value(Value::Dictionary{{"b", 1}, {"a", 2}, {"b", 3}}), *Value::fromJson(R"({"a":2,"b":1})"));
+  EXPECT_NE(built, Value(Value::Dictionary{{"a", 99}}));
+}
+
+TEST(Value, LargeObjectsReadInAnyOrderWithTheLastOfEqualKeys) {
+  // Past the small sizes: keys in reverse and shuffled order, each twice, and
+  // objects nested in them.
+  for (const bool nested : {false, true}) {
+    std::string json = "{";
+    std::map<std::string, std::string> expected;
+    for (int round = 0; round < 2; ++round)
+      for (int i = 40; i-- > 0;) {
+        const std::string key = "k" + std::to_string((i * 7) % 40);
+        const std::string item =
+            nested ? "{\"z\":" + std::to_string(round) + ",\"y\":[{\"x\":1}]}" : std::to_string(round);
+        json += (json.size() > 1 ? "," : "") + ("\"" + key + "\":") + item;
+        expected[key] = item;
+      }
+    auto read = Value::fromJson(json + "}");
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), expected.size());
+    auto it = read->asDictionary().begin();
+    for (const auto& [key, item] : expected) {
+      EXPECT_EQ(it->first, key);
+      EXPECT_EQ(it->second, *Value::fromJson(item)) << key;
+      ++it;
+    }
+  }
 }
