@@ -7,7 +7,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
 #include "tests/support/TestClip.h"
