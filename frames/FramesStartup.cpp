@@ -122,10 +122,6 @@ void FramesStartup::install(MainControllerFactory makeMain) {
     PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
       container.jsShareMsg(msg);
     };
-  // H5 pay returns load in the paying web view.
-  PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
-    if (Appenter* app = Appenter::shared()) app->setWebview(webView);
-  };
   // The root container's secondary page and outside browser.
   auto& slider = SliderViewController::hooks();
   if (!slider.makeSecondaryPage) slider.makeSecondaryPage = QRCodeResultController::fromPlan;
@@ -135,8 +131,8 @@ void FramesStartup::install(MainControllerFactory makeMain) {
 }
 
 void FramesStartup::installLaunchScreens() {
-  SliderViewController::hooks().launchScreens = [](LaunchSequence::Hooks& launch) {
-    LaunchScreens::fill(launch, std::make_shared<RootLaunchEnvironment>());
+  SliderViewController::hooks().launchDelegate = [](std::function<void()> addFloatingButton) {
+    return std::make_shared<LaunchScreens>(std::make_shared<RootLaunchEnvironment>(), std::move(addFloatingButton));
   };
 }
 

@@ -46,7 +46,7 @@
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
-#include "web/WebImgBrowse.h"
+#include "web/PageTouches.h"
 
 namespace {
 
@@ -213,8 +213,7 @@ int main(int argc, char** argv) {
   MainPageFactory::install();
   FramesStartup::installLaunchScreens();
   BridgeActions::install();
-  WebImgBrowse::install();
-  PWKWebView::installLongPressMenu();
+  PageTouches::install();
   PWKWebView::installShareSheet();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();
