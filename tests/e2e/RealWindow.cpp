@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace e2e {
@@ -173,6 +174,20 @@ int AppshellProcess::wait(double seconds) {
 }
 
 std::string AppshellProcess::errors() const { return readFile(errFile_); }
+
+std::vector<std::string> phoneArgs(const std::string& bundle, const std::string& dataDir) {
+  return {"--bundle", bundle,    "--data-dir",      dataDir,
+          "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
+}
+
+std::unique_ptr<AppshellProcess> startPhoneApp(XDisplay& display, int scale, const std::string& dir,
+                                               const std::string& dataDir,
+                                               const std::function<void(plat::Value& config)>& edit) {
+  std::filesystem::create_directories(dir);
+  const std::string bundle = makeBundle(dir, edit);
+  if (bundle.empty()) return nullptr;
+  return std::make_unique<AppshellProcess>(display, scale, phoneArgs(bundle, dataDir), dir + "/stderr.txt");
+}
 
 bool eventually(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Value.h"
 #include "tests/e2e/XDisplay.h"
 
 namespace e2e {
@@ -61,6 +63,16 @@ class AppshellProcess {
   pid_t pid_ = -1;
   std::string errFile_;
 };
+
+// The arguments of appshell on the "iphone8" profile with `bundle` and the
+// data root `dataDir`, its network reachable through the loopback host.
+std::vector<std::string> phoneArgs(const std::string& bundle, const std::string& dataDir);
+// appshell started with phoneArgs at `scale` on a bundle made in `dir` (made
+// if missing) from the built one, its configuration changed by `edit`; its
+// standard error goes to `dir`/stderr.txt. Null when no bundle could be made.
+std::unique_ptr<AppshellProcess> startPhoneApp(XDisplay& display, int scale, const std::string& dir,
+                                               const std::string& dataDir,
+                                               const std::function<void(plat::Value& config)>& edit);
 
 // Polls `done` until it holds or `seconds` pass.
 bool eventually(const std::function<bool()>& done, double seconds = 20);

@@ -9,6 +9,8 @@
 // pictures folder. Another page's clicks send a WeChat video and a mini-program
 // card, whose pictures the simulated app receives as the site served them, and
 // a text to the share sheet, whose copy row puts it on the system clipboard.
+// The moments form of the multi-picture share keeps the sheet's picture rows,
+// and its save row puts the pictures that could be fetched into the folder.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -60,6 +62,18 @@ function onApplet(text) { report('applet', text); }
 window.addEventListener('load', function () { report('ready', '1'); });
 </script></body></html>)PAGE";
 
+// One click shares four addresses in the moments form, the third of which is
+// no picture.
+const char* kMomentsPage = R"PAGE(<!doctype html><html><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1"><title>Moments</title></head>
+<body style="margin:0;height:100vh;overflow:hidden;background:#338855"
+  onclick="ZRQJSBridge({methodName:'ShareMultiImage', descript:'朋友圈', data:[location.origin + '/big.png?0',
+    location.origin + '/big.png?1', location.origin + '/missing.png', location.origin + '/big.png?2']})">
+<script>
+REPORT
+window.addEventListener('load', function () { report('ready', '1'); });
+</script></body></html>)PAGE";
+
 using e2e::nearColour;
 
 std::vector<fs::path> filesIn(const std::string& folder) {
@@ -68,6 +82,15 @@ std::vector<fs::path> filesIn(const std::string& folder) {
   for (const auto& e : fs::directory_iterator(folder, ec))
     if (e.is_regular_file() && e.path().filename().string()[0] != '.') out.push_back(e.path());
   return out;
+}
+
+// A 4000 x 3000 PNG of one colour (0xAARRGGBB).
+std::string bigPicture(std::uint32_t argb) {
+  plat::Image::Frame f;
+  f.width = 4000;
+  f.height = 3000;
+  f.pixels.assign(static_cast<std::size_t>(f.width) * f.height, argb);
+  return plat::Image::fromFrames({std::move(f)})->pngData();
 }
 
 // The app on a local page at the window's pixel size (--screenshot renders at
@@ -142,6 +165,25 @@ class PictureShareEndToEnd : public ::testing::Test {
     app = 0;
   }
   std::string errors() { return e2e::readFile(errFile); }
+  // Waits for `count` pictures in the pictures folder (and no more), each of w x h pixels.
+  void expectSavedPictures(std::size_t count, int w, int h) {
+    std::vector<fs::path> saved;
+    e2e::Site::waitUntil(
+        [&] {
+          saved = filesIn(pictures);
+          return saved.size() >= count;
+        },
+        30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // none follows
+    saved = filesIn(pictures);
+    ASSERT_EQ(saved.size(), count) << errors();
+    for (const fs::path& p : saved) {
+      plat::ImagePtr image = plat::Image::fromFile(p.string(), 1);
+      ASSERT_TRUE(image) << p;
+      EXPECT_EQ(image->pixelWidth(), w) << p;
+      EXPECT_EQ(image->pixelHeight(), h) << p;
+    }
+  }
   // What the simulated app wrote of its `n`th message ("wechat-1", ...), once it is there.
   std::optional<plat::Value> outboxMessage(const std::string& name) {
     std::optional<plat::Value> message;
@@ -160,13 +202,8 @@ class PictureShareEndToEnd : public ::testing::Test {
 };
 
 TEST_F(PictureShareEndToEnd, AScreenshotReachesWeChatAsThePictureOfTheWindowAndFourPicturesReachTheSheet) {
-  plat::Image::Frame f;
-  f.width = 4000;
-  f.height = 3000;
-  f.pixels.assign(static_cast<std::size_t>(f.width) * f.height, 0xff2288aau);
-  ASSERT_TRUE(launch(kPage, {{"/big.png", plat::Image::fromFrames({std::move(f)})->pngData()}}, 0xcc3333, 0x3355cc))
-      << "the page never showed\n"
-      << errors();
+  ASSERT_TRUE(launch(kPage, {{"/big.png", bigPicture(0xff2288aau)}}, 0xcc3333, 0x3355cc)) << "the page never showed\n"
+                                                                                          << errors();
   std::optional<e2e::XCapture> cap;
 
   // The screenshot share: a real click on the red half.
@@ -215,20 +252,38 @@ TEST_F(PictureShareEndToEnd, AScreenshotReachesWeChatAsThePictureOfTheWindowAndF
                      << (cap ? cap->at(40, saveY - 228) : 0) << "\n"
                      << errors();
   ASSERT_TRUE(x.click(375, saveY));
-  std::vector<fs::path> saved;
-  e2e::Site::waitUntil(
+  expectSavedPictures(4, 640, 480);
+}
+
+TEST_F(PictureShareEndToEnd, TheMomentsShareOffersThePictureRowsAndItsSaveRowFillsTheAlbum) {
+  ASSERT_TRUE(launch(kMomentsPage, {{"/big.png", bigPicture(0xffaa5522u)}}, 0x338855, 0x338855))
+      << "the page never showed\n"
+      << errors();
+
+  // The sheet leaves out the system's own copy and save activities, but the
+  // desktop's picture rows stay: "复制图片" over "存储到相册", then "取消",
+  // over the dimmed page.
+  ASSERT_TRUE(x.click(375, 600));
+  const int saveY = 2 * (667 - 8 - 57 - 8 - 57 / 2), copyY = saveY - 114, cancelY = 2 * (667 - 8 - 57 / 2);
+  std::optional<e2e::XCapture> cap;
+  const bool sheet = e2e::Site::waitUntil(
       [&] {
-        saved = filesIn(pictures);
-        return saved.size() >= 4;
+        cap = x.capture();
+        return cap && nearColour(cap->at(40, saveY), 0xf7f7f7, 4) && nearColour(cap->at(40, copyY), 0xf7f7f7, 4) &&
+               nearColour(cap->at(40, cancelY), 0xf7f7f7, 4) && !nearColour(cap->at(40, copyY - 114), 0xf7f7f7, 4) &&
+               !nearColour(cap->at(375, 300), 0x338855, 8);
       },
       30);
-  ASSERT_EQ(saved.size(), 4u) << errors();
-  for (const fs::path& p : saved) {
-    plat::ImagePtr image = plat::Image::fromFile(p.string(), 1);
-    ASSERT_TRUE(image) << p;
-    EXPECT_EQ(image->pixelWidth(), 640) << p;
-    EXPECT_EQ(image->pixelHeight(), 480) << p;
-  }
+  ASSERT_TRUE(sheet) << "no sheet of two picture rows on the display: " << std::hex << (cap ? cap->at(40, copyY) : 0)
+                     << " " << (cap ? cap->at(40, copyY - 114) : 0) << "\n"
+                     << errors();
+
+  // Saving: the three pictures, each limited to 640 pixels (four addresses).
+  ASSERT_TRUE(x.click(375, saveY));
+  expectSavedPictures(3, 640, 480);
+  EXPECT_TRUE(
+      e2e::Site::waitUntil([&] { return (cap = x.capture()) && nearColour(cap->at(375, 300), 0x338855, 8); }, 10))
+      << "the sheet did not close";
 }
 
 TEST_F(PictureShareEndToEnd, AVideoAndAMiniProgramCardReachWeChatAndATextReachesTheClipboard) {

@@ -114,8 +114,7 @@ class RealWindow : public ::testing::Test {
     if (alterBundle_) alterBundle_(bundle);
     // As a user may name it: relative to the working folder.
     const std::string named = relativeBundle_ ? std::filesystem::relative(bundle).string() : bundle;
-    std::vector<std::string> args{"--bundle", named,     "--data-dir",      tmp_.file("data"),
-                                  "--device", "iphone8", "--build-setting", "reachability_host=127.0.0.1"};
+    std::vector<std::string> args = phoneArgs(named, tmp_.file("data"));
     args.insert(args.end(), extra.begin(), extra.end());
     app_.reset();  // one app at a time on the display
     app_ = std::make_unique<AppshellProcess>(display_, kScale, args, dir + "/stderr.txt");

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "platform/ui/Image.h"
@@ -99,9 +98,7 @@ class RealWindowPhotos : public ::testing::Test {
     });
     site_.start();
     ASSERT_TRUE(display_.ok()) << "no Xvfb";
-    const std::string dir = tmp_.file("run");
-    std::filesystem::create_directories(dir);
-    const std::string bundle = makeBundle(dir, [&](plat::Value& config) {
+    app_ = startPhoneApp(display_, kScale, tmp_.file("run"), tmp_.file("data"), [&](plat::Value& config) {
       config["MainUrl"] = site_.url("/");
       config["is_bottom_menu"] = "0";
       for (const char* key :
@@ -109,12 +106,7 @@ class RealWindowPhotos : public ::testing::Test {
         config[key] = "1";
       config["qrCallbackType"] = "0";
     });
-    ASSERT_FALSE(bundle.empty());
-    app_ = std::make_unique<AppshellProcess>(
-        display_, kScale,
-        std::vector<std::string>{"--bundle", bundle, "--data-dir", tmp_.file("data"), "--device", "iphone8",
-                                 "--build-setting", "reachability_host=127.0.0.1"},
-        dir + "/stderr.txt");
+    ASSERT_TRUE(app_) << "no bundle";
     ASSERT_TRUE(eventually([&] { return (window_ = findWindow(display_, kWidth, kHeight)).has_value(); }))
         << "no window";
   }

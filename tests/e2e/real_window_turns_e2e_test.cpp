@@ -7,8 +7,6 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/e2e/AppshellRun.h"
 #include "tests/e2e/RealWindow.h"
 #include "tests/support/TestClip.h"
@@ -80,20 +78,13 @@ class RealWindowTurns : public ::testing::Test {
             [this](const httplib::Request&, httplib::Response& r) { r.set_content(clip_, "video/webm"); });
       s.Get("/p.png", [this](const httplib::Request&, httplib::Response& r) { r.set_content(picture_, "image/png"); });
     });
-    const std::string dir = tmp_.file("run");
-    std::filesystem::create_directories(dir);
-    const std::string bundle = makeBundle(dir, [&](plat::Value& config) {
+    app_ = startPhoneApp(display_, kScale, tmp_.file("run"), tmp_.file("data"), [&](plat::Value& config) {
       config["MainUrl"] = site_->origin() + "/";
       config["JSControlOrientation"] = "1";
       config["interceptVideo"] = "1";
       if (edit) edit(config);
     });
-    ASSERT_FALSE(bundle.empty());
-    app_ = std::make_unique<AppshellProcess>(
-        display_, kScale,
-        std::vector<std::string>{"--bundle", bundle, "--data-dir", tmp_.file("data"), "--device", "iphone8",
-                                 "--build-setting", "reachability_host=127.0.0.1"},
-        dir + "/stderr.txt");
+    ASSERT_TRUE(app_) << "no bundle";
     ASSERT_TRUE(upright()) << "no upright window";
     ASSERT_TRUE(site_->waitForValue("size", size(kShort, uprightHeight), 30))
         << "the page reports " << testing::PrintToString(site_->reportsOf("size"));

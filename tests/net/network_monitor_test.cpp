@@ -7,6 +7,7 @@
 #include "platform/net/GioNetworkMonitor.h"
 #include "platform/net/Reachability.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/isolation/Isolation.h"
 
 using plat::NetworkMonitor;
 using plat::NetworkStatus;
@@ -105,6 +106,18 @@ TEST_F(NetworkMonitorTest, AWatcherPostsItsHostsChangesOnce) {
   ASSERT_TRUE(loop_->drain(10));
   EXPECT_EQ(posted.size(), 3u);
   plat::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// A monitor that one test left offline (and its settings opener) is gone
+// when the next test starts: requests of that test would fail at once.
+TEST_F(NetworkMonitorTest, TheResetBetweenTestsPutsTheReachableDefaultBack) {
+  auto monitor = HeadlessNetworkMonitor::install();
+  monitor->setStatus(NetworkStatus::NotReachable);
+  plat::setNetworkSettingsOpener([] { return true; });
+  testsupport::resetPlatformState();
+  EXPECT_NE(&NetworkMonitor::shared(), monitor.get());
+  EXPECT_TRUE(NetworkMonitor::shared().isHostReachable("www.example.com"));
+  EXPECT_FALSE(plat::openNetworkSettings());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // "/list" through a handler the test sets (the list page's pages).
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -55,7 +57,8 @@ class HomePageTest : public SliderTest {
     });
     // Any other path answers from the route table (404 when it has none).
     server_.server().Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(m_);
+      std::unique_lock<std::mutex> lock(m_);
+      released_.wait_for(lock, std::chrono::seconds(10), [this] { return !held_; });
       auto it = routes_.find(req.path);
       if (it == routes_.end()) {
         res.status = 404;
@@ -120,6 +123,19 @@ class HomePageTest : public SliderTest {
     std::lock_guard<std::mutex> lock(m_);
     routes_[path] = {std::move(body), status};
   }
+  // Until releaseRoutes() (or for 10 s at most) the route table's answers wait:
+  // what a step does before its reply arrives can be seen.
+  void holdRoutes() {
+    std::lock_guard<std::mutex> lock(m_);
+    held_ = true;
+  }
+  void releaseRoutes() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      held_ = false;
+    }
+    released_.notify_all();
+  }
   // The requests the server has seen at `path`.
   std::vector<testsupport::RecordedRequest> requestsTo(const std::string& path) const {
     std::vector<testsupport::RecordedRequest> out;
@@ -171,6 +187,8 @@ class HomePageTest : public SliderTest {
  private:
   mutable std::mutex m_;
   std::map<std::string, std::pair<std::string, int>> routes_;
+  bool held_ = false;
+  std::condition_variable released_;
   std::string reply_ = "{}";
   int status_ = 200;
   std::string slowBody_;

@@ -130,10 +130,12 @@ TEST_F(CategoryPageTest, LoadMoreAsksForTheNextPagesUntilTheLastAndASelectionSta
 
   // A tap on the second category: highlighted, the grid emptied at once, the
   // footer idle again, page 1 of its link (which has a query of its own).
+  holdRoutes();  // the reply would fill the grid again
   input_->tapView(*page_->leftView()->cellForRowAt({0, 1}));
   EXPECT_EQ(page_->leftView()->selectedRow(), 1);
   EXPECT_EQ(grid().itemCount(0), 0);
   EXPECT_EQ(grid().page(), 1);
+  releaseRoutes();
   settle();
   EXPECT_EQ(footer.state(), plat::RefreshFooter::State::Idle);
   EXPECT_EQ(grid().requestUrl(), server_.url("/goods/b?x=1&p=1")) << "the page after the link's own query";

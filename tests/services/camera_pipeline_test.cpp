@@ -63,7 +63,8 @@ TEST_F(CameraPipelineTest, CodesUnderTheWindowAreReadAndCodesOutsideItAreNot) {
     receiver->got.clear();
     cameraShows(frameWith(k.code, 375 - k.code->pixelWidth() / 2, 667 - k.code->pixelHeight() / 2));
     auto s = present();
-    ASSERT_TRUE(s->sessionRunning());
+    // The camera started (a quick read may already have stopped it again).
+    ASSERT_TRUE(s->device) << "no camera chain";
     ASSERT_TRUE(waitFor([&] { return !receiver->got.empty(); }));
     EXPECT_EQ(receiver->got, std::vector<std::string>{k.text});
     settle();

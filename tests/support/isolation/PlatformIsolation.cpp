@@ -4,7 +4,7 @@
 // windows a test left (standalone alerts among them) are emptied and hidden,
 // a touch in progress is cancelled, no observer of one test hears the next
 // one's posts, and the defaults, keychain, build settings, screen and the
-// installed stand-ins are reset.
+// installed stand-ins (the network monitor among them) are reset.
 #include <gtest/gtest.h>
 
 #include "platform/foundation/BuildSettings.h"
@@ -13,6 +13,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/VideoPlayer.h"
+#include "platform/net/NetworkMonitor.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/ImagePickerController.h"
@@ -44,6 +45,8 @@ void resetPlatformState() {
   plat::UserDefaults::resetStandard();
   plat::KeychainStore::resetShared();
   plat::BuildSettings::reset();
+  plat::NetworkMonitor::install(nullptr);  // back to the reachable default
+  plat::setNetworkSettingsOpener({});
   plat::ShareSheet::setPresenter({});
   plat::ShareSheet::clearPresented();
   plat::ImagePickerController::setChooser({});
