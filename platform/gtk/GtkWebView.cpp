@@ -10,6 +10,7 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StartupLog.h"
 #include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/gtk/extension/BridgeEntry.h"
@@ -310,6 +311,7 @@ GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, Gt
   gestures_ = std::make_unique<GtkWebGestures>(GTK_WIDGET(web_));
   webkit_user_content_manager_register_script_message_handler(content_, kChannel, kWorld);
   installUserContent();
+  startupMark("web view made");
 }
 
 std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfiguration& configuration,
@@ -414,6 +416,7 @@ void GtkWebView::load(const URLRequest& request) {
   } else {
     webkit_web_view_load_request(web_, r);
   }
+  startupMark("load requested");
   g_object_unref(r);
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak, request] {
@@ -884,6 +887,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
   auto d = self->navigationDelegate();
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      startupMark("load started");
       self->endLoadWatch();
       ++self->load_;
       self->failed_ = false;
@@ -891,6 +895,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       if (d) d->didStartProvisionalNavigation(*self);
       break;
     case WEBKIT_LOAD_COMMITTED:
+      startupMark("load committed");
       // A new document: the old height no longer holds until it is measured.
       ++self->document_;
       self->documentTitle_.clear();
@@ -899,6 +904,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       if (d) d->didCommitNavigation(*self);
       break;
     case WEBKIT_LOAD_FINISHED:
+      startupMark("load finished");
       if (!self->failed_) self->restarts_ = 0;
       self->measureContentHeight();
       // The engine also ends a failed load with "finished": that one was reported.

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/foundation/StartupLog.h"
 #include "platform/gtk/extension/BridgeEntryExtension.h"
 #include "platform/gtk/extension/ResourceRoutingState.h"
 #include "platform/web/ResourceRewrite.h"
@@ -37,6 +38,10 @@ gboolean onUserMessage(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
 }
 
 void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
+  plat::startupMark("web page made");
+  if (plat::startupLogOn())
+    g_signal_connect(page, "document-loaded",
+                     G_CALLBACK(+[](WebKitWebPage*, gpointer) { plat::startupMark("document loaded"); }), nullptr);
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
   g_signal_connect(page, "user-message-received", G_CALLBACK(onUserMessage), nullptr);
 }
@@ -45,6 +50,7 @@ void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
     WebKitWebProcessExtension* extension, const GVariant* userData) {
+  plat::startupMark("web process extension loaded");
   plat::gtk::readRoutingVariant(const_cast<GVariant*>(userData), gState);
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
   plat::gtk::installBridgeEntry();
