@@ -144,8 +144,6 @@ int main(int argc, char** argv) {
   if (auto error = parse(argc, argv, o)) return usageError(*error);
   // The outside clients of this build's settings: absent but for the simulated ones named.
   plat::sdk::installClients(plat::sdk::SdkClients::forBuild());
-  // Addresses and requests need the HTTP library soon after the toolkit starts.
-  std::jthread httpLibrary = plat::preloadCurlLibrary();
   if (o.bundle == APPSHELL_DEFAULT_BUNDLE && !std::filesystem::exists(o.bundle)) {
     if (std::string installed = installedBundle(); !installed.empty() && std::filesystem::exists(installed))
       o.bundle = installed;
@@ -170,6 +168,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::startupMark("display open");
+  // Addresses and requests need the HTTP library soon after the toolkit starts.
+  // Loading it meanwhile holds the dynamic loader's lock, which the toolkit's
+  // own start (its modules) waits for: it loads once the display is open.
+  std::jthread httpLibrary = plat::preloadCurlLibrary();
   // The application object lets the desktop keep the screen on for the window,
   // and makes one instance per data root.
   plat::gtk::GtkApp app(plat::Bundle::main().identifier(), plat::AppFolders::root());
