@@ -135,8 +135,8 @@ void FramesStartup::install(MainControllerFactory makeMain) {
 }
 
 void FramesStartup::installLaunchScreens() {
-  SliderViewController::hooks().launchScreens = [](LaunchSequence::Hooks& launch) {
-    LaunchScreens::fill(launch, std::make_shared<RootLaunchEnvironment>());
+  SliderViewController::hooks().launchDelegate = [](std::function<void()> addFloatingButton) {
+    return std::make_shared<LaunchScreens>(std::make_shared<RootLaunchEnvironment>(), std::move(addFloatingButton));
   };
 }
 

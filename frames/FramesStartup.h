@@ -19,8 +19,9 @@ class FramesStartup {
   // white controller.
   static void install(MainControllerFactory makeMain = {});
 
-  // Fills the root container's launch hooks with the launch screens (guide
-  // pages, splash advertising, red packet, privacy statement) of each run.
+  // Makes the launch screens (guide pages, splash advertising, red packet,
+  // privacy statement) the delegate of the root container's launch sequence in
+  // each run.
   static void installLaunchScreens();
 
   // The window and the root: a new window of the screen's size, the shared

@@ -156,15 +156,14 @@ void SliderViewController::readPreloadData() {
 
 void SliderViewController::addFunction() {
   if (!launch_) {
-    LaunchSequence::Hooks launch = hooks().launch;
-    if (hooks().launchScreens) hooks().launchScreens(launch);
-    if (!launch.addFloatingButton) {
-      std::weak_ptr<plat::ViewController> weak = weak_from_this();
-      launch.addFloatingButton = [weak] {
-        if (auto s = std::static_pointer_cast<SliderViewController>(weak.lock())) s->addFloatingButton();
-      };
-    }
-    launch_ = LaunchSequence::make(std::move(launch));
+    std::weak_ptr<plat::ViewController> weak = weak_from_this();
+    std::function<void()> floating = [weak] {
+      if (auto s = std::static_pointer_cast<SliderViewController>(weak.lock())) s->addFloatingButton();
+    };
+    std::shared_ptr<LaunchSequenceDelegate> delegate =
+        hooks().launchDelegate ? hooks().launchDelegate(std::move(floating))
+                               : std::make_shared<DefaultLaunchDelegate>(std::move(floating));
+    launch_ = LaunchSequence::make(std::move(delegate));
     launch_->addFunction(*view());
     showConfigurationFailure();
   }

@@ -47,12 +47,12 @@ class SliderViewController : public plat::ViewController {
  public:
   // Work of other parts that runs from here; unset hooks do nothing.
   struct Hooks {
-    // The work of other parts in the launch sequence (floating button, guide
-    // pages, splash ad, red packet, privacy statement), and the version and
-    // style check that follows the sequence when the view has loaded.
-    LaunchSequence::Hooks launch;
-    // Fills the launch hooks still unset with the launch screens of one run.
-    std::function<void(LaunchSequence::Hooks&)> launchScreens;
+    // Makes the delegate of one run's launch sequence (the launch screens: guide
+    // pages, splash ad, red packet, privacy statement), which puts up the
+    // floating button through `addFloatingButton`. Unset, the sequence has the
+    // floating button alone.
+    std::function<std::shared_ptr<LaunchSequenceDelegate>(std::function<void()> addFloatingButton)> launchDelegate;
+    // The version and style check that follows the sequence when the view has loaded.
     std::function<void(SliderViewController&)> checkVersion;
     // Makes the secondary page for a plan; none means it cannot be shown yet.
     std::function<plat::ViewControllerPtr(const SecondaryPagePlan&)> makeSecondaryPage;

@@ -6,21 +6,23 @@
 #include "platform/foundation/UserDefaults.h"
 #include "shell/LaunchRedPacket.h"
 
-LaunchScreens::LaunchScreens(Environment environment)
+LaunchScreens::LaunchScreens(Environment environment, std::function<void()> addFloatingButton)
     : env_(std::move(environment)),
+      addFloatingButton_(std::move(addFloatingButton)),
       splash_(std::make_shared<SplashAdvertising>(env_)),
       privacy_(std::make_shared<PrivacyStatement>(env_)) {}
 
-std::shared_ptr<LaunchScreens> LaunchScreens::fill(LaunchSequence::Hooks& hooks, Environment environment) {
-  auto run = std::make_shared<LaunchScreens>(std::move(environment));
-  if (!hooks.setIntroductionView)
-    hooks.setIntroductionView = [run](LaunchSequence& l) { return run->setIntroductionView(l); };
-  if (!hooks.getAD) hooks.getAD = [run](LaunchSequence& l) { run->splash_->getAD(l); };
-  if (!hooks.stopAdvVideoPlay) hooks.stopAdvVideoPlay = [run](LaunchSequence&) { run->splash_->stopAdvVideoPlay(); };
-  if (!hooks.getHongBao) hooks.getHongBao = [](LaunchSequence&) { LaunchRedPacket::getHongBao(); };
-  if (!hooks.alertPrivacyView) hooks.alertPrivacyView = [run] { run->privacy_->alertPrivacyView(); };
-  return run;
+void LaunchScreens::addFloatingButton() {
+  if (addFloatingButton_) addFloatingButton_();
 }
+
+void LaunchScreens::getAD(LaunchSequence& launch) { splash_->getAD(launch); }
+
+void LaunchScreens::stopAdvVideoPlay(LaunchSequence&) { splash_->stopAdvVideoPlay(); }
+
+void LaunchScreens::getHongBao(LaunchSequence&) { LaunchRedPacket::getHongBao(); }
+
+void LaunchScreens::alertPrivacyView() { privacy_->alertPrivacyView(); }
 
 bool LaunchScreens::setIntroductionView(LaunchSequence& launch) {
   std::vector<std::string> names;

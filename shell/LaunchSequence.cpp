@@ -21,11 +21,12 @@ std::string exitAnimationType() {
 
 }  // namespace
 
-std::shared_ptr<LaunchSequence> LaunchSequence::make(Hooks hooks) {
-  return std::make_shared<LaunchSequence>(std::move(hooks));
+std::shared_ptr<LaunchSequence> LaunchSequence::make(std::shared_ptr<LaunchSequenceDelegate> delegate) {
+  return std::make_shared<LaunchSequence>(std::move(delegate));
 }
 
-LaunchSequence::LaunchSequence(Hooks hooks) : hooks_(std::move(hooks)) {}
+LaunchSequence::LaunchSequence(std::shared_ptr<LaunchSequenceDelegate> delegate)
+    : delegate_(delegate ? std::move(delegate) : std::make_shared<DefaultLaunchDelegate>()) {}
 
 LaunchSequence::~LaunchSequence() = default;
 
@@ -44,24 +45,23 @@ void LaunchSequence::addFunction(plat::View& root) {
   root_ = root.shared_from_this();
   if (GetPlist::integerValue("isFloatMenu") != 0) addFloatingButton();
   showIntroductionView_ = false;
-  if (GetPlist::integerValue("is_guid_images") != 0 && hooks_.setIntroductionView)
-    showIntroductionView_ = hooks_.setIntroductionView(*this);
+  if (GetPlist::integerValue("is_guid_images") != 0) showIntroductionView_ = delegate_->setIntroductionView(*this);
   if (showIntroductionView_) {
     // No start image: the guide pages stand in its place. Without splash
     // advertising nothing is left to wait for.
-    if (GetPlist::isOn("is_adve") && hooks_.getAD)
-      hooks_.getAD(*this);
+    if (GetPlist::isOn("is_adve") && delegate_->hasSplashAdvertising())
+      delegate_->getAD(*this);
     else
       endSplashPhase();
   } else {
     addStartView();
   }
-  if (hooks_.getHongBao) hooks_.getHongBao(*this);
+  delegate_->getHongBao(*this);
 }
 
 void LaunchSequence::addFloatingButton() {
   // Adding it again brings an existing button to the front.
-  if (hooks_.addFloatingButton) hooks_.addFloatingButton();
+  delegate_->addFloatingButton();
 }
 
 void LaunchSequence::addStartView() {
@@ -93,7 +93,7 @@ void LaunchSequence::addStartView() {
   }
 
   const bool advertising = GetPlist::isOn("is_adve");
-  if (advertising && hooks_.getAD) {
+  if (advertising && delegate_->hasSplashAdvertising()) {
     if (advTypeString_ == "1") {
       after(startPageTime_, [](LaunchSequence& s) {
         s.startPageTime_ = 0;
@@ -118,7 +118,7 @@ void LaunchSequence::addStartView() {
 }
 
 void LaunchSequence::addADView() {
-  if (hooks_.getAD) hooks_.getAD(*this);
+  if (delegate_->hasSplashAdvertising()) delegate_->getAD(*this);
 }
 
 // The skip button and its countdown.
@@ -206,7 +206,7 @@ void LaunchSequence::removeAD() {
     advImageDisappear();
     addObserverFunction();
   }
-  if (hooks_.stopAdvVideoPlay) hooks_.stopAdvVideoPlay(*this);
+  delegate_->stopAdvVideoPlay(*this);
   startHomepageDisappear();
   if (!imageView_ && !advImageView_) endSplashPhase();
 }
@@ -262,7 +262,7 @@ void LaunchSequence::startupAnimationDone() {
     imageView_->removeFromSuperview();
     imageView_.reset();
     imageLeaving_ = false;
-    if (hooks_.alertPrivacyView) hooks_.alertPrivacyView();
+    delegate_->alertPrivacyView();
   }
   if (advImageView_) {
     advImageView_->removeFromSuperview();
@@ -276,7 +276,7 @@ void LaunchSequence::takeStartImageOff(bool keepField) {
   if (!imageView_) return;
   imageView_->removeFromSuperview();
   if (!keepField) imageView_.reset();
-  if (hooks_.alertPrivacyView) hooks_.alertPrivacyView();
+  delegate_->alertPrivacyView();
 }
 
 void LaunchSequence::endSplashPhase() {

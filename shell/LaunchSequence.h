@@ -8,7 +8,7 @@
 //
 // The root container owns one and hands it its view; the work of other parts
 // (floating button, guide pages, splash ad, red packet, privacy statement) runs
-// through Hooks, and an unset hook does nothing. Everything runs on the main
+// through its LaunchSequenceDelegate. Everything runs on the main
 // thread; every timer runs on the main loop, so a headless run steps it on its
 // virtual clock.
 #pragma once
@@ -21,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/View.h"
+#include "shell/LaunchSequenceDelegate.h"
 
 class LaunchSequence : public std::enable_shared_from_this<LaunchSequence> {
  public:
@@ -28,23 +29,9 @@ class LaunchSequence : public std::enable_shared_from_this<LaunchSequence> {
   static constexpr double kExitAnimationDuration = 0.4;
   static constexpr double kRemovalAnimationDuration = 1.0;
 
-  struct Hooks {
-    // Puts the floating button on top of the root container's view.
-    std::function<void()> addFloatingButton;
-    // Shows the guide pages when there are any; true when they are shown.
-    std::function<bool(LaunchSequence&)> setIntroductionView;
-    // The splash request; unset, the start image leaves by its own time.
-    std::function<void(LaunchSequence&)> getAD;
-    // The launch red-packet request.
-    std::function<void(LaunchSequence&)> getHongBao;
-    // The privacy statement, asked for each time the start image goes away.
-    std::function<void()> alertPrivacyView;
-    // Stops a splash video that is playing (the splash phase ends); nothing without one.
-    std::function<void(LaunchSequence&)> stopAdvVideoPlay;
-  };
-
-  static std::shared_ptr<LaunchSequence> make(Hooks hooks);
-  explicit LaunchSequence(Hooks hooks);  // use make()
+  // Without a delegate the launch has none of the other parts.
+  static std::shared_ptr<LaunchSequence> make(std::shared_ptr<LaunchSequenceDelegate> delegate);
+  explicit LaunchSequence(std::shared_ptr<LaunchSequenceDelegate> delegate);  // use make()
   ~LaunchSequence();
 
   // The sequence, once per run, over the root container's view.
@@ -102,7 +89,7 @@ class LaunchSequence : public std::enable_shared_from_this<LaunchSequence> {
   void endSplashPhase();
   void addFloatingButton();
 
-  Hooks hooks_;
+  std::shared_ptr<LaunchSequenceDelegate> delegate_;
   std::weak_ptr<plat::View> root_;
   plat::ImageViewPtr imageView_;
   plat::ViewPtr advImageView_;

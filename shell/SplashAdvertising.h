@@ -6,8 +6,8 @@
 // shows for its own time with a skip button, opens its link when tapped, and
 // ends the splash phase through the launch sequence.
 //
-// One object per launch, driven by the launch sequence's hooks; everything
-// runs on the main thread.
+// One object per launch, driven by the launch sequence through its delegate,
+// the launch screens; everything runs on the main thread.
 #pragma once
 
 #include <functional>

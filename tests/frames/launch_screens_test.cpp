@@ -2,6 +2,7 @@
 // real root container, across two launches where the decision is remembered.
 #include <gtest/gtest.h>
 
+#include "frames/SuspersionBtn.h"
 #include "shell/LaunchRedPacket.h"
 #include "shell/LaunchScreens.h"
 #include "tests/frames/LaunchScreensFixture.h"
@@ -240,6 +241,19 @@ TEST_F(RedPacketTest, AnOfferIsBroadcastAndWebAddressesOnly) {
     TearDown();
     SetUp();
   }
+}
+
+TEST_F(LaunchScreensTest, TheFloatingButtonStaysTheFramesWork) {
+  // The launch screens hand the floating button back to the root container: it
+  // comes up at once, under the start image, and lies on top once that is gone.
+  auto slider = start(settings({{"isFloatMenu", "1"}, {"isRemoveLaunchImg", "1"}, {"startPageTime", "1"}}));
+  plat::View* button = slider->suBtn().get();
+  ASSERT_TRUE(button);
+  ASSERT_EQ(button->superview(), slider->view());
+  EXPECT_EQ(slider->view()->subviews().back().get(), launch().imageView());
+  runTo(3);
+  EXPECT_FALSE(launch().imageView());
+  EXPECT_EQ(slider->view()->subviews().back().get(), button);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class LaunchTest : public SliderTest {
                                                             if (n.object.isString() && n.object.asString() == "999")
                                                               ++broadcasts;
                                                           });
-    SliderViewController::hooks().launch.alertPrivacyView = [this] { ++privacy; };
+    useParts<Parts>();
   }
   void TearDown() override {
     plat::NotificationCenter::defaultCenter().removeObserver(this);
@@ -37,6 +37,24 @@ class LaunchTest : public SliderTest {
     for (auto& [k, v] : kv) d[k] = v;
     return d;
   }
+
+ public:
+  // The launch's other parts: the frames' floating button and a counted privacy
+  // statement; no guide pages, no splash request.
+  struct Parts : DefaultLaunchDelegate {
+    Parts(std::function<void()> floating, LaunchTest& t) : DefaultLaunchDelegate(std::move(floating)), test(t) {}
+    void alertPrivacyView() override { ++test.privacy; }
+    LaunchTest& test;
+  };
+
+ protected:
+  // Each run of the root container gets a new `P`.
+  template <class P>
+  void useParts() {
+    SliderViewController::hooks().launchDelegate = [this](std::function<void()> floating) {
+      return std::make_shared<P>(std::move(floating), *this);
+    };
+  }
   LaunchSequence& launch() { return *SliderViewController::sharedSliderController()->launchSequence(); }
   // The start image lies on the screen.
   bool imageUp() {
@@ -45,6 +63,35 @@ class LaunchTest : public SliderTest {
   }
   int broadcasts = 0;
   int privacy = 0;
+};
+
+// Splash requests that show nothing: the ad paths wait for a test's ad.
+struct SilentSplash : LaunchTest::Parts {
+  using Parts::Parts;
+  bool hasSplashAdvertising() const override { return true; }
+};
+
+// Every step is recorded; the guide pages show when `guides`, the floating
+// button is a plain view.
+struct Steps {
+  std::vector<std::string> calls;
+  bool guides = false;
+  std::shared_ptr<plat::View> floating;
+};
+struct RecordingParts : LaunchTest::Parts {
+  RecordingParts(std::function<void()> floating, LaunchTest& t, Steps& s) : Parts(std::move(floating), t), steps(s) {}
+  void addFloatingButton() override {
+    steps.calls.push_back("suBtn");
+    SliderViewController::sharedSliderController()->view()->addSubview(steps.floating);
+  }
+  bool setIntroductionView(LaunchSequence&) override {
+    steps.calls.push_back("guides");
+    return steps.guides;
+  }
+  bool hasSplashAdvertising() const override { return true; }
+  void getAD(LaunchSequence&) override { steps.calls.push_back("getAD"); }
+  void getHongBao(LaunchSequence&) override { steps.calls.push_back("hongbao"); }
+  Steps& steps;
 };
 
 TEST_F(LaunchTest, StartImageCoversTheWholeWindowForItsTimeThenFades) {
@@ -186,20 +233,11 @@ TEST_F(LaunchTest, ExitAnimationByType) {
 }
 
 TEST_F(LaunchTest, OrderOfTheStepsWithEachSwitch) {
-  std::vector<std::string> calls;
-  auto floating = plat::View::make(plat::Rect(0, 0, 50, 50));
-  LaunchSequence::Hooks& h = SliderViewController::hooks().launch;
-  h.addFloatingButton = [&] {
-    calls.push_back("suBtn");
-    SliderViewController::sharedSliderController()->view()->addSubview(floating);
+  Steps steps;
+  steps.floating = plat::View::make(plat::Rect(0, 0, 50, 50));
+  SliderViewController::hooks().launchDelegate = [&](std::function<void()> floating) {
+    return std::make_shared<RecordingParts>(std::move(floating), *this, steps);
   };
-  bool guides = false;
-  h.setIntroductionView = [&](LaunchSequence&) {
-    calls.push_back("guides");
-    return guides;
-  };
-  h.getAD = [&](LaunchSequence&) { calls.push_back("getAD"); };
-  h.getHongBao = [&](LaunchSequence&) { calls.push_back("hongbao"); };
 
   struct Case {
     std::vector<std::pair<const char*, const char*>> kv;
@@ -236,21 +274,21 @@ TEST_F(LaunchTest, OrderOfTheStepsWithEachSwitch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.atStart));
-    calls.clear();
+    steps.calls.clear();
     broadcasts = 0;
-    guides = c.guides;
+    steps.guides = c.guides;
     plat::Value s = settings({});
     for (auto& [k, v] : c.kv) s[k] = v;
     auto slider = start(s);
-    EXPECT_EQ(calls, c.atStart);
+    EXPECT_EQ(steps.calls, c.atStart);
     EXPECT_EQ(launch().showIntroductionView(), c.guides);
     EXPECT_EQ(launch().imageView() != nullptr, !c.guides);
     loop_->advance(6);
-    EXPECT_EQ(calls, c.afterSixSeconds);
+    EXPECT_EQ(steps.calls, c.afterSixSeconds);
     EXPECT_EQ(broadcasts, c.broadcasts);
-    if (floating->superview()) {  // the floating button lies above the leaving start image
-      EXPECT_EQ(floating->superview(), slider->view());
-      EXPECT_EQ(slider->view()->subviews().back().get(), floating.get());
+    if (steps.floating->superview()) {  // the floating button lies above the leaving start image
+      EXPECT_EQ(steps.floating->superview(), slider->view());
+      EXPECT_EQ(slider->view()->subviews().back().get(), steps.floating.get());
     }
     FramesStartup::reset();
     SliderViewController::resetShared();
@@ -271,7 +309,7 @@ TEST_F(LaunchTest, SplashAdvertisingWithNothingToShowLeavesTheImageByItsTime) {
 TEST_F(LaunchTest, AdPathsEndThePhaseThroughRemoveAD) {
   // An ad that ran its time: removeAD takes it and the start image away, and
   // the completion and the broadcast follow once, however often it is called.
-  SliderViewController::hooks().launch.getAD = [](LaunchSequence&) {};
+  useParts<SilentSplash>();
   start(settings({{"is_adve", "1"}, {"adveType", "0"}, {"isRemoveLaunchImg", "1"}, {"HiddeLunchImgProsess", "0"}}));
   LaunchSequence& l = launch();
   auto ad = plat::View::make(l.rootView()->bounds());

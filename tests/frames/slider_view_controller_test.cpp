@@ -255,12 +255,18 @@ TEST_F(SliderTest, ReadsPresetsAndPageWideDefaultsWhenTheViewLoads) {
 
 TEST_F(SliderTest, LaunchSequenceStartsWhenTheViewLoads) {
   std::vector<std::string> calls;
-  SliderViewController::hooks().launch.getHongBao = [&](LaunchSequence& l) {
-    auto s = SliderViewController::sharedSliderController();
-    calls.push_back(s->MainVC() && s->MainVC()->parentViewController() == s.get() && l.rootView() == s->view()
-                        ? "addFunction after embedding"
-                        : "early");
+  // The red-packet step tells whether the sequence runs over the finished root.
+  struct Probe : DefaultLaunchDelegate {
+    explicit Probe(std::vector<std::string>& c) : calls(c) {}
+    void getHongBao(LaunchSequence& l) override {
+      auto s = SliderViewController::sharedSliderController();
+      calls.push_back(s->MainVC() && s->MainVC()->parentViewController() == s.get() && l.rootView() == s->view()
+                          ? "addFunction after embedding"
+                          : "early");
+    }
+    std::vector<std::string>& calls;
   };
+  SliderViewController::hooks().launchDelegate = [&](std::function<void()>) { return std::make_shared<Probe>(calls); };
   SliderViewController::hooks().checkVersion = [&](SliderViewController&) { calls.push_back("checkVersion"); };
   start(leftMenuSettings("0"));
   EXPECT_EQ(calls, (std::vector<std::string>{"addFunction after embedding", "checkVersion"}));

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VersionCheck::resetRun();
     VersionCheck::handleReply(reply, presenter);
 
-    auto launch = LaunchSequence::make({});
+    auto launch = LaunchSequence::make(nullptr);
     launch->addFunction(*root->view());
     auto splash = std::make_shared<SplashAdvertising>(std::make_shared<RootOnly>(root));
     splash->splashReply(*launch, reply);
