@@ -122,10 +122,6 @@ void FramesStartup::install(MainControllerFactory makeMain) {
     PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
       container.jsShareMsg(msg);
     };
-  // H5 pay returns load in the paying web view.
-  PWKWebView::hooks().setWebview = [](const std::shared_ptr<plat::WebView>& webView) {
-    if (Appenter* app = Appenter::shared()) app->setWebview(webView);
-  };
   // The root container's secondary page and outside browser.
   auto& slider = SliderViewController::hooks();
   if (!slider.makeSecondaryPage) slider.makeSecondaryPage = QRCodeResultController::fromPlan;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/EventLoop.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 
 CleaningOverlay CleaningOverlay::show(plat::View& host, plat::ContentMode gifMode) {
@@ -28,6 +29,8 @@ CleaningOverlay CleaningOverlay::show(plat::View& host, plat::ContentMode gifMod
   o.text = label;
   o.view->addSubview(panel);
   host.addSubview(o.view);
+  o.view->setAlpha(0);
+  plat::animate(kFadeFor, [v = o.view] { v->setAlpha(1); });
   o.shownAt = plat::mainLoop().now();
   return o;
 }
@@ -41,9 +44,13 @@ void CleaningOverlay::finish(std::function<void()> gone) {
   const double working = std::max(0.0, shownAt + kWorkingAtLeast - plat::mainLoop().now());
   plat::dispatchAfter(working, [shown, label = text, gone = std::move(gone)]() mutable {
     if (auto l = label.lock()) l->setText("缓存已清除");
-    plat::dispatchAfter(kDoneFor, [shown, gone = std::move(gone)] {
-      shown->removeFromSuperview();
-      if (gone) gone();
+    plat::dispatchAfter(kDoneFor, [shown, gone = std::move(gone)]() mutable {
+      plat::animate(
+          kFadeFor, [shown] { shown->setAlpha(0); },
+          [shown, gone = std::move(gone)](bool) {
+            shown->removeFromSuperview();
+            if (gone) gone();
+          });
     });
   });
 }

@@ -4,7 +4,8 @@
 // cleaning itself runs on a background thread; the text change and the
 // removal happen on the main queue. However quick the cleaning, the user sees
 // the overlay: "正在清缓存" for at least kWorkingAtLeast seconds, then
-// "缓存已清除" for kDoneFor seconds before it goes.
+// "缓存已清除" for kDoneFor seconds before it goes. It fades in when shown and
+// fades out (kFadeFor seconds each) before it leaves its host.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@
 struct CleaningOverlay {
   static constexpr double kWorkingAtLeast = 1.0;
   static constexpr double kDoneFor = 1.0;
+  static constexpr double kFadeFor = 0.3;
 
   plat::ViewPtr view;
   std::weak_ptr<plat::Label> text;
@@ -25,7 +27,8 @@ struct CleaningOverlay {
   // Adds the overlay over the whole of `host`.
   static CleaningOverlay show(plat::View& host, plat::ContentMode gifMode);
   // The cleaning is done: the text says so once the overlay has shown its
-  // time, then the overlay goes and `gone` runs (main queue), where its owner
-  // lets go of this object.
+  // time, then the overlay fades out and leaves its host, and `gone` runs (main
+  // queue), where its owner lets go of this object. A host that leaves the
+  // screen meanwhile ends the fade at once.
   void finish(std::function<void()> gone = {});
 };

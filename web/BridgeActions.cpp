@@ -6,16 +6,23 @@
 #include "web/JSSDKManager.h"
 #include "web/PWKWebView.h"
 
-void BridgeActions::install() {
-  PWKWebView::hooks().registerBridgeActions = &BridgeActions::registerAll;
-  PWKWebView::hooks().saveImageToPhotosAlbum = &PWKWebView::saveImageToAlbumInBackground;
-  PWKWebView::hooks().cameraAuthorized = [] {
-    const plat::CameraAuthorization status = plat::CameraCapture::authorizationStatus();
-    return status != plat::CameraAuthorization::Denied && status != plat::CameraAuthorization::Restricted;
-  };
-  PWKWebView::hooks().setUpOneClickLogin = [](const std::string& appId, const std::string& appSecret) {
-    OXLogin::shareOXLogin().setUpClient(appId, appSecret);
-  };
+void BridgeActions::install() { PWKWebView::setBridge(std::make_shared<BridgeActions>()); }
+
+void BridgeActions::registerBridgeActions(PWKWebView& container, BridgeDispatch& dispatch) {
+  registerAll(container, dispatch);
+}
+
+bool BridgeActions::cameraAuthorized() {
+  const plat::CameraAuthorization status = plat::CameraCapture::authorizationStatus();
+  return status != plat::CameraAuthorization::Denied && status != plat::CameraAuthorization::Restricted;
+}
+
+void BridgeActions::saveImageToPhotosAlbum(const plat::ImagePtr& image) {
+  PWKWebView::saveImageToAlbumInBackground(image);
+}
+
+void BridgeActions::setUpOneClickLogin(const std::string& appId, const std::string& appSecret) {
+  OXLogin::shareOXLogin().setUpClient(appId, appSecret);
 }
 
 void BridgeActions::registerAll(PWKWebView& container, BridgeDispatch& dispatch) {

@@ -12,15 +12,25 @@
 
 #include "platform/foundation/Value.h"
 #include "web/BridgeDispatch.h"
+#include "web/PWKWebViewFeatures.h"
 
 class PWKWebView;
 class PWKJSDelegate;
 
-class BridgeActions {
+// What the bridge gives every container: its rows, and the camera permission,
+// album and one-click login client that the container's own work uses.
+class BridgeActions : public PWKWebViewBridge {
  public:
-  // Registers every row below on each new container (the container hook).
+  // Hands the bridge down to every container (PWKWebView::setBridge).
   static void install();
   static void registerAll(PWKWebView& container, BridgeDispatch& dispatch);
+
+  // registerAll; the camera's authorisation status; the album write off the
+  // main queue; the accounts' one-click login client.
+  void registerBridgeActions(PWKWebView& container, BridgeDispatch& dispatch) override;
+  bool cameraAuthorized() override;
+  void saveImageToPhotosAlbum(const plat::ImagePtr& image) override;
+  void setUpOneClickLogin(const std::string& appId, const std::string& appSecret) override;
 
   // By role.
   static void registerFrameRows(PWKWebView& container, BridgeDispatch& dispatch);

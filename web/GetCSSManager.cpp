@@ -38,12 +38,22 @@ GetCSSManager& GetCSSManager::shareManager() {
   return manager;
 }
 
+namespace {
+
+// The containers' load handling: the manager's texts and the container's own
+// version and style check.
+class ManagedLoadHandling : public PWKWebViewLoadHandling {
+ public:
+  std::optional<std::string> getCSS() override { return GetCSSManager::shareManager().getCSS(); }
+  std::optional<std::string> getJS() override { return GetCSSManager::shareManager().getJS(); }
+  std::optional<std::string> getResourcesStr() override { return GetCSSManager::shareManager().getResourcesStr(); }
+  void checkVersion(PWKWebView& container) override { container.checkVersionAndStoreVersion(); }
+};
+
+}  // namespace
+
 void GetCSSManager::install() {
-  auto& web = PWKWebView::hooks();
-  web.getCSS = [] { return shareManager().getCSS(); };
-  web.getJS = [] { return shareManager().getJS(); };
-  web.getResourcesStr = [] { return shareManager().getResourcesStr(); };
-  web.checkVersion = [](PWKWebView& container) { container.checkVersionAndStoreVersion(); };
+  PWKWebView::setLoadHandling(std::make_shared<ManagedLoadHandling>());
   // A reply that brings style settings starts the fetches they ask for; the texts are not needed yet.
   VersionCheck::hooks().injectSettingsStored = [] {
     shareManager().getCSS();

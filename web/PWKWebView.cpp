@@ -36,25 +36,45 @@ bool progressBarShown() { return GetPlist::isEqual("LoadType", "0") && GetPlist:
 
 }  // namespace
 
-PWKWebViewHooks& PWKWebView::hooks() {
-  static PWKWebViewHooks h;
-  return h;
-}
-
 namespace {
-std::shared_ptr<PWKWebViewRoot>& rootSlot() {
-  static std::shared_ptr<PWKWebViewRoot> root;
-  return root;
-}
+// One seam of the containers: the installed implementation, else the "none" one.
+template <class Seam, class None>
+struct SeamSlot {
+  static std::shared_ptr<Seam>& installed() {
+    static std::shared_ptr<Seam> seam;
+    return seam;
+  }
+  static Seam& get() {
+    static None none;
+    const std::shared_ptr<Seam>& seam = installed();
+    return seam ? *seam : none;
+  }
+};
+using RootSlot = SeamSlot<PWKWebViewRoot, PWKWebViewNoRoot>;
+using TouchesSlot = SeamSlot<PWKWebViewTouches, PWKWebViewNoTouches>;
+using BridgeSlot = SeamSlot<PWKWebViewBridge, PWKWebViewNoBridge>;
+using LoadHandlingSlot = SeamSlot<PWKWebViewLoadHandling, PWKWebViewNoLoadHandling>;
 }  // namespace
 
-PWKWebViewRoot& PWKWebView::root() {
-  static PWKWebViewNoRoot none;
-  const std::shared_ptr<PWKWebViewRoot>& root = rootSlot();
-  return root ? *root : none;
+PWKWebViewRoot& PWKWebView::root() { return RootSlot::get(); }
+void PWKWebView::setRoot(std::shared_ptr<PWKWebViewRoot> root) { RootSlot::installed() = std::move(root); }
+PWKWebViewTouches& PWKWebView::touches() { return TouchesSlot::get(); }
+void PWKWebView::setTouches(std::shared_ptr<PWKWebViewTouches> touches) {
+  TouchesSlot::installed() = std::move(touches);
+}
+PWKWebViewBridge& PWKWebView::bridge() { return BridgeSlot::get(); }
+void PWKWebView::setBridge(std::shared_ptr<PWKWebViewBridge> bridge) { BridgeSlot::installed() = std::move(bridge); }
+PWKWebViewLoadHandling& PWKWebView::loadHandling() { return LoadHandlingSlot::get(); }
+void PWKWebView::setLoadHandling(std::shared_ptr<PWKWebViewLoadHandling> loadHandling) {
+  LoadHandlingSlot::installed() = std::move(loadHandling);
 }
 
-void PWKWebView::setRoot(std::shared_ptr<PWKWebViewRoot> root) { rootSlot() = std::move(root); }
+void PWKWebView::resetDelegates() {
+  setRoot(nullptr);
+  setTouches(nullptr);
+  setBridge(nullptr);
+  setLoadHandling(nullptr);
+}
 
 std::shared_ptr<plat::WebProcessPool> PWKWebView::sharedProcessPool() {
   return WKCookieSyncManager::sharedWKCookieSyncManager().processPool();
@@ -67,7 +87,7 @@ std::shared_ptr<PWKWebView> PWKWebView::make(plat::Rect frame) {
   // The user agent rule asks for myWebView, so the first web view is built here,
   // before the host loads anything.
   container->creatUserAgent();
-  if (auto& registerActions = hooks().registerBridgeActions) registerActions(*container, container->dispatch_);
+  bridge().registerBridgeActions(*container, container->dispatch_);
   // The pan that drags a stacked window off (its begin rule and moves belong to
   // the swipe handling); the container is its delegate.
   std::weak_ptr<PWKWebView> weak = container;
@@ -124,7 +144,7 @@ void PWKWebView::fillUserContentController(plat::UserContentController& ucc) {
   ucc.addScriptMessageHandler(handler, std::string(BridgeDispatch::kVideoHandler));
   ucc.addScriptMessageHandler(handler, std::string(BridgeDispatch::kNewWindowsHandler));
   ucc.addScriptMessageHandler(handler, std::string(kBrowseImgHandler));
-  if (auto& regist = hooks().registImgBrowse) regist(ucc);
+  touches().registImgBrowse(ucc);
   BlockAdv::registAdvJS(ucc, handler);
   JSSDKManager::loadJSSDK(ucc);
   using enum plat::UserScriptInjectionTime;
@@ -166,7 +186,7 @@ void PWKWebView::addLongPressIfConfigured(plat::WebView& webView) {
   auto press = plat::GestureRecognizer::make<plat::LongPressGestureRecognizer>([weak](plat::GestureRecognizer& g) {
     auto container = weak.lock();
     if (!container || g.state() != plat::GestureState::Began) return;
-    if (auto& hook = hooks().handleLongPress) hook(*container, static_cast<plat::LongPressGestureRecognizer&>(g));
+    touches().handleLongPress(*container, static_cast<plat::LongPressGestureRecognizer&>(g));
   });
   press->setMinimumPressDuration(kLongPressDuration);
   // The page keeps its own gestures meanwhile: it goes on receiving the touch.
@@ -228,7 +248,7 @@ void PWKWebView::buildFirstWebView() {
 
 void PWKWebView::didReceiveScriptMessage(const plat::ScriptMessage& message) {
   if (message.name == kBrowseImgHandler) {
-    if (auto& hook = hooks().browseImg) hook(*this, message);
+    touches().browseImg(*this, message);
     return;
   }
   // The bridge, the video messenger and "ATagNewWindows" (which is ignored).

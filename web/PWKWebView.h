@@ -41,6 +41,7 @@
 #include "web/PWKJSDelegate.h"
 #include "web/PWKProgressBar.h"
 #include "web/PWKWebViewDelegate.h"
+#include "web/PWKWebViewFeatures.h"
 #include "web/PWKWebViewRoot.h"
 
 struct CleaningOverlay;
@@ -60,37 +61,6 @@ class Ad;
 struct WebWindowEntry {
   std::shared_ptr<plat::WebView> webView;
   std::optional<std::string> title;
-};
-
-// Work of other parts of the app that every container runs at fixed points.
-// An unset hook does nothing.
-struct PWKWebViewHooks {
-  // Adds the image-tap script to a new web view's content controller (before
-  // the bridge scripts), and handles the messages of that script ("browseImg").
-  std::function<void(plat::UserContentController&)> registImgBrowse;
-  std::function<void(PWKWebView&, const plat::ScriptMessage&)> browseImg;
-  // A long press on a page (after the press has lasted a second).
-  std::function<void(PWKWebView&, plat::LongPressGestureRecognizer&)> handleLongPress;
-  // Registers the bridge actions on a new container's dispatch.
-  std::function<void(PWKWebView&, BridgeDispatch&)> registerBridgeActions;
-  // The camera permission: true when authorised or not yet asked.
-  std::function<bool()> cameraAuthorized;
-  // Saves an image to the photo album (the bridge's set-up installs
-  // PWKWebView::saveImageToAlbumInBackground).
-  std::function<void(const plat::ImagePtr&)> saveImageToPhotosAlbum;
-
-  // Load handling (the style files, the version check).
-  // The remote style sheet and script, and the app's script libraries; none when absent.
-  std::function<std::optional<std::string>()> getCSS;
-  std::function<std::optional<std::string>()> getJS;
-  std::function<std::optional<std::string>()> getResourcesStr;
-  // The version and style check after each load.
-  std::function<void(PWKWebView&)> checkVersion;
-  // Sets up the carrier one-click login client with its app id and secret (the
-  // bridge's install sets it to the accounts' one-click login).
-  std::function<void(const std::string& appId, const std::string& appSecret)> setUpOneClickLogin;
-  // The web view where a payment app's return loads its address.
-  std::function<void(const std::shared_ptr<plat::WebView>&)> setWebview;
 };
 
 class PWKWebView : public plat::View,
@@ -116,11 +86,21 @@ class PWKWebView : public plat::View,
   explicit PWKWebView(plat::Rect frame);  // use make()
   ~PWKWebView() override;
 
-  static PWKWebViewHooks& hooks();
   // What the containers ask of the frames; PWKWebViewNoRoot's answers until the
   // frames hand theirs down (and after setRoot(nullptr)).
   static PWKWebViewRoot& root();
   static void setRoot(std::shared_ptr<PWKWebViewRoot> root);
+  // The features of the parts built on the containers (PWKWebViewFeatures.h);
+  // the "none" implementation answers until a part hands its own down (and
+  // after a set with nullptr).
+  static PWKWebViewTouches& touches();
+  static void setTouches(std::shared_ptr<PWKWebViewTouches> touches);
+  static PWKWebViewBridge& bridge();
+  static void setBridge(std::shared_ptr<PWKWebViewBridge> bridge);
+  static PWKWebViewLoadHandling& loadHandling();
+  static void setLoadHandling(std::shared_ptr<PWKWebViewLoadHandling> loadHandling);
+  // The root and every feature back to "none".
+  static void resetDelegates();
   // The one process pool of the app (WKCookieSyncManager's), shared by every
   // container web view so that they share cookies and caches.
   static std::shared_ptr<plat::WebProcessPool> sharedProcessPool();
@@ -196,7 +176,7 @@ class PWKWebView : public plat::View,
   // Downloads and the album (PWKWebViewDownloads.cpp).
   // Writes the image to the photo album as PNG; nothing is reported.
   void saveImage(const plat::ImagePtr& image);
-  // The album write that the bridge's set-up installs as the hook: PNG, off the
+  // The album write of the bridge (BridgeActions::saveImageToPhotosAlbum): PNG, off the
   // main queue.
   static void saveImageToAlbumInBackground(const plat::ImagePtr& image);
   // "DownloadFile": each address that holds a video or an image goes to the
@@ -298,9 +278,8 @@ class PWKWebView : public plat::View,
   void gotosearchFace(const std::string& image, const plat::Value& andDatadic);
   // The long press on page content (PWKWebViewLongPress.cpp): after a second
   // held on a picture or link, the sheet of the actions the configuration
-  // allows. The hook that the container's recognizer calls is set by
-  // installLongPressMenu.
-  static void installLongPressMenu();
+  // allows. The container's recognizer reaches it through the page touches
+  // (PageTouches).
   void handleLongPress(plat::LongPressGestureRecognizer& recognizer);
   // The page script that answers {"imgUrl", "hrefUrl"} at a point of the web
   // view, looking one iframe deep.

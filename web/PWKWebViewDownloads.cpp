@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 void PWKWebView::saveImage(const plat::ImagePtr& image) {
   if (!image) return;
-  if (auto& save = hooks().saveImageToPhotosAlbum) save(image);
+  bridge().saveImageToPhotosAlbum(image);
 }
 
 void PWKWebView::saveImageToAlbumInBackground(const plat::ImagePtr& image) { DownLoaderManager::saveImage(image); }

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenCapture.h"
+#include "platform/ui/ViewAnimations.h"
 #include "platform/ui/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "web/JSSDKManager.h"
@@ -22,6 +23,7 @@
 
 namespace {
 constexpr double kMessageSeconds = 3;
+constexpr double kMessageFade = 0.3;
 
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -54,15 +56,16 @@ void PWKWebView::showMessage(const std::string& text) {
   label->setAutoresizingMask(plat::AutoresizeFlexibleLeftMargin | plat::AutoresizeFlexibleRightMargin |
                              plat::AutoresizeFlexibleTopMargin | plat::AutoresizeFlexibleBottomMargin);
   addSubview(label);
+  // It fades in, stays its time and fades out before it leaves the container.
+  plat::fadeInWithTime(*label, kMessageFade);
   std::weak_ptr<plat::Label> weak = label;
   plat::dispatchAfter(kMessageSeconds, [weak] {
-    if (auto l = weak.lock()) l->removeFromSuperview();
+    if (auto l = weak.lock(); l && l->superview()) plat::fadeOutWithTime(l, kMessageFade);
   });
 }
 
 bool PWKWebView::checkAuthStatus() {
-  const bool authorized = hooks().cameraAuthorized ? hooks().cameraAuthorized() : true;
-  if (authorized) return true;
+  if (bridge().cameraAuthorized()) return true;
   auto text = [](const char* key) { return GetPlist::enumText(key); };
   auto alert = plat::AlertController::make(text("cameraappname"), text("cameramessage"));
   alert->addAction({text("cameramessageyeah"), plat::AlertActionStyle::Default, {}});
@@ -138,7 +141,7 @@ std::optional<plat::Value> PWKWebView::dictionaryWithJsonString(const std::optio
 
 plat::ImagePtr PWKWebView::screenshot() {
   plat::ImagePtr image = plat::ScreenCapture::drawWindows();
-  if (auto& save = hooks().saveImageToPhotosAlbum) save(image);
+  bridge().saveImageToPhotosAlbum(image);
   return image;
 }
 

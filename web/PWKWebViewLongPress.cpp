@@ -41,12 +41,6 @@ struct SheetAction {
 
 }  // namespace
 
-void PWKWebView::installLongPressMenu() {
-  hooks().handleLongPress = [](PWKWebView& container, plat::LongPressGestureRecognizer& recognizer) {
-    container.handleLongPress(recognizer);
-  };
-}
-
 std::optional<std::string> PWKWebView::scanQRCodeImage(const plat::ImagePtr& image) {
   if (!image) return std::nullopt;
   std::optional<plat::Barcode> code = plat::BarcodeReader::readFirst(*image, plat::kAllBarcodeTypes);

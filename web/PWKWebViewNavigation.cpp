@@ -20,6 +20,7 @@
 #include "platform/ui/ExternalUrl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebsiteDataStore.h"
+#include "shell/Appenter.h"
 #include "web/PWKWebView.h"
 #include "web/ScriptText.h"
 #include "web/WKCookieSyncManager.h"
@@ -236,7 +237,8 @@ bool PWKWebView::decidePaymentReturn(plat::WebView& webView, const plat::Navigat
   plat::URLRequest request = action.request;
   request.url = before + "&redirect_url=" + encodedReturn + after;
   webView.load(request);
-  if (auto& hook = hooks().setWebview) hook(myWebView());
+  // The payment app's return loads its address in this web view.
+  if (Appenter* app = Appenter::shared()) app->setWebview(myWebView());
   return true;
 }
 
@@ -367,21 +369,22 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
   endRefreshing();
   plat::Value inject = plat::UserDefaults::standard().objectForKey("cssDic");
   auto flag = [&](const char* key) { return inject.isDictionary() && inject[key].asString() == "1"; };
-  if (flag("cssopen") && hooks().getCSS) {
-    if (std::optional<std::string> css = hooks().getCSS())
+  PWKWebViewLoadHandling& load = loadHandling();
+  if (flag("cssopen")) {
+    if (std::optional<std::string> css = load.getCSS())
       webView.evaluateJavaScript("addNewStyle(" + scriptStringLiteral(*css) + ");", logged("addNewStyle"));
   }
-  if (flag("jsopen") && hooks().getJS) {
-    if (std::optional<std::string> js = hooks().getJS()) {
+  if (flag("jsopen")) {
+    if (std::optional<std::string> js = load.getJS()) {
       webView.evaluateJavaScript(spacedFunctionKeywords(*js), logged("remote script"));
     }
   }
-  if ((GetPlist::isOn("isReadResource") || GetPlist::isOn("isNoNetworkToReplace")) && hooks().getResourcesStr) {
-    if (std::optional<std::string> libraries = hooks().getResourcesStr())
+  if (GetPlist::isOn("isReadResource") || GetPlist::isOn("isNoNetworkToReplace")) {
+    if (std::optional<std::string> libraries = load.getResourcesStr())
       webView.evaluateJavaScript(*libraries, logged("script libraries"));
   }
   if (auto host = delegate()) host->webViewDidFinishLoad(*this);
-  if (auto& check = hooks().checkVersion) check(*this);
+  loadHandling().checkVersion(*this);
   WKCookieSyncManager::sharedWKCookieSyncManager().setCookie();
   if (GetPlist::isOn("isTodayOpenNumber")) {
     plat::UserDefaults& defaults = plat::UserDefaults::standard();
@@ -394,8 +397,7 @@ void PWKWebView::didFinishNavigation(plat::WebView& webView) {
     }
   }
   if (GetPlist::isOn("isOXSai")) {
-    if (auto& setUp = hooks().setUpOneClickLogin)
-      setUp(GetPlist::enumText("OXapp_id"), plat::BuildSettings::get("carrier_app_secret"));
+    bridge().setUpOneClickLogin(GetPlist::enumText("OXapp_id"), plat::BuildSettings::get("carrier_app_secret"));
   }
 }
 
@@ -420,7 +422,7 @@ void PWKWebView::didFailProvisionalNavigation(plat::WebView&, const plat::WebErr
   if (error.code == plat::WebError::FrameLoadInterrupted) return;
   errorCode_ = error.code;
   loadFail_ = true;
-  if (auto& check = hooks().checkVersion) check(*this);
+  loadHandling().checkVersion(*this);
   if (auto host = delegate()) host->webViewDidFailLoad(*this, error);
 }
 

@@ -68,7 +68,7 @@ void PWKWebView::isReloadView() {
   const std::string slow = myWebView_ ? myWebView_->url() : std::string();
   endRefreshing();
   if (myWebView_) myWebView_->stopLoading();
-  if (auto& check = hooks().checkVersion) check(*this);
+  loadHandling().checkVersion(*this);
   reloadTimerRemove();
   presentSlowLoadAlert(slow);
 }

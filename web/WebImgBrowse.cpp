@@ -4,7 +4,6 @@
 #include "platform/web/WebView.h"
 #include "services/DZMPhotoBrowser.h"
 #include "web/BridgeDispatch.h"
-#include "web/PWKWebView.h"
 
 const char* WebImgBrowse::script() {
   return "function registerImageClickAction(){var imgs=document.getElementsByClassName('zrqImgClick');var "
@@ -12,11 +11,6 @@ const char* WebImgBrowse::script() {
          "'IMG'){imgUrl[j]=img.src;img.index = j;img.onclick=function(){ var message = "
          "{'url':imgUrl,'index':this.index};window.webkit.messageHandlers.browseImg.postMessage(message);};j++;}}};"
          "registerImageClickAction();";
-}
-
-void WebImgBrowse::install() {
-  PWKWebView::hooks().registImgBrowse = &WebImgBrowse::registImgBrowse;
-  PWKWebView::hooks().browseImg = [](PWKWebView&, const plat::ScriptMessage& m) { userContentController(m); };
 }
 
 void WebImgBrowse::registImgBrowse(plat::UserContentController& ucc) {

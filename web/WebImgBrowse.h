@@ -13,8 +13,6 @@ class PWKWebView;
 class WebImgBrowse {
  public:
   static constexpr const char* kClassName = "zrqImgClick";
-  // Sets the container hooks that add the script and take its messages.
-  static void install();
   static void registImgBrowse(plat::UserContentController& userContentController);
   static void userContentController(const plat::ScriptMessage& message);
   static const char* script();

@@ -47,7 +47,7 @@
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BridgeActions.h"
 #include "web/PWKWebView.h"
-#include "web/WebImgBrowse.h"
+#include "web/PageTouches.h"
 
 namespace {
 
@@ -221,8 +221,7 @@ int main(int argc, char** argv) {
   MainPageFactory::install();
   FramesStartup::installLaunchScreens();
   BridgeActions::install();
-  WebImgBrowse::install();
-  PWKWebView::installLongPressMenu();
+  PageTouches::install();
   PWKWebView::installShareSheet();
   BaseOnRedirectRequestURLProtocol::install();
   auto platform = std::make_shared<AppenterPlatform>();

@@ -21,6 +21,11 @@ template <>
 struct GFreeOf<gchar> {
   void operator()(gchar* p) const { g_free(p); }
 };
+// A NULL-terminated array of strings (GStrv).
+template <>
+struct GFreeOf<gchar*> {
+  void operator()(gchar** p) const { g_strfreev(p); }
+};
 template <>
 struct GFreeOf<GError> {
   void operator()(GError* p) const { g_error_free(p); }
@@ -37,8 +42,14 @@ template <>
 struct GFreeOf<GVariant> {
   void operator()(GVariant* p) const { g_variant_unref(p); }
 };
+template <>
+struct GFreeOf<GSource> {
+  void operator()(GSource* p) const { g_source_unref(p); }
+};
 
-// Takes over one reference (or the string) that the caller owns.
+// Takes over one reference (or the string) that the caller owns. Where the
+// value must be shared by copies (a std::function's captures), it converts to
+// a std::shared_ptr<T>, which gives the value back the same way.
 template <typename T>
 using GOwned = std::unique_ptr<T, GFreeOf<T>>;
 

@@ -34,13 +34,13 @@ bool sessionBusFindable() {
 GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
   const std::string appId = applicationId(identifier, instanceKey);
   const bool unique = !appId.empty() && !instanceKey.empty();
-  app_ = gtk_application_new(appId.empty() ? nullptr : appId.c_str(),
-                             unique ? G_APPLICATION_HANDLES_OPEN : G_APPLICATION_NON_UNIQUE);
+  app_ = adopt(gtk_application_new(appId.empty() ? nullptr : appId.c_str(),
+                                   unique ? G_APPLICATION_HANDLES_OPEN : G_APPLICATION_NON_UNIQUE));
   if (unique) {
-    g_signal_connect(app_, "open", G_CALLBACK(&GtkApp::opened), this);
+    g_signal_connect(app_.get(), "open", G_CALLBACK(&GtkApp::opened), this);
     GOwned<GSimpleAction> push = adopt(g_simple_action_new("push", G_VARIANT_TYPE_STRING));
     g_signal_connect(push.get(), "activate", G_CALLBACK(&GtkApp::pushed), this);
-    g_action_map_add_action(G_ACTION_MAP(app_), G_ACTION(push.get()));
+    g_action_map_add_action(G_ACTION_MAP(app_.get()), G_ACTION(push.get()));
   }
   if (!sessionBusFindable()) {
     // Unregistered, as when registration fails: the same local application.
@@ -48,7 +48,7 @@ GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
     return;
   }
   GError* error = nullptr;
-  registered_ = g_application_register(G_APPLICATION(app_), nullptr, &error);
+  registered_ = g_application_register(G_APPLICATION(app_.get()), nullptr, &error);
   GOwned<GError> failure = adopt(error);
   if (!registered_) {
     plat::logf("no application registration (%s): keeping the screen on stays a flag",
@@ -58,39 +58,36 @@ GtkApp::GtkApp(const std::string& identifier, const std::string& instanceKey) {
   }
 }
 
-GtkApp::~GtkApp() {
-  detachApplication(app_);
-  g_object_unref(app_);
-}
+GtkApp::~GtkApp() { detachApplication(app_.get()); }
 
 bool GtkApp::onSessionBus() const {
-  return registered_ && g_application_get_dbus_connection(G_APPLICATION(app_)) != nullptr;
+  return registered_ && g_application_get_dbus_connection(G_APPLICATION(app_.get())) != nullptr;
 }
 
 void GtkApp::addWindow(GtkWindow* window) {
-  if (registered_ && window) gtk_application_add_window(app_, window);
+  if (registered_ && window) gtk_application_add_window(app_.get(), window);
 }
 
 bool GtkApp::openDisplay() { return gtk_init_check(); }
 
 void GtkApp::activateRemote() {
-  if (registered_) g_application_activate(G_APPLICATION(app_));
+  if (registered_) g_application_activate(G_APPLICATION(app_.get()));
 }
 
-bool GtkApp::isRemote() const { return registered_ && g_application_get_is_remote(G_APPLICATION(app_)); }
+bool GtkApp::isRemote() const { return registered_ && g_application_get_is_remote(G_APPLICATION(app_.get())); }
 
 void GtkApp::forwardAddress(const std::string& url) {
   GOwned<GFile> file = adopt(g_file_new_for_uri(url.c_str()));
   GFile* files[] = {file.get()};
-  g_application_open(G_APPLICATION(app_), files, 1, "");
+  g_application_open(G_APPLICATION(app_.get()), files, 1, "");
   // The call leaves before the process does.
-  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
+  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_.get())))
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 
 void GtkApp::forwardPush(const std::string& payloadJson) {
-  g_action_group_activate_action(G_ACTION_GROUP(app_), "push", g_variant_new_string(payloadJson.c_str()));
-  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_)))
+  g_action_group_activate_action(G_ACTION_GROUP(app_.get()), "push", g_variant_new_string(payloadJson.c_str()));
+  if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_.get())))
     g_dbus_connection_flush_sync(bus, nullptr, nullptr);
 }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/gtk/GLibOwned.h"
+
 namespace plat::gtk {
 
 class GtkApp {
@@ -30,7 +32,7 @@ class GtkApp {
   static bool openDisplay();
 
   // The registered application; null when registration failed.
-  GtkApplication* application() const { return registered_ ? app_ : nullptr; }
+  GtkApplication* application() const { return registered_ ? app_.get() : nullptr; }
   // Whether the application reaches a session bus (inhibitions can be held).
   bool onSessionBus() const;
   // Makes `window` one of the application's windows (the one inhibitions name).
@@ -50,7 +52,7 @@ class GtkApp {
   static void opened(GApplication* app, GFile** files, int count, const char* hint, gpointer self);
   static void pushed(GSimpleAction* action, GVariant* parameter, gpointer self);
 
-  GtkApplication* app_ = nullptr;
+  GOwned<GtkApplication> app_;
   bool registered_ = false;
   std::function<void(const std::string&)> onOpen_;
   std::function<void(const std::string&)> onPush_;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/Log.h"
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkClipBox.h"
 #include "platform/gtk/GtkPinch.h"
 #include "platform/gtk/GtkWebView.h"
@@ -76,7 +77,7 @@ GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : 
   GtkEventController* input = gtk_event_controller_legacy_new();
   gtk_event_controller_set_propagation_phase(input, GTK_PHASE_CAPTURE);
   g_signal_connect(input, "event", G_CALLBACK(&GtkAppWindow::onEvent), this);
-  gtk_widget_add_controller(stack_, input);
+  gtk_widget_add_controller(stack_, input);  // the stack owns it
   installPinch(stack_, [this](Point p) { return nativeAt(p); });
   g_signal_connect(window_, "close-request", G_CALLBACK(+[](GtkWindow*, gpointer self) -> gboolean {
                      auto* w = static_cast<GtkAppWindow*>(self);
@@ -188,7 +189,8 @@ GtkWidget* GtkAppWindow::boxFor(GtkWebView& web) {
   GtkWidget* box = clipBoxNew();
   gtk_fixed_put(GTK_FIXED(stack_), box, 0, 0);
   GtkWidget* widget = web.widget();
-  g_object_ref(widget);
+  // Held while it moves: leaving its old parent must not end it.
+  GOwned<GtkWidget> moving = retain(widget);
   if (GtkWidget* parent = gtk_widget_get_parent(widget)) {
     if (GTK_IS_FIXED(parent))
       gtk_fixed_remove(GTK_FIXED(parent), widget);
@@ -196,7 +198,6 @@ GtkWidget* GtkAppWindow::boxFor(GtkWebView& web) {
       gtk_widget_unparent(widget);
   }
   clipBoxSetChild(box, widget);
-  g_object_unref(widget);
   boxes_[&web] = box;
   return box;
 }
@@ -233,11 +234,10 @@ void GtkAppWindow::place(GtkWebView& web, GtkWidget* box, const Placement& at) {
   gtk_widget_set_size_request(widget, ww, wh);
   graphene_point_t offset =
       GRAPHENE_POINT_INIT(static_cast<float>(at.origin.x - bx), static_cast<float>(at.origin.y - by));
-  GskTransform* t = gsk_transform_translate(nullptr, &offset);
-  if (at.scaleX != 1 || at.scaleY != 1)
-    t = gsk_transform_scale(t, static_cast<float>(at.scaleX), static_cast<float>(at.scaleY));
-  clipBoxPlaceChild(box, ww, wh, t);
-  gsk_transform_unref(t);
+  GOwned<GskTransform> t = adopt(gsk_transform_translate(nullptr, &offset));
+  if (at.scaleX != 1 || at.scaleY != 1)  // scaling consumes the transform it extends
+    t = adopt(gsk_transform_scale(t.release(), static_cast<float>(at.scaleX), static_cast<float>(at.scaleY)));
+  clipBoxPlaceChild(box, ww, wh, t.get());
   gtk_widget_set_opacity(box, at.opacity);
   gtk_widget_set_can_target(box, at.takesInput);
   gtk_widget_set_visible(widget, TRUE);

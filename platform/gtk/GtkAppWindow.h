@@ -102,6 +102,9 @@ class GtkAppWindow {
 
   Size points_;
   double scale_;
+  // GTK owns these widgets: the window is a toplevel until gtk_window_destroy,
+  // and the others belong to their parent (the stack to the window, layers and
+  // boxes to the stack).
   GtkWidget* window_ = nullptr;
   GtkWidget* stack_ = nullptr;               // layers and clipping boxes, back to front
   std::vector<GtkWidget*> layers_;           // drawing layers, layer i below web view i

@@ -1,12 +1,18 @@
 #include "platform/gtk/GtkClipBox.h"
 
+#include <memory>
+
 namespace {
 
+using plat::gtk::adopt;
+using plat::gtk::GOwned;
+
+// The instance's C++ member is made in instanceInit and ended in finalize.
 struct ClipBox {
   GtkWidget parent;
   int childWidth;
   int childHeight;
-  GskTransform* transform;
+  GOwned<GskTransform> transform;
 };
 
 struct ClipBoxClass {
@@ -37,22 +43,24 @@ void sizeAllocate(GtkWidget* widget, int, int, int) {
   gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, -1, &minH, nullptr, nullptr, nullptr);
   gtk_widget_allocate(child, box->childWidth > 0 ? box->childWidth : minW,
                       box->childHeight > 0 ? box->childHeight : minH, -1,
-                      box->transform ? gsk_transform_ref(box->transform) : nullptr);
+                      box->transform ? gsk_transform_ref(box->transform.get()) : nullptr);
 }
 
 void dispose(GObject* object) {
   auto* widget = GTK_WIDGET(object);
   while (GtkWidget* child = gtk_widget_get_first_child(widget)) gtk_widget_unparent(child);
-  ClipBox* box = asBox(widget);
-  if (box->transform) {
-    gsk_transform_unref(box->transform);
-    box->transform = nullptr;
-  }
+  asBox(widget)->transform.reset();
   G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->dispose(object);
+}
+
+void finalize(GObject* object) {
+  std::destroy_at(&asBox(GTK_WIDGET(object))->transform);
+  G_OBJECT_CLASS(g_type_class_peek_parent(G_OBJECT_GET_CLASS(object)))->finalize(object);
 }
 
 void classInit(gpointer klass, gpointer) {
   G_OBJECT_CLASS(klass)->dispose = dispose;
+  G_OBJECT_CLASS(klass)->finalize = finalize;
   GTK_WIDGET_CLASS(klass)->measure = measure;
   GTK_WIDGET_CLASS(klass)->size_allocate = sizeAllocate;
 }
@@ -60,7 +68,7 @@ void classInit(gpointer klass, gpointer) {
 void instanceInit(GTypeInstance* instance, gpointer) {
   ClipBox* box = reinterpret_cast<ClipBox*>(instance);
   box->childWidth = box->childHeight = 0;
-  box->transform = nullptr;
+  std::construct_at(&box->transform);
   gtk_widget_set_overflow(GTK_WIDGET(instance), GTK_OVERFLOW_HIDDEN);
 }
 
@@ -90,9 +98,7 @@ void clipBoxPlaceChild(GtkWidget* widget, int width, int height, GskTransform* t
   ClipBox* box = asBox(widget);
   box->childWidth = width;
   box->childHeight = height;
-  if (transform) gsk_transform_ref(transform);
-  if (box->transform) gsk_transform_unref(box->transform);
-  box->transform = transform;
+  box->transform = adopt(gsk_transform_ref(transform));  // null stays null
   gtk_widget_queue_allocate(widget);
 }
 

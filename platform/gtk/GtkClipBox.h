@@ -2,7 +2,14 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gtk/GLibOwned.h"
+
 namespace plat::gtk {
+
+template <>
+struct GFreeOf<GskTransform> {
+  void operator()(GskTransform* p) const { gsk_transform_unref(p); }
+};
 
 // A clipping box for one web widget. Unlike a GtkFixed it asks for no size of
 // its own beyond its size request, so a web widget larger than the part of it

@@ -39,19 +39,17 @@ plat::ImagePtr textureRead(GObject* source, GAsyncResult* result) {
 
 // The application whose window keeps the screen on (a reference of its own)
 // and the cookie of the held inhibition (0: none).
-GtkApplication* gApp = nullptr;
+GOwned<GtkApplication> gApp;
 guint gInhibitCookie = 0;
 
 void setApplication(GtkApplication* app) {
-  if (gApp && gInhibitCookie) gtk_application_uninhibit(gApp, gInhibitCookie);
+  if (gApp && gInhibitCookie) gtk_application_uninhibit(gApp.get(), gInhibitCookie);
   gInhibitCookie = 0;
-  if (app) g_object_ref(app);
-  if (gApp) g_object_unref(gApp);
-  gApp = app;
+  gApp = retain(app);
 }
 
 bool inhibitIdle(bool inhibit) {
-  GtkApplication* app = gApp;
+  GtkApplication* app = gApp.get();
   if (!app) return false;
   if (inhibit) {
     if (!gInhibitCookie) {
@@ -123,7 +121,7 @@ void installDevice(GtkApplication* app) {
 }
 
 void detachApplication(GtkApplication* app) {
-  if (app && app == gApp) setApplication(nullptr);
+  if (app && app == gApp.get()) setApplication(nullptr);
 }
 
 }  // namespace plat::gtk

@@ -22,16 +22,15 @@ GSourceFuncs kQueueFuncs = {
 }  // namespace
 
 GtkEventLoop::GtkEventLoop() : context_(g_main_context_default()), mainThread_(std::this_thread::get_id()) {
-  queue_ = g_source_new(&kQueueFuncs, sizeof(GSource));
-  g_source_set_priority(queue_, G_PRIORITY_DEFAULT);
-  g_source_set_callback(queue_, &GtkEventLoop::dispatchTasks, this, nullptr);
-  g_source_set_ready_time(queue_, -1);
-  g_source_attach(queue_, context_);
+  queue_ = adopt(g_source_new(&kQueueFuncs, sizeof(GSource)));
+  g_source_set_priority(queue_.get(), G_PRIORITY_DEFAULT);
+  g_source_set_callback(queue_.get(), &GtkEventLoop::dispatchTasks, this, nullptr);
+  g_source_set_ready_time(queue_.get(), -1);
+  g_source_attach(queue_.get(), context_);
 }
 
 GtkEventLoop::~GtkEventLoop() {
-  g_source_destroy(queue_);
-  g_source_unref(queue_);
+  g_source_destroy(queue_.get());
   for (auto& [id, t] : timers_) {
     g_source_remove(t->source);
     delete t;
@@ -51,7 +50,7 @@ void GtkEventLoop::post(Task task) {
   // from any thread.
   if (!scheduled_) {
     scheduled_ = true;
-    g_source_set_ready_time(queue_, 0);
+    g_source_set_ready_time(queue_.get(), 0);
   }
 }
 
@@ -68,7 +67,7 @@ gboolean GtkEventLoop::dispatchTasks(gpointer data) {
   std::lock_guard lock(self->m_);
   if (self->tasks_.empty()) {
     self->scheduled_ = false;
-    g_source_set_ready_time(self->queue_, -1);
+    g_source_set_ready_time(self->queue_.get(), -1);
   }
   return G_SOURCE_CONTINUE;
 }
@@ -116,13 +115,12 @@ bool GtkEventLoop::runUntil(const std::function<bool()>& done, double timeoutSec
   while (!done()) {
     if (now() >= end) return false;
     // Wake at least every 50 ms to check the deadline.
-    GSource* wake = g_timeout_source_new(50);
+    GOwned<GSource> wake = adopt(g_timeout_source_new(50));
     g_source_set_callback(
-        wake, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
-    g_source_attach(wake, context_);
+        wake.get(), [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(wake.get(), context_);
     g_main_context_iteration(context_, TRUE);
-    g_source_destroy(wake);
-    g_source_unref(wake);
+    g_source_destroy(wake.get());
   }
   return true;
 }

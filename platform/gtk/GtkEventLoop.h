@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/foundation/EventLoop.h"
+#include "platform/gtk/GLibOwned.h"
 
 namespace plat::gtk {
 
@@ -40,13 +41,13 @@ class GtkEventLoop : public EventLoop, public std::enable_shared_from_this<GtkEv
   static gboolean dispatchTasks(gpointer self);
   static gboolean fireTimer(gpointer data);
   struct TimerEntry;
-  GMainContext* context_;
+  GMainContext* context_;  // the thread's default context: GLib keeps it
   std::thread::id mainThread_;
   std::mutex m_;
   std::deque<Task> tasks_;
   bool scheduled_ = false;
   // The one source that drains the queue: ready while tasks wait.
-  GSource* queue_ = nullptr;
+  GOwned<GSource> queue_;
   std::map<TimerId, TimerEntry*> timers_;
   TimerId nextTimer_ = 1;
   bool quit_ = false;

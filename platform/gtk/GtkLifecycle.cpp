@@ -21,29 +21,25 @@ const char* name(GtkLifecycle::Transition t) {
 }  // namespace
 
 GtkLifecycle::GtkLifecycle(GtkWindow* window, LifecycleHandlers handlers)
-    : window_(GTK_WINDOW(g_object_ref(window))), handlers_(std::move(handlers)) {
-  activeId_ = g_signal_connect(window_, "notify::is-active", G_CALLBACK(&GtkLifecycle::onActive), this);
-  if (gtk_widget_get_realized(GTK_WIDGET(window_)))
+    : window_(retain(window)), handlers_(std::move(handlers)) {
+  activeId_ = g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(&GtkLifecycle::onActive), this);
+  if (gtk_widget_get_realized(GTK_WIDGET(window_.get())))
     watchSurface();
   else
-    realizeId_ = g_signal_connect(window_, "realize", G_CALLBACK(&GtkLifecycle::onRealize), this);
+    realizeId_ = g_signal_connect(window_.get(), "realize", G_CALLBACK(&GtkLifecycle::onRealize), this);
 }
 
 GtkLifecycle::~GtkLifecycle() {
-  if (surface_) {
-    g_signal_handler_disconnect(surface_, surfaceId_);
-    g_object_unref(surface_);
-  }
-  if (realizeId_) g_signal_handler_disconnect(window_, realizeId_);
-  g_signal_handler_disconnect(window_, activeId_);
-  g_object_unref(window_);
+  if (surface_) g_signal_handler_disconnect(surface_.get(), surfaceId_);
+  if (realizeId_) g_signal_handler_disconnect(window_.get(), realizeId_);
+  g_signal_handler_disconnect(window_.get(), activeId_);
 }
 
 void GtkLifecycle::watchSurface() {
-  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_.get()));
   if (!surface || !GDK_IS_TOPLEVEL(surface) || surface_) return;
-  surface_ = GDK_SURFACE(g_object_ref(surface));
-  surfaceId_ = g_signal_connect(surface_, "notify::state", G_CALLBACK(&GtkLifecycle::onSurfaceState), this);
+  surface_ = retain(surface);
+  surfaceId_ = g_signal_connect(surface_.get(), "notify::state", G_CALLBACK(&GtkLifecycle::onSurfaceState), this);
 }
 
 void GtkLifecycle::onRealize(GtkWidget*, gpointer self) { static_cast<GtkLifecycle*>(self)->watchSurface(); }
@@ -53,11 +49,11 @@ void GtkLifecycle::onSurfaceState(GObject*, GParamSpec*, gpointer self) { static
 void GtkLifecycle::update() {
   if (closing_) return;
   const bool minimised =
-      surface_ && (gdk_toplevel_get_state(GDK_TOPLEVEL(surface_)) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
+      surface_ && (gdk_toplevel_get_state(GDK_TOPLEVEL(surface_.get())) & GDK_TOPLEVEL_STATE_MINIMIZED) != 0;
   if (minimised)
     moveTo(State::Background);
   else
-    moveTo(gtk_window_is_active(window_) ? State::Active : State::Inactive);
+    moveTo(gtk_window_is_active(window_.get()) ? State::Active : State::Inactive);
 }
 
 void GtkLifecycle::windowClosing() {

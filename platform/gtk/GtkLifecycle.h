@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/gtk/GLibOwned.h"
+
 namespace plat::gtk {
 
 struct LifecycleHandlers {
@@ -46,11 +48,11 @@ class GtkLifecycle {
   void update();
   void moveTo(State to);
 
-  GtkWindow* window_;
+  GOwned<GtkWindow> window_;
   LifecycleHandlers handlers_;
   State state_ = State::Active;
   bool closing_ = false;
-  GdkSurface* surface_ = nullptr;
+  GOwned<GdkSurface> surface_;
   gulong activeId_ = 0, realizeId_ = 0, surfaceId_ = 0;
 };
 

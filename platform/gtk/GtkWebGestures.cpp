@@ -1,5 +1,7 @@
 #include "platform/gtk/GtkWebGestures.h"
 
+#include "platform/gtk/GLibOwned.h"
+
 namespace plat::gtk {
 
 GtkWebGestures::GtkWebGestures(GtkWidget* widget) : widget_(widget) {
@@ -19,15 +21,14 @@ bool GtkWebGestures::userIsScrolling() const {
 }
 
 void GtkWebGestures::cancelPress() {
-  GListModel* controllers = gtk_widget_observe_controllers(widget_);
-  for (guint i = 0, n = g_list_model_get_n_items(controllers); i < n; ++i) {
-    auto* controller = static_cast<GObject*>(g_list_model_get_item(controllers, i));
+  GOwned<GListModel> controllers = adopt(gtk_widget_observe_controllers(widget_));
+  for (guint i = 0, n = g_list_model_get_n_items(controllers.get()); i < n; ++i) {
+    auto controller = adopt(static_cast<GObject*>(g_list_model_get_item(controllers.get(), i)));
     // A denied gesture ends without reporting the release (the engine's click
     // gesture sends the page its mouse-up from there).
-    if (GTK_IS_GESTURE(controller)) gtk_gesture_set_state(GTK_GESTURE(controller), GTK_EVENT_SEQUENCE_DENIED);
-    g_object_unref(controller);
+    if (GTK_IS_GESTURE(controller.get()))
+      gtk_gesture_set_state(GTK_GESTURE(controller.get()), GTK_EVENT_SEQUENCE_DENIED);
   }
-  g_object_unref(controllers);
 }
 
 gboolean GtkWebGestures::onEvent(GtkEventControllerLegacy*, GdkEvent* event, gpointer data) {

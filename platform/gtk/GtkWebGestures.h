@@ -31,6 +31,8 @@ class GtkWebGestures {
 
  private:
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
+  // Neither is held here: the web view keeps its widget while this watcher
+  // lives, and the widget owns the controller once it is added.
   GtkWidget* widget_;
   GtkEventController* controller_ = nullptr;
   int down_ = 0;          // pointer buttons and touches down on the widget

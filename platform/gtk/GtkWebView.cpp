@@ -17,6 +17,15 @@
 
 namespace plat::gtk {
 
+template <>
+struct GFreeOf<WebKitUserScript> {
+  void operator()(WebKitUserScript* p) const { webkit_user_script_unref(p); }
+};
+template <>
+struct GFreeOf<WebKitScriptDialog> {
+  void operator()(WebKitScriptDialog* p) const { webkit_script_dialog_unref(p); }
+};
+
 namespace {
 
 // The one real message handler; it lives only in the private world.
@@ -132,7 +141,7 @@ BackForwardItem itemFrom(WebKitBackForwardListItem* i) {
   item.initialUrl =
       webkit_back_forward_list_item_get_original_uri(i) ? webkit_back_forward_list_item_get_original_uri(i) : "";
   item.title = webkit_back_forward_list_item_get_title(i) ? webkit_back_forward_list_item_get_title(i) : "";
-  item.handle = std::shared_ptr<void>(g_object_ref(i), [](void* p) { g_object_unref(p); });
+  item.handle = retain(i);
   return item;
 }
 
@@ -155,17 +164,13 @@ std::string formDecode(std::string_view in) {
 // A property of a message object from the private world: read straight from
 // the engine's value, with no JSON in between.
 struct Property {
-  JSCValue* value;
-  Property(JSCValue* object, const char* name) : value(jsc_value_object_get_property(object, name)) {}
-  ~Property() {
-    if (value) g_object_unref(value);
-  }
-  Property(const Property&) = delete;
-  Property& operator=(const Property&) = delete;
-  bool isText() const { return value && jsc_value_is_string(value); }
-  bool isArray() const { return value && jsc_value_is_array(value); }
-  double number() const { return value && jsc_value_is_number(value) ? jsc_value_to_double(value) : 0; }
-  bool boolean() const { return value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value); }
+  GOwned<JSCValue> value;
+  Property(JSCValue* object, const char* name) : value(adopt(jsc_value_object_get_property(object, name))) {}
+  JSCValue* get() const { return value.get(); }
+  bool isText() const { return value && jsc_value_is_string(get()); }
+  bool isArray() const { return value && jsc_value_is_array(get()); }
+  double number() const { return value && jsc_value_is_number(get()) ? jsc_value_to_double(get()) : 0; }
+  bool boolean() const { return value && jsc_value_is_boolean(get()) && jsc_value_to_boolean(get()); }
 };
 
 // Number of UTF-16 units that the UTF-8 text `s` stands for.
@@ -190,28 +195,23 @@ std::size_t utf16Units(std::string_view s) {
 // first, so each lone surrogate becomes U+FFFD and the text after it stays.
 std::string utf8Of(JSCValue* v) {
   auto read = [](JSCValue* s) {
-    GBytes* bytes = jsc_value_to_string_as_bytes(s);
+    GOwned<GBytes> bytes = adopt(jsc_value_to_string_as_bytes(s));
     gsize size = 0;
-    const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
-    std::string out(data ? data : "", data ? size : 0);
-    if (bytes) g_bytes_unref(bytes);
-    return out;
+    const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes.get(), &size)) : nullptr;
+    return std::string(data ? data : "", data ? size : 0);
   };
   std::string text = read(v);
-  JSCValue* length = jsc_value_object_get_property(v, "length");
-  const double units = length && jsc_value_is_number(length) ? jsc_value_to_double(length) : 0;
-  if (length) g_object_unref(length);
+  const double units = Property(v, "length").number();
   if (static_cast<double>(utf16Units(text)) >= units) return text;
-  JSCValue* whole = jsc_value_object_invoke_method(v, "toWellFormed", G_TYPE_NONE);
-  if (whole && jsc_value_is_string(whole)) text = read(whole);
-  if (whole) g_object_unref(whole);
+  GOwned<JSCValue> whole = adopt(jsc_value_object_invoke_method(v, "toWellFormed", G_TYPE_NONE));
+  if (whole && jsc_value_is_string(whole.get())) text = read(whole.get());
   return text;
 }
 
 // UTF-8 text of a JavaScript string property ("" when it is none).
 struct Text {
   std::string chars;
-  explicit Text(const Property& p) : chars(p.isText() ? utf8Of(p.value) : std::string()) {}
+  explicit Text(const Property& p) : chars(p.isText() ? utf8Of(p.get()) : std::string()) {}
   std::string_view view() const { return chars; }
 };
 
@@ -236,23 +236,17 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
     const auto n = static_cast<unsigned>(std::max(0.0, length.number()));
     Value::Array items(n);
     for (unsigned i = 0; i < n; ++i) {
-      JSCValue* item = jsc_value_object_get_property_at_index(v, i);
-      const bool ok = valueFrom(item, items[i], depth + 1);
-      g_object_unref(item);
-      if (!ok) return false;
+      GOwned<JSCValue> item = adopt(jsc_value_object_get_property_at_index(v, i));
+      if (!valueFrom(item.get(), items[i], depth + 1)) return false;
     }
     out = Value(std::move(items));
   } else if (jsc_value_is_object(v)) {
     Value::Dictionary entries;
-    gchar** names = jsc_value_object_enumerate_properties(v);
-    for (gchar** name = names; name && *name; ++name) {
+    GOwned<gchar*> names = adopt(jsc_value_object_enumerate_properties(v));
+    for (gchar** name = names.get(); name && *name; ++name) {
       Property p(v, *name);
-      if (!p.value || !valueFrom(p.value, entries[*name], depth + 1)) {
-        g_strfreev(names);
-        return false;
-      }
+      if (!p.value || !valueFrom(p.get(), entries[*name], depth + 1)) return false;
     }
-    g_strfreev(names);
     out = Value(std::move(entries));
   } else {
     out = Value();  // null
@@ -275,41 +269,43 @@ bool bridgeBody(const std::string& name, std::string_view json, Value& out) {
   return false;
 }
 
-template <typename F>
-struct Async {
-  std::weak_ptr<GtkWebView> view;
-  F f;
-};
+// What a script run gave (null when it failed; its error goes to `error` if asked for).
+GOwned<JSCValue> scriptResult(GObject* view, GAsyncResult* result, GOwned<GError>* error = nullptr) {
+  GError* failure = nullptr;
+  GOwned<JSCValue> value = adopt(webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &failure));
+  GOwned<GError> owned = adopt(failure);
+  if (error) *error = std::move(owned);
+  return value;
+}
 
 }  // namespace
 
 GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, GtkWebBackend& backend)
     : WebView(frame, configuration), backend_(backend) {
-  content_ = webkit_user_content_manager_new();
-  WebKitSettings* settings = webkit_settings_new();
+  content_ = adopt(webkit_user_content_manager_new());
+  GOwned<WebKitSettings> settings = adopt(webkit_settings_new());
   // Media that needs no user action may also start with sound: the engine's
   // autoplay policy allows it. Where only audio waits, the engine's default
   // (silent media may start) holds; where all media waits, every start needs
   // a gesture.
   const MediaTypes waiting = configuration.mediaTypesRequiringUserActionForPlayback;
   const bool autoplay = waiting == MediaTypeNone;
-  if (waiting & MediaTypeVideo) webkit_settings_set_media_playback_requires_user_gesture(settings, TRUE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
-  WebKitWebsitePolicies* policies =
-      autoplay ? webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)
-               : webkit_website_policies_new();
-  web_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(), "network-session",
-                                      backend.session(), "user-content-manager", content_, "settings", settings,
-                                      "website-policies", policies, nullptr));
-  g_object_ref_sink(web_);
-  g_object_unref(policies);
-  g_object_unref(settings);
-  gtk_widget_set_size_request(GTK_WIDGET(web_), std::max(1, static_cast<int>(frame.width())),
+  if (waiting & MediaTypeVideo) webkit_settings_set_media_playback_requires_user_gesture(settings.get(), TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings.get(), FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+  GOwned<WebKitWebsitePolicies> policies =
+      adopt(autoplay ? webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr)
+                     : webkit_website_policies_new());
+  // The widget's floating reference becomes this view's own.
+  web_ = adopt(WEBKIT_WEB_VIEW(
+      g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", backend.context(), "network-session",
+                                     backend.session(), "user-content-manager", content_.get(), "settings",
+                                     settings.get(), "website-policies", policies.get(), nullptr))));
+  gtk_widget_set_size_request(widget(), std::max(1, static_cast<int>(frame.width())),
                               std::max(1, static_cast<int>(frame.height())));
-  backend_.registerView(web_, this);
-  gestures_ = std::make_unique<GtkWebGestures>(GTK_WIDGET(web_));
-  webkit_user_content_manager_register_script_message_handler(content_, kChannel, kWorld);
+  backend_.registerView(web_.get(), this);
+  gestures_ = std::make_unique<GtkWebGestures>(widget());
+  webkit_user_content_manager_register_script_message_handler(content_.get(), kChannel, kWorld);
   installUserContent();
   startupMark("web view made");
 }
@@ -326,38 +322,36 @@ GtkWebView::~GtkWebView() {
   if (scrollIdle_) g_source_remove(scrollIdle_);
   if (startWatch_) g_source_remove(startWatch_);
   gestures_.reset();
-  g_signal_handlers_disconnect_by_data(web_, this);
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_), this);
-  g_signal_handlers_disconnect_by_data(content_, this);
-  webkit_web_view_stop_loading(web_);
-  backend_.unregisterView(web_);
-  if (GtkWidget* parent = gtk_widget_get_parent(GTK_WIDGET(web_))) {
+  g_signal_handlers_disconnect_by_data(web_.get(), this);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(web_.get()), this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  webkit_web_view_stop_loading(web_.get());
+  backend_.unregisterView(web_.get());
+  if (GtkWidget* parent = gtk_widget_get_parent(widget())) {
     if (GTK_IS_FIXED(parent))
-      gtk_fixed_remove(GTK_FIXED(parent), GTK_WIDGET(web_));
+      gtk_fixed_remove(GTK_FIXED(parent), widget());
     else
-      gtk_widget_unparent(GTK_WIDGET(web_));
+      gtk_widget_unparent(widget());
   }
-  g_object_unref(web_);
-  g_object_unref(content_);
 }
 
 std::weak_ptr<GtkWebView> GtkWebView::weakSelf() { return std::static_pointer_cast<GtkWebView>(shared_from_this()); }
 
 void GtkWebView::connectSignals() {
-  g_signal_connect(web_, "decide-policy", G_CALLBACK(&GtkWebView::onDecidePolicy), this);
-  g_signal_connect(web_, "load-changed", G_CALLBACK(&GtkWebView::onLoadChanged), this);
-  g_signal_connect(web_, "load-failed", G_CALLBACK(&GtkWebView::onLoadFailed), this);
-  g_signal_connect(web_, "create", G_CALLBACK(&GtkWebView::onCreate), this);
-  g_signal_connect(web_, "script-dialog", G_CALLBACK(&GtkWebView::onScriptDialog), this);
-  g_signal_connect(web_, "context-menu", G_CALLBACK(&GtkWebView::onContextMenu), this);
-  g_signal_connect(web_, "user-message-received", G_CALLBACK(&GtkWebView::onUserMessage), this);
-  g_signal_connect(web_, "web-process-terminated", G_CALLBACK(&GtkWebView::onWebProcessTerminated), this);
+  g_signal_connect(web_.get(), "decide-policy", G_CALLBACK(&GtkWebView::onDecidePolicy), this);
+  g_signal_connect(web_.get(), "load-changed", G_CALLBACK(&GtkWebView::onLoadChanged), this);
+  g_signal_connect(web_.get(), "load-failed", G_CALLBACK(&GtkWebView::onLoadFailed), this);
+  g_signal_connect(web_.get(), "create", G_CALLBACK(&GtkWebView::onCreate), this);
+  g_signal_connect(web_.get(), "script-dialog", G_CALLBACK(&GtkWebView::onScriptDialog), this);
+  g_signal_connect(web_.get(), "context-menu", G_CALLBACK(&GtkWebView::onContextMenu), this);
+  g_signal_connect(web_.get(), "user-message-received", G_CALLBACK(&GtkWebView::onUserMessage), this);
+  g_signal_connect(web_.get(), "web-process-terminated", G_CALLBACK(&GtkWebView::onWebProcessTerminated), this);
   for (const char* p : {"notify::uri", "notify::title", "notify::estimated-load-progress", "notify::is-loading"})
-    g_signal_connect(web_, p, G_CALLBACK(&GtkWebView::onNotify), this);
-  g_signal_connect(webkit_web_view_get_back_forward_list(web_), "changed", G_CALLBACK(&GtkWebView::onHistoryChanged),
-                   this);
+    g_signal_connect(web_.get(), p, G_CALLBACK(&GtkWebView::onNotify), this);
+  g_signal_connect(webkit_web_view_get_back_forward_list(web_.get()), "changed",
+                   G_CALLBACK(&GtkWebView::onHistoryChanged), this);
   std::string signal = std::string("script-message-received::") + kChannel;
-  g_signal_connect(content_, signal.c_str(), G_CALLBACK(&GtkWebView::onBridgeMessage), this);
+  g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkWebView::onBridgeMessage), this);
   std::weak_ptr<GtkWebView> weak = weakSelf();
   contentObserver_ = configuration().userContentController->addObserver([weak] {
     if (auto self = weak.lock()) self->installUserContent();
@@ -365,14 +359,13 @@ void GtkWebView::connectSignals() {
 }
 
 void GtkWebView::installUserContent() {
-  webkit_user_content_manager_remove_all_scripts(content_);
+  webkit_user_content_manager_remove_all_scripts(content_.get());
   auto add = [&](const std::string& source, WebKitUserContentInjectedFrames frames, WebKitUserScriptInjectionTime time,
                  const char* world) {
-    WebKitUserScript* s = world
-                              ? webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr)
-                              : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content_, s);
-    webkit_user_script_unref(s);
+    GOwned<WebKitUserScript> s =
+        adopt(world ? webkit_user_script_new_for_world(source.c_str(), frames, time, world, nullptr, nullptr)
+                    : webkit_user_script_new(source.c_str(), frames, time, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), s.get());
   };
   // The bridge first, so that the app's own document-start scripts can post.
   const std::vector<std::string> names = configuration().userContentController->handlerNames();
@@ -388,8 +381,8 @@ void GtkWebView::installUserContent() {
 // ---- loading ----
 
 void GtkWebView::load(const URLRequest& request) {
-  WebKitURIRequest* r = webkit_uri_request_new(request.url.c_str());
-  SoupMessageHeaders* h = webkit_uri_request_get_http_headers(r);
+  GOwned<WebKitURIRequest> r = adopt(webkit_uri_request_new(request.url.c_str()));
+  SoupMessageHeaders* h = webkit_uri_request_get_http_headers(r.get());
   for (const auto& [name, value] : request.headers)
     if (h) soup_message_headers_replace(h, name.c_str(), value.c_str());
   if (request.method != "GET" && request.method != "HEAD") {
@@ -412,12 +405,11 @@ void GtkWebView::load(const URLRequest& request) {
                        pairs.toJson() +
                        ".forEach(function(p){var i=document.createElement('input');i.type='hidden';i.name=p[0];"
                        "i.value=p[1];f.appendChild(i);});f.submit();</script>";
-    webkit_web_view_load_html(web_, html.c_str(), request.url.c_str());
+    webkit_web_view_load_html(web_.get(), html.c_str(), request.url.c_str());
   } else {
-    webkit_web_view_load_request(web_, r);
+    webkit_web_view_load_request(web_.get(), r.get());
   }
   startupMark("load requested");
-  g_object_unref(r);
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak, request] {
     if (auto self = weak.lock()) self->load(request);
@@ -425,7 +417,7 @@ void GtkWebView::load(const URLRequest& request) {
 }
 
 void GtkWebView::loadHTMLString(const std::string& html, const std::string& baseUrl) {
-  webkit_web_view_load_html(web_, html.c_str(), baseUrl.empty() ? nullptr : baseUrl.c_str());
+  webkit_web_view_load_html(web_.get(), html.c_str(), baseUrl.empty() ? nullptr : baseUrl.c_str());
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak, html, baseUrl] {
     if (auto self = weak.lock()) self->loadHTMLString(html, baseUrl);
@@ -433,22 +425,28 @@ void GtkWebView::loadHTMLString(const std::string& html, const std::string& base
 }
 
 void GtkWebView::reload() {
-  // Nothing has come yet (the first load never started): that load again.
-  if (url().empty() && again_) {
-    auto again = again_;
-    again();
+  // Nothing has come yet: the first load again when one was asked for (it
+  // never started), otherwise there is nothing to reload.
+  if (url().empty()) {
+    if (auto again = again_) again();
     return;
   }
-  webkit_web_view_reload(web_);
+  reloadPage();
+}
+
+// The watch makes this again rather than reload(), which could hand it back to
+// itself while the address is still empty.
+void GtkWebView::reloadPage() {
+  webkit_web_view_reload(web_.get());
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak] {
-    if (auto self = weak.lock()) self->reload();
+    if (auto self = weak.lock()) self->reloadPage();
   });
 }
 
 void GtkWebView::stopLoading() {
   endLoadWatch();
-  webkit_web_view_stop_loading(web_);
+  webkit_web_view_stop_loading(web_.get());
 }
 
 // ---- the web process ----
@@ -484,7 +482,7 @@ void GtkWebView::loadDidNotStart() {
        restarts_, kRestarts);
   // The engine starts a new process for the next load.
   terminating_ = true;
-  webkit_web_view_terminate_web_process(web_);
+  webkit_web_view_terminate_web_process(web_.get());
   if (auto again = again_) again();
 }
 
@@ -522,17 +520,20 @@ void GtkWebView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminat
                         : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API   ? "ended"
                                                                            : "crashed");
 }
-bool GtkWebView::canGoBack() const { return webkit_web_view_can_go_back(web_); }
-bool GtkWebView::canGoForward() const { return webkit_web_view_can_go_forward(web_); }
-void GtkWebView::goBack() { webkit_web_view_go_back(web_); }
-void GtkWebView::goForward() { webkit_web_view_go_forward(web_); }
+bool GtkWebView::canGoBack() const { return webkit_web_view_can_go_back(web_.get()); }
+bool GtkWebView::canGoForward() const { return webkit_web_view_can_go_forward(web_.get()); }
+void GtkWebView::goBack() { webkit_web_view_go_back(web_.get()); }
+void GtkWebView::goForward() { webkit_web_view_go_forward(web_.get()); }
 
 BackForwardList GtkWebView::backForwardList() const {
   BackForwardList list;
-  WebKitBackForwardList* l = webkit_web_view_get_back_forward_list(web_);
+  WebKitBackForwardList* l = webkit_web_view_get_back_forward_list(web_.get());
   if (WebKitBackForwardListItem* c = webkit_back_forward_list_get_current_item(l)) list.currentItem = itemFrom(c);
   // The engine numbers items relative to the current one: -1 is the previous.
-  guint back = g_list_length(webkit_back_forward_list_get_back_list(l));
+  // The list is ours to free; its items stay the engine's.
+  GList* earlier = webkit_back_forward_list_get_back_list(l);
+  const guint back = g_list_length(earlier);
+  g_list_free(earlier);
   for (int i = -static_cast<int>(back); i < 0; ++i)
     if (auto* item = webkit_back_forward_list_get_nth_item(l, i)) list.backList.push_back(itemFrom(item));
   for (int i = 1;; ++i) {
@@ -545,25 +546,25 @@ BackForwardList GtkWebView::backForwardList() const {
 
 void GtkWebView::goToBackForwardItem(const BackForwardItem& item) {
   if (!item.handle) return;
-  webkit_web_view_go_to_back_forward_list_item(web_, static_cast<WebKitBackForwardListItem*>(item.handle.get()));
+  webkit_web_view_go_to_back_forward_list_item(web_.get(), static_cast<WebKitBackForwardListItem*>(item.handle.get()));
 }
 
 std::string GtkWebView::url() const {
-  const char* u = webkit_web_view_get_uri(web_);
+  const char* u = webkit_web_view_get_uri(web_.get());
   return u ? u : "";
 }
 
 std::string GtkWebView::title() const {
-  const char* t = webkit_web_view_get_title(web_);
+  const char* t = webkit_web_view_get_title(web_.get());
   return t && *t ? t : documentTitle_;
 }
 
-double GtkWebView::estimatedProgress() const { return webkit_web_view_get_estimated_load_progress(web_); }
-bool GtkWebView::isLoading() const { return webkit_web_view_is_loading(web_); }
+double GtkWebView::estimatedProgress() const { return webkit_web_view_get_estimated_load_progress(web_.get()); }
+bool GtkWebView::isLoading() const { return webkit_web_view_is_loading(web_.get()); }
 
 void GtkWebView::setCustomUserAgent(const std::string& userAgent) {
   customUserAgent_ = userAgent;
-  WebKitSettings* s = webkit_web_view_get_settings(web_);
+  WebKitSettings* s = webkit_web_view_get_settings(web_.get());
   webkit_settings_set_user_agent(s, userAgent.empty() ? nullptr : userAgent.c_str());
 }
 
@@ -571,7 +572,7 @@ std::string GtkWebView::defaultUserAgent() const { return backend_.defaultUserAg
 
 void GtkWebView::setAllowsBackForwardNavigationGestures(bool allows) {
   WebView::setAllowsBackForwardNavigationGestures(allows);
-  webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(web_), allows);
+  webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(web_.get()), allows);
 }
 
 // ---- scripts ----
@@ -579,43 +580,34 @@ void GtkWebView::setAllowsBackForwardNavigationGestures(bool allows) {
 void GtkWebView::evaluateJavaScript(const std::string& script, ScriptCompletion completion) {
   if (!completion) {
     // Nobody waits for the result (a bridge answer): nothing to keep or convert.
-    webkit_web_view_evaluate_javascript(web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(web_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
     return;
   }
-  auto* a = new Async<ScriptCompletion>{weakSelf(), std::move(completion)};
-  webkit_web_view_evaluate_javascript(
-      web_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Async<ScriptCompletion>> a(static_cast<Async<ScriptCompletion>*>(data));
-        GError* error = nullptr;
-        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(src), res, &error);
-        if (!a->f || a->view.expired()) {
-          if (error) g_error_free(error);
-          if (v) g_object_unref(v);
-          return;
-        }
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) {
+        webkit_web_view_evaluate_javascript(web_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                            nullptr, nullptr, done, data);
+      },
+      [view = weakSelf(), completion = std::move(completion)](GObject* src, GAsyncResult* res) {
+        GOwned<GError> error;
+        GOwned<JSCValue> v = scriptResult(src, res, &error);
+        if (!completion || view.expired()) return;
         if (error) {
           std::string msg = error->message ? error->message : "";
           int code = msg.find("Unsupported result type") != std::string::npos
                          ? WebError::JavaScriptResultTypeIsUnsupported
                          : WebError::JavaScriptExceptionOccurred;
-          g_error_free(error);
-          a->f(Value(), WebError::make(WebError::kWebViewDomain, code, msg));
+          completion(Value(), WebError::make(WebError::kWebViewDomain, code, msg));
           return;
         }
         Value result;
-        if (v && !jsc_value_is_undefined(v) && !jsc_value_is_null(v)) {
-          char* json = jsc_value_to_json(v, 0);
-          if (json) {
-            if (auto parsed = Value::fromJson(json)) result = std::move(*parsed);
-            g_free(json);
-          }
+        if (v && !jsc_value_is_undefined(v.get()) && !jsc_value_is_null(v.get())) {
+          if (GOwned<gchar> json = adopt(jsc_value_to_json(v.get(), 0)))
+            if (auto parsed = Value::fromJson(json.get())) result = std::move(*parsed);
         }
-        if (v) g_object_unref(v);
-        a->f(std::move(result), std::nullopt);
-      },
-      a);
+        completion(std::move(result), std::nullopt);
+      });
 }
 
 void GtkWebView::onBridgeMessage(WebKitUserContentManager*, JSCValue* value, gpointer self) {
@@ -644,20 +636,18 @@ void GtkWebView::receiveBridgeMessage(JSCValue* value) {
     if (!n.isText()) {
       Property scroll(value, "scroll");
       if (scroll.isArray()) {
-        JSCValue* x = jsc_value_object_get_property_at_index(scroll.value, 0);
-        JSCValue* y = jsc_value_object_get_property_at_index(scroll.value, 1);
-        scrolled({jsc_value_to_double(x), jsc_value_to_double(y)});
-        g_object_unref(x);
-        g_object_unref(y);
+        GOwned<JSCValue> x = adopt(jsc_value_object_get_property_at_index(scroll.get(), 0));
+        GOwned<JSCValue> y = adopt(jsc_value_object_get_property_at_index(scroll.get(), 1));
+        scrolled({jsc_value_to_double(x.get()), jsc_value_to_double(y.get())});
         return;
       }
       Property height(value, "height");
-      if (height.value && jsc_value_is_number(height.value)) measured(height.number());
+      if (height.value && jsc_value_is_number(height.get())) measured(height.number());
       return;
     }
     message.name = Text(n).view();
     Property body(value, "b");
-    if (!body.value || !valueFrom(body.value, message.body)) {
+    if (!body.value || !valueFrom(body.get(), message.body)) {
       logf("script message to %s dropped: nested too deeply", message.name.c_str());
       return;
     }
@@ -738,86 +728,66 @@ void GtkWebView::measured(double height) {
 
 void GtkWebView::measureContentHeight() {
   // A measure started for an earlier document must not overwrite a later one.
-  struct Measure {
-    std::weak_ptr<GtkWebView> view;
-    unsigned document;
-  };
-  auto* m = new Measure{weakSelf(), document_};
-  webkit_web_view_evaluate_javascript(
-      web_, kMeasureHeight, -1, kWorld, nullptr, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Measure> m(static_cast<Measure*>(data));
-        GError* error = nullptr;
-        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(src), res, &error);
-        if (error) g_error_free(error);
-        auto self = m->view.lock();
-        if (v && self && self->document_ == m->document && jsc_value_is_number(v))
-          self->measured(jsc_value_to_double(v));
-        if (v) g_object_unref(v);
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) {
+        webkit_web_view_evaluate_javascript(web_.get(), kMeasureHeight, -1, kWorld, nullptr, nullptr, done, data);
       },
-      m);
+      [view = weakSelf(), document = document_](GObject* src, GAsyncResult* res) {
+        GOwned<JSCValue> v = scriptResult(src, res);
+        auto self = view.lock();
+        if (v && self && self->document_ == document && jsc_value_is_number(v.get()))
+          self->measured(jsc_value_to_double(v.get()));
+      });
 }
 
 void GtkWebView::finishWithTitle() {
-  struct Finish {
-    std::weak_ptr<GtkWebView> view;
-    unsigned document;
-    unsigned load;
-  };
-  auto* f = new Finish{weakSelf(), document_, load_};
-  webkit_web_view_evaluate_javascript(
-      web_, "document.title", -1, kWorld, nullptr, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Finish> f(static_cast<Finish*>(data));
-        GError* error = nullptr;
-        JSCValue* v = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(src), res, &error);
-        if (error) g_error_free(error);
-        auto self = f->view.lock();
-        if (self && self->document_ == f->document && v && jsc_value_is_string(v)) {
-          self->documentTitle_ = utf8Of(v);
-        }
-        if (v) g_object_unref(v);
-        // A newer load has started meanwhile: this one's end is not reported.
-        if (!self || self->load_ != f->load || self->failed_) return;
-        if (auto d = self->navigationDelegate()) d->didFinishNavigation(*self);
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) {
+        webkit_web_view_evaluate_javascript(web_.get(), "document.title", -1, kWorld, nullptr, nullptr, done, data);
       },
-      f);
+      [view = weakSelf(), document = document_, load = load_](GObject* src, GAsyncResult* res) {
+        GOwned<JSCValue> v = scriptResult(src, res);
+        auto self = view.lock();
+        if (self && self->document_ == document && v && jsc_value_is_string(v.get())) {
+          self->documentTitle_ = utf8Of(v.get());
+        }
+        // A newer load has started meanwhile: this one's end is not reported.
+        if (!self || self->load_ != load || self->failed_) return;
+        if (auto d = self->navigationDelegate()) d->didFinishNavigation(*self);
+      });
 }
 
 void GtkWebView::setPageOffset(Point offset) {
   offset_ = offset;
   char script[96];
   std::snprintf(script, sizeof script, "window.scrollTo(%.1f,%.1f)", offset.x, offset.y);
-  webkit_web_view_evaluate_javascript(web_, script, -1, kWorld, nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(web_.get(), script, -1, kWorld, nullptr, nullptr, nullptr, nullptr);
 }
 
 // ---- snapshot ----
 
 void GtkWebView::takeSnapshot(std::function<void(std::optional<Bytes>, std::optional<WebError>)> completion) {
-  using F = std::function<void(std::optional<Bytes>, std::optional<WebError>)>;
-  auto* a = new Async<F>{weakSelf(), std::move(completion)};
-  webkit_web_view_get_snapshot(
-      web_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-      [](GObject* src, GAsyncResult* res, gpointer data) {
-        std::unique_ptr<Async<F>> a(static_cast<Async<F>*>(data));
+  callAsync(
+      [&](GAsyncReadyCallback done, gpointer data) {
+        webkit_web_view_get_snapshot(web_.get(), WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                     done, data);
+      },
+      [completion = std::move(completion)](GObject* src, GAsyncResult* res) {
         GError* error = nullptr;
-        GdkTexture* texture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(src), res, &error);
+        GOwned<GdkTexture> texture = adopt(webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(src), res, &error));
+        GOwned<GError> failure = adopt(error);
         if (!texture) {
           WebError e = WebError::make(WebError::kWebViewDomain, WebError::Failed,
-                                      error && error->message ? error->message : "no snapshot");
-          if (error) g_error_free(error);
-          if (a->f) a->f(std::nullopt, e);
+                                      failure && failure->message ? failure->message : "no snapshot");
+          if (completion) completion(std::nullopt, e);
           return;
         }
-        GBytes* png = gdk_texture_save_to_png_bytes(texture);
+        GOwned<GBytes> png = adopt(gdk_texture_save_to_png_bytes(texture.get()));
         gsize size = 0;
-        auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(png, &size));
+        auto* p = static_cast<const std::uint8_t*>(g_bytes_get_data(png.get(), &size));
         Bytes out(p, p + size);
-        g_bytes_unref(png);
-        g_object_unref(texture);
-        if (a->f) a->f(std::move(out), std::nullopt);
-      },
-      a);
+        if (completion) completion(std::move(out), std::nullopt);
+      });
 }
 
 // ---- engine signals ----
@@ -848,18 +818,18 @@ gboolean GtkWebView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
                                     gpointer data) {
   auto* self = static_cast<GtkWebView*>(data);
   auto keep = self->shared_from_this();
-  g_object_ref(decision);
+  // Held until the app decides (the handler's copies share it).
+  std::shared_ptr<WebKitPolicyDecision> held = retain(decision);
   std::weak_ptr<GtkWebView> weak = self->weakSelf();
   const bool mainNavigation = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION;
-  auto decide = onceDecision([decision, weak, mainNavigation](PolicyDecision d) {
+  auto decide = onceDecision([held, weak, mainNavigation](PolicyDecision d) {
     if (d == PolicyDecision::Allow) {
-      webkit_policy_decision_use(decision);
+      webkit_policy_decision_use(held.get());
     } else {
-      webkit_policy_decision_ignore(decision);
+      webkit_policy_decision_ignore(held.get());
       // A load the app cancelled never starts: nothing to watch for.
       if (auto self = weak.lock(); self && mainNavigation) self->endLoadWatch();
     }
-    g_object_unref(decision);
   });
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     auto* rd = WEBKIT_RESPONSE_POLICY_DECISION(decision);
@@ -951,19 +921,16 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
   // An answer given inside this signal needs no close; a later one closes the
   // dialog, which resumes the page. A dialog dropped unanswered is closed too.
   struct DialogState {
-    WebKitScriptDialog* dialog;
+    GOwned<WebKitScriptDialog> dialog;
     bool inSignal = true;
     bool answered = false;
-    explicit DialogState(WebKitScriptDialog* d) : dialog(webkit_script_dialog_ref(d)) {}
+    explicit DialogState(WebKitScriptDialog* d) : dialog(adopt(webkit_script_dialog_ref(d))) {}
     void finish() {
       if (answered) return;
       answered = true;
-      if (!inSignal) webkit_script_dialog_close(dialog);
+      if (!inSignal) webkit_script_dialog_close(dialog.get());
     }
-    ~DialogState() {
-      finish();
-      webkit_script_dialog_unref(dialog);
-    }
+    ~DialogState() { finish(); }
   };
   auto done = std::make_shared<DialogState>(dialog);
   std::string message = webkit_script_dialog_get_message(dialog) ? webkit_script_dialog_get_message(dialog) : "";
@@ -975,7 +942,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: {
       auto answer = [done](bool yes) {
         if (done->answered) return;
-        webkit_script_dialog_confirm_set_confirmed(done->dialog, yes);
+        webkit_script_dialog_confirm_set_confirmed(done->dialog.get(), yes);
         done->finish();
       };
       if (d)
@@ -991,7 +958,7 @@ gboolean GtkWebView::onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
       // Without a text the prompt answers null, as a cancelled one does.
       auto answer = [done](std::optional<std::string> text) {
         if (done->answered) return;
-        if (text) webkit_script_dialog_prompt_set_text(done->dialog, text->c_str());
+        if (text) webkit_script_dialog_prompt_set_text(done->dialog.get(), text->c_str());
         done->finish();
       };
       if (d) d->runJavaScriptTextInputPanel(*self, message, def, frame, answer);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkWebGestures.h"
 #include "platform/web/WebView.h"
 
@@ -46,8 +47,8 @@ class GtkWebView : public WebView {
   void setAllowsBackForwardNavigationGestures(bool allows) override;
 
   // The engine's widget (owned by this view).
-  GtkWidget* widget() const { return GTK_WIDGET(web_); }
-  WebKitWebView* webKitView() const { return web_; }
+  GtkWidget* widget() const { return GTK_WIDGET(web_.get()); }
+  WebKitWebView* webKitView() const { return web_.get(); }
   // The current press no longer belongs to the page (GtkWebGestures::cancelPress).
   void cancelPagePress() { gestures_->cancelPress(); }
 
@@ -93,6 +94,7 @@ class GtkWebView : public WebView {
   static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage*, gpointer);
   static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer);
 
+  void reloadPage();
   // The watch on the web process: `again` makes the last load once more.
   void watchLoadStart(std::function<void()> again);
   void endLoadWatch();
@@ -105,8 +107,8 @@ class GtkWebView : public WebView {
   bool terminating_ = false;  // this view ended its process itself
 
   GtkWebBackend& backend_;
-  WebKitWebView* web_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  GOwned<WebKitWebView> web_;
+  GOwned<WebKitUserContentManager> content_;
   int contentObserver_ = 0;
   std::string customUserAgent_;
   Point offset_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
@@ -13,6 +14,9 @@ std::function<void(AlertController&)>& observer() {
   return o;
 }
 constexpr double kWidth = 270, kPad = 16, kButtonHeight = 44;
+// The alert's box comes in this much larger than its size.
+constexpr double kEntranceScale = 1.2;
+const Color kDimming{0, 0, 0, 0.4};
 }  // namespace
 
 AlertController::AlertController(std::string title, std::string message, AlertControllerStyle style)
@@ -63,6 +67,8 @@ void AlertController::presentInOwnWindow(const std::shared_ptr<AlertController>&
 }
 
 void AlertController::viewDidDisappear(bool) {
+  // Ready to be shown again, with or without animation.
+  performWithoutAnimation([this] { showAtRest(); });
   if (auto w = ownWindow_.lock()) {
     ownWindow_.reset();
     w->setHidden(true);
@@ -102,7 +108,7 @@ void AlertController::loadView() {
   }
   Rect screen = Screen::main().bounds();
   auto root = View::make(screen);
-  root->setBackgroundColor(Color{0, 0, 0, 0.4});
+  root->setBackgroundColor(kDimming);
   setView(root);
 
   auto box = View::make(Rect(0, 0, kWidth, 0));
@@ -153,12 +159,47 @@ void AlertController::loadView() {
   box->setAutoresizingMask(AutoresizeFlexibleLeftMargin | AutoresizeFlexibleRightMargin | AutoresizeFlexibleTopMargin |
                            AutoresizeFlexibleBottomMargin);
   root->addSubview(box);
+  panels_ = {box};
 }
 
-void AlertController::viewWillAppear(bool) {
+void AlertController::showAtRest() {
+  if (!isViewLoaded()) return;
+  if (style_ == AlertControllerStyle::ActionSheet)
+    view()->setBackgroundColor(kDimming);
+  else
+    view()->setAlpha(1);
+  for (auto& p : panels_) p->setTransform(Transform::identity());
+}
+
+void AlertController::showOffScreen() {
+  if (!isViewLoaded()) return;
+  if (style_ == AlertControllerStyle::ActionSheet) {
+    view()->setBackgroundColor(Color{0, 0, 0, 0});
+    const double bottom = view()->bounds().height();
+    for (auto& p : panels_) p->setTransform(Transform::translation(0, bottom - p->frame().y()));
+  } else {
+    view()->setAlpha(0);
+  }
+}
+
+void AlertController::viewWillAppear(bool animated) {
+  if (animated) {
+    performWithoutAnimation([this] {
+      showOffScreen();
+      if (style_ == AlertControllerStyle::Alert)
+        for (auto& p : panels_) p->setTransform(Transform::scale(kEntranceScale, kEntranceScale));
+    });
+    animate(kTransitionDuration, [this] { showAtRest(); });
+  } else {
+    performWithoutAnimation([this] { showAtRest(); });
+  }
   if (announced_) return;
   announced_ = true;
   if (observer()) observer()(*this);
+}
+
+void AlertController::viewWillDisappear(bool animated) {
+  if (animated) animate(kTransitionDuration, [this] { showOffScreen(); });
 }
 
 }  // namespace plat

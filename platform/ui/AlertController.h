@@ -4,6 +4,11 @@
 // action's handler. Two actions sit side by side (cancel on the left); more
 // are stacked (cancel last). In the action-sheet style the actions are stacked
 // in a panel at the bottom of the screen, the cancel action apart below them.
+// Presented with animation, an alert fades in with its dimming while its panel
+// shrinks from a little larger to its size, and fades out when it goes; a
+// sheet's panels come up from the bottom edge while the dimming fades in, and
+// go down again. Both take the presentation's transition time, so the action's
+// handler still runs once the alert has gone from the screen.
 #pragma once
 
 #include <functional>
@@ -70,6 +75,7 @@ class AlertController : public ViewController {
   bool isAlertStyle() const override { return true; }
   void loadView() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   // An alert shown in a window of its own takes the window away when it goes,
   // however it was dismissed.
   void viewDidDisappear(bool animated) override;
@@ -79,6 +85,10 @@ class AlertController : public ViewController {
   void loadActionSheet();  // AlertControllerActionSheet.cpp
   // A button for the action at `index`, placed in `parent` at `frame`.
   std::shared_ptr<Button> addActionButton(View& parent, std::size_t index, Rect frame);
+  // The look at rest, and the look off the screen that the entrance starts
+  // from and the exit goes to.
+  void showAtRest();
+  void showOffScreen();
   std::string message_;
   AlertControllerStyle style_;
   PopoverAnchor popover_;
@@ -86,6 +96,7 @@ class AlertController : public ViewController {
   std::vector<std::pair<std::string, std::string>> fieldSpecs_;
   std::vector<std::shared_ptr<TextField>> fields_;
   std::vector<std::pair<std::size_t, std::shared_ptr<Button>>> buttons_;
+  std::vector<ViewPtr> panels_;  // the alert's box, or the sheet's panels
   bool announced_ = false, acted_ = false;
 };
 

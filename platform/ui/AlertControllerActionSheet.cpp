@@ -62,12 +62,14 @@ void AlertController::loadActionSheet() {
     cancel->setFrame(Rect(x, bottom - kRowHeight, width, kRowHeight));
     cancel->setAutoresizingMask(pinned);
     root->addSubview(cancel);
+    panels_.push_back(cancel);
     bottom -= kRowHeight + kMargin;
   }
   if (mainHeight > 0) {
     main->setFrame(Rect(x, bottom - mainHeight, width, mainHeight));
     main->setAutoresizingMask(pinned);
     root->addSubview(main);
+    panels_.push_back(main);
   }
 }
 

@@ -3,7 +3,7 @@
 // URL hand-off; the app exchanges the code at the local token-exchange service
 // and asks the local user-info server, and the page function gets the user info
 // with "platform" "weixin" (the page turns green, checked on the X display).
-// Then the page logs in again with a forward address, and the site sees the
+// A second click logs in again with a forward address, and the site sees the
 // forward request carrying the user info. The access token appears in neither
 // the program's log nor its standard error.
 #include <gtest/gtest.h>
@@ -33,10 +33,13 @@ function onLogin(text) {
   try { info = JSON.parse(text); } catch (e) {}
   if (info.platform === 'weixin') {
     document.body.style.background = '#22aa44';
-    document.getElementById('b').textContent = info.nickname;
-    setTimeout(function () {
+    var b = document.getElementById('b');
+    b.textContent = info.nickname;
+    // The second click logs in again with a forward address (the test clicks
+    // once it has seen the green page, which the forward then leaves).
+    b.onclick = function () {
       ZRQJSBridge({methodName:'login', platform:'weixin', forwardurl: location.origin + '/fwd?from=app'});
-    }, 300);
+    };
   }
 }
 window.addEventListener('load', function () { report('ready', '1'); });
@@ -141,7 +144,9 @@ TEST(LoginEndToEnd, AWeChatLoginGoesThroughTheSimulatedAppAndTheLocalServersToTh
   }
   EXPECT_TRUE(green) << "the page's answer is not on the display";
 
-  // The second login forwards: the site sees the user info in the forward request.
+  // A second click logs in again with a forward address: the site sees the user
+  // info in the forward request.
+  ASSERT_TRUE(x.click(375, 700));
   const bool forwarded = e2e::Site::waitUntil(
       [&] {
         std::lock_guard lock(m);

@@ -61,8 +61,8 @@ bool nearWhite(std::uint32_t rgb) {
 }
 
 // The app running on a display and a session bus of its own against the site:
-// "/" blue, "/p" green and "/n" red, each reporting its load. `base` starts
-// appshell again on the same bundle and data.
+// "/" blue, "/p" green, "/n" red and "/pay" plain, each reporting its load.
+// `base` starts appshell again on the same bundle and data.
 class OpenUrlEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,9 +72,11 @@ class OpenUrlEndToEnd : public ::testing::Test {
   }
   void TearDown() override { stop(); }
   // With `recolour`, "/" turns orange a second after it is hidden, and says so.
-  void startApp(bool recolour) {
-    site.emplace([recolour](httplib::Server& s) {
-      s.Get(R"(/(|p|n))", [recolour](const httplib::Request& req, httplib::Response& res) {
+  // With `pay`, "/pay" is the configured payment page, "/" goes there once it
+  // has loaded, and "/n" reports its history's length.
+  void startApp(bool recolour, bool pay = false) {
+    site.emplace([recolour, pay](httplib::Server& s) {
+      s.Get(R"(/(|p|n|pay))", [recolour, pay](const httplib::Request& req, httplib::Response& res) {
         std::string page = kPage;
         e2e::replaceAll(page, "REPORT", e2e::kReportScript);
         e2e::replaceAll(page, "COLOUR", req.path == "/" ? "#3366cc" : req.path == "/p" ? "#33aa55" : "#aa3355");
@@ -83,11 +85,19 @@ class OpenUrlEndToEnd : public ::testing::Test {
               page, "</script>",
               "document.addEventListener('visibilitychange', function () { if (document.hidden) setTimeout(function () "
               "{ document.body.style.background = '#cc6633'; report('recoloured', ''); }, 1000); });</script>");
+        if (pay && req.path == "/")
+          e2e::replaceAll(page, "</script>",
+                          "window.addEventListener('load', function () { setTimeout(function () { location.href = "
+                          "'/pay?o=1&redirect_url=/back'; }, 300); });</script>");
+        // The depth of the history that "/n" joins: 3 in the web view that went "/", "/pay".
+        if (pay && req.path == "/n") e2e::replaceAll(page, "</script>", "report('depth', history.length);</script>");
         res.set_content(page, "text/html; charset=utf-8");
       });
     });
-    const std::string bundle =
-        e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = site->origin() + "/"; });
+    const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) {
+      c["MainUrl"] = site->origin() + "/";
+      if (pay) c["xxpw"] = site->origin() + "/pay";
+    });
     ASSERT_FALSE(bundle.empty());
     base = {APPSHELL_EXE,
             "--bundle",
@@ -148,9 +158,10 @@ TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
   EXPECT_EQ(*pushed, 0) << e2e::readFile(tmp.file("third.txt"));
 
   // The alert's white box in the middle of the dimmed screen; "查看" is the right
-  // half of its button row, at the box's bottom.
+  // half of its button row, at the box's bottom. The box comes in a little larger
+  // than its size: its bottom counts once two captures in a row agree on it.
   const int midX = 375, midY = 667, column = midX + 110;
-  std::optional<int> bottom;
+  std::optional<int> bottom, seen;
   std::optional<e2e::XCapture> last;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!bottom && std::chrono::steady_clock::now() < end) {
@@ -161,7 +172,8 @@ TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
     // The box's lowest white pixel, found from below (lines cross the box inside).
     int y = cap->height - 1;
     while (y > midY && !nearWhite(cap->at(column, y))) --y;
-    bottom = y;
+    if (seen == y) bottom = y;
+    seen = y;
   }
   if (!bottom && last) {  // the last capture, for the failure's reader
     FILE* f = std::fopen("open_url_e2e_last.ppm", "wb");
@@ -177,6 +189,30 @@ TEST_F(OpenUrlEndToEnd, ALaterStartHandsItsAddressAndItsPushToTheRunningApp) {
   stop();
   ASSERT_TRUE(shown) << e2e::readFile(tmp.file("first.txt"));
   EXPECT_EQ(site->reportsOf("n"), std::vector<std::string>{"?from=push"});
+}
+
+// A payment page gets the app's payment return scheme in its "redirect_url",
+// and the payment app's return, handed over by a later start, loads its
+// address in the web view that went to the payment page.
+TEST_F(OpenUrlEndToEnd, APaymentAppsReturnLoadsInTheWebViewThatPaid) {
+  startApp(false, true);
+  const bool paying = site->waitFor("pay", 30);
+  if (!paying) stop();
+  ASSERT_TRUE(paying) << e2e::readFile(tmp.file("first.txt"));
+  ASSERT_EQ(site->reportsOf("pay").size(), 1u) << "the payment page is loaded once, with the return scheme";
+  EXPECT_NE(site->reportsOf("pay")[0].find("redirect_url=demoshoppay%3A%2F%2F/back"), std::string::npos)
+      << site->reportsOf("pay")[0];
+
+  std::vector<std::string> second = base;
+  second.push_back("demoshoppay://" + site->origin() + "/n?paid=1");
+  const std::optional<int> forwarded = x.wait(x.spawn(second, tmp.file("second.txt")), 20);
+  ASSERT_TRUE(forwarded) << "the second start did not end";
+  EXPECT_EQ(*forwarded, 0) << e2e::readFile(tmp.file("second.txt"));
+  const bool returned = site->waitFor("n", 20);
+  stop();
+  ASSERT_TRUE(returned) << e2e::readFile(tmp.file("first.txt"));
+  EXPECT_EQ(site->reportsOf("n"), std::vector<std::string>{"?paid=1"});
+  EXPECT_EQ(site->reportsOf("depth"), std::vector<std::string>{"3"}) << "not the web view that paid";
 }
 
 // Closing the secondary page brings back the root page under it: its real web

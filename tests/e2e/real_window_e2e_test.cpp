@@ -327,6 +327,44 @@ TEST_F(RealWindow, AnAlertDrawsTheSystemsChineseTextsWithRealGlyphs) {
   EXPECT_TRUE(findColour(alert, 0x007aff, 60, 20)) << "no button title drawn";
 }
 
+TEST_F(RealWindow, AnAlertFadesInOverThePageAndFadesOutWhenItsButtonIsTapped) {
+  start({{"MainUrl", site_.url("/alert")}});
+  ASSERT_TRUE(eventually([&] { return requested("/shown"); }));
+  // A point of the page beside the alert: its blue channel goes from the page's
+  // (0x7f) to the dimmed page's (0x4c) and back; a reading in between shows the
+  // dimming partly drawn. The point is read straight from the server, quick
+  // enough for several readings during the fade.
+  const auto blue = [&] {
+    auto strip = display_.column(window_->x + 8, window_->y + 400 * kScale, 1);
+    return strip && !strip->empty() ? static_cast<int>(strip->front() & 0xff) : -1;
+  };
+  const auto partly = [](int b) { return b > 0x4e && b < 0x7d; };
+  // Reads until `done` holds (10 s at most); answers whether a reading on the
+  // way was partly drawn.
+  const auto watch = [&](const std::function<bool(int)>& done, std::string& seen) {
+    bool between = false;
+    int last = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      const int b = blue();
+      if (seen.empty() || b != last) seen += std::to_string(b) + " ";
+      last = b;
+      between = between || partly(b);
+      if (done(b)) break;
+    }
+    return between;
+  };
+  std::string in, out;
+  EXPECT_TRUE(watch([](int b) { return b >= 0 && b <= 0x50; }, in)) << "no capture of the alert coming in: " << in;
+  std::optional<Box> box = waitForColour(0xf7f7f7, 1, 5000);
+  ASSERT_TRUE(box) << "no alert";
+  settledWindow();
+  // Its one button is the box's last 44 points.
+  ASSERT_TRUE(display_.click(window_->x + box->centerX(), window_->y + box->y + box->height - 22 * kScale));
+  EXPECT_TRUE(watch([](int b) { return b >= 0x7b; }, out)) << "no capture of the alert going: " << out;
+  EXPECT_FALSE(findColour(window(), 0xf7f7f7, 1, 5000)) << "the alert stayed";
+}
+
 TEST_F(RealWindow, AFreshInstallWhoseConfigurationCannotBeReadSaysSoInTheWindow) {
   // Another build's key: the file decrypts to nothing, and no earlier copy exists.
   alterBundle_ = [](const std::string& bundle) {

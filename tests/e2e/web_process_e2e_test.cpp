@@ -109,4 +109,12 @@ TEST_F(WebProcessTest, ALoadThatNeverStartsGetsANewWebProcess) {
   EXPECT_EQ(std::count(now.begin(), now.end(), process), 0) << "the stopped process is still there";
 }
 
+TEST_F(WebProcessTest, AReloadBeforeAnythingLoadedDoesNothingAndAFirstLoadStillWorks) {
+  auto web = makeWebView();
+  web->reload();
+  web->reload();  // before: the second made the first again, which made itself again, until the stack ran out
+  ASSERT_TRUE(loadAndWait(*web, server.url("/a")));
+  EXPECT_EQ(hits[0], 1);
+}
+
 }  // namespace

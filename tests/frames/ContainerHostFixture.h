@@ -39,8 +39,7 @@ class ContainerHostTest : public ConfigTest {
     if (window) window->setRootViewController(nullptr);
     window.reset();
     loop_->advance(2);
-    PWKWebView::hooks() = {};
-    PWKWebView::setRoot(nullptr);
+    PWKWebView::resetDelegates();
     SliderViewController::resetShared();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();

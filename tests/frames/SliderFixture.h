@@ -38,8 +38,7 @@ class SliderTest : public ConfigTest {
     Appenter::hooks() = {};
     Appenter::setFrames(nullptr);
     SliderViewController::hooks() = {};
-    PWKWebView::hooks() = {};  // the frames' start-up installs the container's hooks and root
-    PWKWebView::setRoot(nullptr);
+    PWKWebView::resetDelegates();  // the frames' start-up installs the containers' root and load handling
     app_.reset();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);
     ConfigTest::TearDown();

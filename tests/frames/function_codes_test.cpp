@@ -236,6 +236,7 @@ TEST_F(CodesTest, CleanCacheShowsItsOverlayAndKeepsTheDeviceIdentifier) {
   ASSERT_NE(page->cleaningOverlay(), nullptr);
   EXPECT_EQ(page->cleaningOverlay()->superview(), window.get()) << "on the page's window";
   EXPECT_EQ(labelText(*page->cleaningOverlay()), "正在清缓存");
+  EXPECT_EQ(page->cleaningOverlay()->presentation().alpha, 0) << "it fades in";
   EXPECT_TRUE(loop_->drain(10));
   EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page.bin"));
   // However quick the cleaning, the overlay shows its time: the working text
@@ -246,7 +247,12 @@ TEST_F(CodesTest, CleanCacheShowsItsOverlayAndKeepsTheDeviceIdentifier) {
   ASSERT_NE(page->cleaningOverlay(), nullptr);
   EXPECT_EQ(labelText(*page->cleaningOverlay()), "缓存已清除");
   const plat::View* overlay = page->cleaningOverlay();
-  loop_->advance(CleaningOverlay::kDoneFor);
+  EXPECT_EQ(overlay->presentation().alpha, 1);
+  loop_->advance(CleaningOverlay::kDoneFor + CleaningOverlay::kFadeFor / 2);
+  ASSERT_EQ(page->cleaningOverlay(), overlay) << "it fades out before it goes";
+  EXPECT_GT(overlay->presentation().alpha, 0.1);
+  EXPECT_LT(overlay->presentation().alpha, 0.9);
+  loop_->advance(CleaningOverlay::kFadeFor / 2);
   EXPECT_EQ(page->cleaningOverlay(), nullptr);
   for (const auto& v : window->subviews()) EXPECT_NE(v.get(), overlay) << "the overlay stayed on the window";
   plat::KeychainStore::resetShared();

@@ -451,8 +451,7 @@ TEST_F(SliderTest, StartedRootChecksTheVersionOnceAndOffersTheUpdateOnItsWindow)
   ASSERT_EQ(alerts.presented().size(), 1u);
   EXPECT_EQ(alerts.presented()[0].title, "升级");
   EXPECT_EQ(slider->presentedViewController(), alerts.visibleAlert());
-  PWKWebView::hooks() = {};
-  PWKWebView::setRoot(nullptr);
+  PWKWebView::resetDelegates();
   VersionCheck::hooks() = {};
   VersionCheck::resetRun();
 }

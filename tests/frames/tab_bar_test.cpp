@@ -89,8 +89,7 @@ class TabBarTest : public SliderTest {
     plat::headless::HeadlessWebBackend::install();
   }
   void TearDown() override {
-    PWKWebView::hooks() = {};
-    PWKWebView::setRoot(nullptr);
+    PWKWebView::resetDelegates();
     SliderTest::TearDown();
   }
   // The app's start with these settings: native patterns registered, then the

@@ -25,6 +25,12 @@
 #include "web/BridgeActions.h"
 #include "web/JSSDKManager.h"
 
+// The bridge with the camera permission as a test sets it (granted at first).
+struct CameraPermissionBridge : BridgeActions {
+  bool authorized = true;
+  bool cameraAuthorized() override { return authorized; }
+};
+
 class ScanTest : public ContainerHostTest {
  protected:
   void SetUp() override {
@@ -32,8 +38,7 @@ class ScanTest : public ContainerHostTest {
     for (const char* image :
          {"qRcode_image_pickBg.png", "qRcode_image_line.png", "backBtn.png", "switchOn.png", "switchOff.png"})
       std::filesystem::copy_file(testsupport::sourceDir() + "/resources/" + image, bundle_ + "/" + image);
-    BridgeActions::install();
-    PWKWebView::hooks().cameraAuthorized = [] { return true; };
+    PWKWebView::setBridge(bridge);
     input = std::make_unique<plat::headless::InputSimulator>(*loop_);
     alerts = std::make_unique<plat::headless::AlertRecorder>();
     // No camera unless a test names a picture to show as one.
@@ -134,6 +139,7 @@ class ScanTest : public ContainerHostTest {
     return *JSSDKManager::pageCallbackScript(name, text);
   }
 
+  std::shared_ptr<CameraPermissionBridge> bridge = std::make_shared<CameraPermissionBridge>();
   std::unique_ptr<plat::headless::InputSimulator> input;
   std::unique_ptr<plat::headless::AlertRecorder> alerts;
 

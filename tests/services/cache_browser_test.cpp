@@ -11,8 +11,10 @@
 #include "platform/foundation/KeychainStore.h"
 #include "platform/headless/ExternalUrlRecorder.h"
 #include "platform/headless/HeadlessWebView.h"
+#include "platform/ui/Window.h"
 #include "services/BrowserType.h"
 #include "services/CacheManager.h"
+#include "services/CleaningOverlay.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,27 @@ class CacheTest : public testsupport::AppTest {
   void put(const std::string& relative) { testsupport::writeText(at(relative), "x"); }
   bool has(const std::string& relative) const { return fs::exists(at(relative)); }
 };
+
+// A host that leaves the screen while the overlay fades out: the overlay goes
+// at once, and its owner hears of it then, not at the end of the fade's time.
+TEST_F(CacheTest, TheCleaningOverlayGoesAtOnceWhenItsHostLeavesMidFade) {
+  auto window = plat::Window::make();
+  window->makeKeyAndVisible();
+  auto host = plat::View::make(window->bounds());
+  window->addSubview(host);
+  CleaningOverlay overlay = CleaningOverlay::show(*host, plat::ContentMode::AspectFill);
+  std::vector<double> goneAt;
+  overlay.finish([&] { goneAt.push_back(loop_->now()); });
+  loop_->advance(CleaningOverlay::kWorkingAtLeast + CleaningOverlay::kDoneFor + CleaningOverlay::kFadeFor / 2);
+  ASSERT_EQ(overlay.view->superview(), host.get());
+  EXPECT_LT(overlay.view->presentation().alpha, 0.9);
+  host->removeFromSuperview();
+  const double left = loop_->now();
+  loop_->runUntilIdle();
+  EXPECT_EQ(goneAt, std::vector<double>{left});
+  EXPECT_FALSE(overlay.view->superview());
+  window.reset();
+}
 
 TEST_F(CacheTest, CleaningEmptiesLibraryAndTmpButKeepsIdentityCookiesAndSettings) {
   const std::vector<std::string> removed = {"Library/Caches/WebKit/disk-cache.bin",

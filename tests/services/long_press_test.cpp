@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "web/PageTouches.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class LongPressTest : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    PWKWebView::installLongPressMenu();
+    PageTouches::install();
     const std::string qr = codeFile(kQrText);
     const std::string ean =
         picture("ean.png", 260, 140, barcode(ZXing::BarcodeFormat::EAN13, "4006381333931", 240, 120), 10, 10);
@@ -71,11 +72,12 @@ class LongPressTest : public ScanTest {
     return alerts->presented().back().actions;
   }
   std::string url(const char* path) { return server.url(path); }
-  bool showsMessage(const std::string& text) {
+  plat::Label* message(const std::string& text) {
     for (auto& v : page->myWebView()->subviews())
-      if (auto* l = dynamic_cast<plat::Label*>(v.get()); l && l->text() == text) return true;
-    return false;
+      if (auto* l = dynamic_cast<plat::Label*>(v.get()); l && l->text() == text) return l;
+    return nullptr;
   }
+  bool showsMessage(const std::string& text) { return message(text) != nullptr; }
 
   static constexpr plat::Point kPress{120, 300};
   testsupport::LocalHttpServer server;
@@ -170,7 +172,14 @@ TEST_F(LongPressTest, AFailedFetchWithSavingOnSaysSoOnThePage) {
   configureSwitches({"longClickSaveImage"});
   EXPECT_TRUE(press(url("/missing.png"), "").empty());
   EXPECT_TRUE(showsMessage("读取图片失败"));
-  loop_->advance(3.5);
+  // It stays its time, then fades out before it goes.
+  bool fading = false;
+  for (int step = 0; step < 80 && showsMessage("读取图片失败"); ++step) {
+    const double alpha = message("读取图片失败")->presentation().alpha;
+    fading = fading || (alpha > 0.1 && alpha < 0.9 && step > 20);
+    loop_->advance(0.05);
+  }
+  EXPECT_TRUE(fading);
   EXPECT_FALSE(showsMessage("读取图片失败"));
 }
 

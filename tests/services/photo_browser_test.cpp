@@ -11,6 +11,7 @@
 #include "services/DZMPhotoBrowser.h"
 #include "tests/services/ScanFixture.h"
 #include "tests/support/LocalHttpServer.h"
+#include "web/PageTouches.h"
 #include "web/WebImgBrowse.h"
 
 namespace {
@@ -19,7 +20,7 @@ class PhotoBrowserTest : public ScanTest {
  protected:
   void SetUp() override {
     ScanTest::SetUp();
-    WebImgBrowse::install();
+    PageTouches::install();
     for (auto [path, w, h] : {std::tuple{"/big.png", 2000, 1000}, {"/small.png", 100, 50}, {"/tall.png", 300, 900}}) {
       const std::string file = picture(std::string(path).substr(1), w, h);
       server.server().Get(path, [file](const httplib::Request&, httplib::Response& res) {

@@ -228,7 +228,7 @@ TEST_F(ScanResultTest, SwitchedOffOrDeniedTheScannerDoesNotOpen) {
   EXPECT_EQ(server.requestCount(), 0u);
 
   configureScan({{"cameraappname", "相机"}, {"cameramessage", "请允许"}, {"cameramessageyeah", "好"}});
-  PWKWebView::hooks().cameraAuthorized = [] { return false; };
+  bridge->authorized = false;
   post(msg("qrcoder"));
   settle();
   EXPECT_EQ(scanner(), nullptr);

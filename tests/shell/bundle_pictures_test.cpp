@@ -100,11 +100,12 @@ TEST(BundlePictures, EveryNameTheCodeAsksForIsInTheBuiltBundle) {
   }
 }
 
-// The animations lie over other views: between their shapes (the corners, the
-// middle of the spinner's ring) every frame is transparent.
+// The animations lie over other views (the loading indicator's over a clear
+// panel on the page): between their shapes (the corners, the middle of a
+// spinner's ring) every frame is transparent.
 TEST(BundlePictures, TheAnimationsHaveNoGroundOfTheirOwn) {
   ASSERT_TRUE(plat::Bundle::setMain(std::string(APPSHELL_BINARY_DIR) + "/bundle"));
-  for (const char* name : {"refresh.gif", "clean.gif"}) {
+  for (const char* name : {"refresh.gif", "clean.gif", "hud.gif"}) {
     SCOPED_TRACE(name);
     plat::ImagePtr image = plat::Image::named(name);
     ASSERT_TRUE(image);
@@ -114,9 +115,12 @@ TEST(BundlePictures, TheAnimationsHaveNoGroundOfTheirOwn) {
       for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
         EXPECT_EQ(image->pixelAt(x, y, f).a, 0) << "frame " << f << " at " << x << "," << y;
   }
-  plat::ImagePtr spinner = plat::Image::named("refresh.gif");
-  ASSERT_TRUE(spinner);
-  EXPECT_EQ(spinner->pixelAt(spinner->pixelWidth() / 2, spinner->pixelHeight() / 2).a, 0);
+  for (const char* name : {"refresh.gif", "hud.gif"}) {
+    SCOPED_TRACE(name);
+    plat::ImagePtr spinner = plat::Image::named(name);
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->pixelAt(spinner->pixelWidth() / 2, spinner->pixelHeight() / 2).a, 0);
+  }
 }
 
 }  // namespace

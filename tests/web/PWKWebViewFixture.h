@@ -50,8 +50,7 @@ class PWKWebViewTest : public ConfigTest {
     configure(plat::Value::dictionary());
   }
   void TearDown() override {
-    PWKWebView::hooks() = {};
-    PWKWebView::setRoot(nullptr);
+    PWKWebView::resetDelegates();
     ConfigTest::TearDown();
   }
   void configure(const plat::Value& settings) {

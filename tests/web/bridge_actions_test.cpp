@@ -397,7 +397,7 @@ TEST_F(BridgeActionsTest, CleanCacheRowCleansAndTheNetworkRowsAnswerTheState) {
   post(msg("cleanCache"));
   EXPECT_TRUE(container->isCleaningCache());
   EXPECT_TRUE(loop_->drain(10));
-  loop_->advance(CleaningOverlay::kWorkingAtLeast + CleaningOverlay::kDoneFor);
+  loop_->advance(CleaningOverlay::kWorkingAtLeast + CleaningOverlay::kDoneFor + CleaningOverlay::kFadeFor);
   EXPECT_FALSE(container->isCleaningCache());
   EXPECT_FALSE(plat::fileExists(plat::AppFolders::root() + "/Library/Caches/page-cache.bin"));
 

@@ -22,6 +22,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
+#include "shell/Appenter.h"
 #include "tests/web/PWKWebViewFixture.h"
 #include "web/ScriptText.h"
 
@@ -527,8 +528,7 @@ TEST_F(NavigationPolicyTest, EachNavigationIsDecidedOnceWithItsEffect) {
     configure(settingsOf(k.settings));
     opener->clear();
     host->shouldStart = k.hostAnswer;
-    int setWebviews = 0;
-    PWKWebView::hooks().setWebview = [&](const std::shared_ptr<plat::WebView>&) { ++setWebviews; };
+    Appenter app;  // where a payment app's return loads
     auto c = makeContainer();
     auto& page = headless(c->myWebView());
     // "@name": a bundle file's address, "^name" the same with the scheme in capitals,
@@ -572,7 +572,8 @@ TEST_F(NavigationPolicyTest, EachNavigationIsDecidedOnceWithItsEffect) {
     if (k.windows == 2) {
       EXPECT_EQ(headless(c->myWebView()).loads().front().request.url, "https://site.example/next");
     }
-    EXPECT_EQ(setWebviews, std::string(k.name).starts_with("payment page gets") ? 1 : 0);
+    const bool payment = std::string(k.name).starts_with("payment page gets");
+    EXPECT_EQ(app.webview(), payment ? c->myWebView() : nullptr);
   }
 }
 
@@ -764,15 +765,27 @@ class LoadFinishTest : public NavigationPolicyTest {
  protected:
   std::vector<std::string> finish(const Value& settings) {
     configure(settings);
-    PWKWebView::hooks().getCSS = [] { return std::optional<std::string>("p{color:red}'</script>"); };
-    PWKWebView::hooks().getJS = [] {
-      return std::optional<std::string>("functionf(){return typeof f==='function'||myfunctionName}");
+    // Texts that a careless embedding would break out of; the version check
+    // and the login client's set-up go into the host's events.
+    struct Loads : PWKWebViewNoLoadHandling {
+      explicit Loads(std::vector<std::string>& e) : events(e) {}
+      std::vector<std::string>& events;
+      std::optional<std::string> getCSS() override { return "p{color:red}'</script>"; }
+      std::optional<std::string> getJS() override {
+        return "functionf(){return typeof f==='function'||myfunctionName}";
+      }
+      std::optional<std::string> getResourcesStr() override { return "libs();"; }
+      void checkVersion(PWKWebView&) override { events.push_back("check"); }
     };
-    PWKWebView::hooks().getResourcesStr = [] { return std::optional<std::string>("libs();"); };
-    PWKWebView::hooks().checkVersion = [this](PWKWebView&) { host->events.push_back("check"); };
-    PWKWebView::hooks().setUpOneClickLogin = [this](const std::string& id, const std::string& secret) {
-      host->events.push_back("one-click " + id + " " + secret);
+    struct OneClick : PWKWebViewNoBridge {
+      explicit OneClick(std::vector<std::string>& e) : events(e) {}
+      std::vector<std::string>& events;
+      void setUpOneClickLogin(const std::string& id, const std::string& secret) override {
+        events.push_back("one-click " + id + " " + secret);
+      }
     };
+    PWKWebView::setLoadHandling(std::make_shared<Loads>(host->events));
+    PWKWebView::setBridge(std::make_shared<OneClick>(host->events));
     host->events.clear();
     auto c = makeContainer();
     auto& page = headless(c->myWebView());

@@ -38,10 +38,12 @@ TEST_F(PWKWebViewTest, EveryStackedWebViewGetsTheHandlersAndScriptsInOrder) {
   s["ShieldLongPress"] = "1";
   s["interceptVideo"] = "1";
   configure(s);
-  std::vector<std::string> imageScripts;
-  PWKWebView::hooks().registImgBrowse = [](plat::UserContentController& ucc) {
-    ucc.addUserScript({"imageTap();", Injection::AtDocumentEnd, false});
+  struct ImageTap : PWKWebViewNoTouches {
+    void registImgBrowse(plat::UserContentController& ucc) override {
+      ucc.addUserScript({"imageTap();", Injection::AtDocumentEnd, false});
+    }
   };
+  PWKWebView::setTouches(std::make_shared<ImageTap>());
   auto c = makeContainer();
   c->openNewWindowWithUrl("https://site.example/a");
   c->openNewWindowWithUrl("https://site.example/b");
@@ -314,14 +316,20 @@ TEST_F(PWKWebViewTest, TheBarFadesOutAfterAPauseWhenALoadEndsOrFails) {
 }
 
 TEST_F(PWKWebViewTest, PageMessagesReachTheDispatchOfEveryStackedView) {
-  std::vector<std::string> ran;
-  PWKWebView::hooks().registerBridgeActions = [&](PWKWebView&, BridgeDispatch& d) {
-    d.registerAction("CloseTopWindow", [&](const BridgeRequest& r) { ran.push_back(r.callbackMethod()); });
+  struct Rows : PWKWebViewNoBridge {
+    std::vector<std::string> ran;
+    void registerBridgeActions(PWKWebView&, BridgeDispatch& d) override {
+      d.registerAction("CloseTopWindow", [this](const BridgeRequest& r) { ran.push_back(r.callbackMethod()); });
+    }
   };
-  std::vector<std::string> tapped;
-  PWKWebView::hooks().browseImg = [&](PWKWebView&, const plat::ScriptMessage& m) {
-    tapped.push_back(m.body["src"].asString());
+  struct Taps : PWKWebViewNoTouches {
+    std::vector<std::string> tapped;
+    void browseImg(PWKWebView&, const plat::ScriptMessage& m) override { tapped.push_back(m.body["src"].asString()); }
   };
+  auto rows = std::make_shared<Rows>();
+  auto taps = std::make_shared<Taps>();
+  PWKWebView::setBridge(rows);
+  PWKWebView::setTouches(taps);
   auto c = makeContainer();
   c->openNewWindowWithUrl("https://site.example/w");
   Value m = Value::dictionary();
@@ -337,8 +345,8 @@ TEST_F(PWKWebViewTest, PageMessagesReachTheDispatchOfEveryStackedView) {
     img["src"] = "a.png";
     EXPECT_TRUE(w.postScriptMessage("browseImg", img, "https://site.example"));
   }
-  EXPECT_EQ(ran, (std::vector<std::string>{"tag0", "tag1"})) << "a frame of another origin is refused";
-  EXPECT_EQ(tapped.size(), 2u);
+  EXPECT_EQ(rows->ran, (std::vector<std::string>{"tag0", "tag1"})) << "a frame of another origin is refused";
+  EXPECT_EQ(taps->tapped.size(), 2u);
 }
 
 TEST_F(PWKWebViewTest, ContainerAndWebViewsGoAwayWhenReleased) {

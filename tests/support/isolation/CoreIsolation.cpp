@@ -27,8 +27,7 @@ namespace testsupport {
 void resetSharedState() {
   SliderViewController::resetShared();
   resetPlatformState();
-  PWKWebView::hooks() = {};
-  PWKWebView::setRoot(nullptr);
+  PWKWebView::resetDelegates();
   ViewController::hooks() = {};
   SliderViewController::hooks() = {};
   LeftViewController::hooks() = {};
