@@ -11,6 +11,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StartupLog.h"
 
 namespace {
 
@@ -95,7 +96,9 @@ const plat::Value& GetPlist::getDicWithPlist() {
   std::lock_guard lock(gMutex);
   if (gDictionary) return *gDictionary;
   std::vector<std::string> notes;
+  plat::startupMark("configuration reading");
   std::optional<plat::Value> dict = load(notes);
+  plat::startupMark("configuration read");
   if (dict || notes != gLastFailure)
     for (const std::string& line : notes) plat::log(line);
   if (dict) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StartupLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpClient.h"
 #include "platform/sdk/SdkClients.h"
@@ -95,6 +96,7 @@ Appenter::~Appenter() {
 const plat::Value& Appenter::plistDic() const { return GetPlist::getDicWithPlist(); }
 
 bool Appenter::application(const plat::Value& launchOptions) {
+  plat::startupMark("start-up steps begin");
   Hooks& h = hooks();
   // 1. The first key read builds the configuration dictionary.
   if (GetPlist::isOn("isReadResource")) {
@@ -194,6 +196,7 @@ bool Appenter::application(const plat::Value& launchOptions) {
     NetAccessModel::sharedInstance().getAccessTokenWithAK(keyText("baidu_face_api_key"),
                                                           plat::BuildSettings::get("face_cloud_secret_key"));
   }
+  plat::startupMark("start-up steps done");
   return true;
 }
 
@@ -303,10 +306,12 @@ void Appenter::setLeftView() {
                                    GetPlist::integerValue("is_left_menu") != 0);
   plan.main = mainControllerPlan();
   rootPlan_ = plan;
+  plat::startupMark("root building");
   if (AppenterFrames* f = frames())
     f->buildWindowAndRoot(*this, *rootPlan_);
   else
     plat::log("Appenter: no window builder installed; the root stays unbuilt");
+  plat::startupMark("root built");
 }
 
 void Appenter::initAutoScaleSize() {

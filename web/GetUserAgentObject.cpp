@@ -3,11 +3,8 @@
 #include "platform/web/WebView.h"
 
 std::string GetUserAgentObject::getUserAgentString() {
-  if (!userAgent_ && plat::hasWebBackend()) {
-    // A web view made with default settings, used for its engine's answer only.
-    std::shared_ptr<plat::WebView> webView = plat::WebView::create(plat::Rect(0, 0, 0, 0));
-    userAgent_ = webView->defaultUserAgent();
-  }
+  // The backend answers for its engine: no web view is made for the question.
+  if (!userAgent_ && plat::hasWebBackend()) userAgent_ = plat::webBackend().defaultUserAgent();
   return userAgentString();
 }
 

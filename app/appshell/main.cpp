@@ -26,6 +26,7 @@
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StartupLog.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/gtk/GtkApp.h"
 #include "platform/gtk/GtkAppWindow.h"
@@ -138,12 +139,11 @@ std::string installedBundle() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plat::startupMark("main");
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
   // The outside clients of this build's settings: absent but for the simulated ones named.
   plat::sdk::installClients(plat::sdk::SdkClients::forBuild());
-  // Addresses and requests need the HTTP library soon after the toolkit starts.
-  std::jthread httpLibrary = plat::preloadCurlLibrary();
   if (o.bundle == APPSHELL_DEFAULT_BUNDLE && !std::filesystem::exists(o.bundle)) {
     if (std::string installed = installedBundle(); !installed.empty() && std::filesystem::exists(installed))
       o.bundle = installed;
@@ -167,6 +167,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "appshell: cannot open a display\n");
     return 1;
   }
+  plat::startupMark("display open");
+  // Addresses and requests need the HTTP library soon after the toolkit starts.
+  // Loading it meanwhile holds the dynamic loader's lock, which the toolkit's
+  // own start (its modules) waits for: it loads once the display is open.
+  std::jthread httpLibrary = plat::preloadCurlLibrary();
   // The application object lets the desktop keep the screen on for the window,
   // and makes one instance per data root.
   plat::gtk::GtkApp app(plat::Bundle::main().identifier(), plat::AppFolders::root());
@@ -176,14 +181,17 @@ int main(int argc, char** argv) {
     if (!o.url && !o.push) app.activateRemote();
     return 0;
   }
+  plat::startupMark("application registered");
   auto loop = plat::gtk::GtkEventLoop::install();
   // Reachability and the network type follow the machine's own connection.
   plat::installGioNetworkMonitor();
   auto backend = plat::gtk::GtkWebBackend::install();
+  plat::startupMark("web context made");
   plat::gtk::installDevice(app.application());
   plat::gtk::installExternalUrlOpener();
   plat::gtk::GtkAppWindow window(device.points, device.scale, plat::Bundle::main().displayName());
   app.addWindow(window.window());
+  plat::startupMark("window made");
   // What the screen shows is this window, pages included.
   plat::ScreenCapture::setCapturer([&window](plat::ScreenCapture::Done done) { window.captureImage(std::move(done)); });
   // The window's focus, minimising and closing are the app's lifecycle transitions.
@@ -248,9 +256,12 @@ int main(int argc, char** argv) {
   const int result = ApplicationMain(
       plat::Value::dictionary(),
       [&] {
+        plat::startupMark("window presenting");
         window.present();
+        plat::startupMark("window presented");
         if (o.url) plat::dispatchMain([&] { openAddress(*o.url); });
         if (o.push) plat::dispatchMain([&] { receivePush(*o.push); });
+        plat::dispatchMain([] { plat::startupMark("main loop running"); });
         loop->run();
         return code;
       },

@@ -12,9 +12,12 @@
 // Run it under an X server (scripts/run-bench does); it is no test.
 //
 //   appshell_process_bench [--launches N] [--calls N] [--idle-seconds N] [--appshell EXE]...
+//                          [--phases 1]
 // (--appshell, repeatable: other builds' executables, launched in turn with the
 // bare window, one column each, to compare builds under the same load;
-// --idle-seconds 0 leaves out the idle and memory figures.)
+// --idle-seconds 0 leaves out the idle and memory figures; --phases 1 turns on
+// the start-up log (APPSHELL_STARTUP_LOG) and adds, for each subject, the median
+// time from spawn to each of its marks, the page's DOMContentLoaded last.)
 #include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,12 +171,29 @@ long procKb(pid_t pid, const char* file, const char* key) {
 
 struct Launch {
   double spawnToDcl = 0;
+  std::map<std::string, double> marks;  // first time of each start-up mark after spawn
   Report report;
   double idleCpu = 0;      // per cent of a core, the UI process
   double idleCpuTree = 0;  // the same, every process under it too
   double rssMiB = 0, pssMiB = 0;
   int processes = 0;
 };
+
+// The start-up log's marks in a launch's log ("appshell-startup PID MS WHAT"),
+// each one's first time after `spawned`.
+void readMarks(const std::string& log, double spawned, std::map<std::string, double>& marks) {
+  std::istringstream in(e2e::readFile(log));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string tag, what;
+    long pid = 0;
+    double ms = 0;
+    if (!(fields >> tag >> pid >> ms) || tag != "appshell-startup") continue;
+    std::getline(fields >> std::ws, what);
+    marks.emplace(what, ms - spawned);
+  }
+}
 
 std::optional<Launch> launch(Server& server, const std::vector<std::string>& args, const std::string& log,
                              int idleSeconds) {
@@ -193,8 +213,10 @@ std::optional<Launch> launch(Server& server, const std::vector<std::string>& arg
   }
   l.report = *r;
   l.spawnToDcl = r->dcl - spawned;
+  l.marks["DOMContentLoaded (page)"] = l.spawnToDcl;
   if (idleSeconds <= 0) {
     stop(pid);
+    readMarks(log, spawned, l.marks);
     return l;
   }
   // Idle: once the page is done and things settle, over `idleSeconds`.
@@ -220,6 +242,7 @@ std::optional<Launch> launch(Server& server, const std::vector<std::string>& arg
   }
   l.processes = static_cast<int>(procs.size());
   stop(pid);
+  readMarks(log, spawned, l.marks);
   return l;
 }
 
@@ -234,8 +257,10 @@ double quantile(std::vector<double> v, double q) {
 
 struct Figures {
   std::vector<double> dcl, rt, big, idle, idleTree, rss, pss, procs;
+  std::map<std::string, std::vector<double>> marks;
   bool isolated = true;
   void add(const Launch& l) {
+    for (const auto& [what, ms] : l.marks) marks[what].push_back(ms);
     dcl.push_back(l.spawnToDcl);
     rt.insert(rt.end(), l.report.rt.begin(), l.report.rt.end());
     big.insert(big.end(), l.report.big.begin(), l.report.big.end());
@@ -267,6 +292,7 @@ void row(const char* name, const char* unit, const std::vector<double>& shells, 
 
 int main(int argc, char** argv) {
   int launches = 5, calls = 3000, idleSeconds = 5;
+  bool phases = false;
   std::vector<std::string> appshells;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
@@ -278,12 +304,15 @@ int main(int argc, char** argv) {
       idleSeconds = std::max(0, std::atoi(argv[i + 1]));
     else if (a == "--appshell")
       appshells.push_back(argv[i + 1]);
+    else if (a == "--phases")
+      phases = std::atoi(argv[i + 1]) != 0;
   }
   if (appshells.empty()) appshells.push_back(APPSHELL_EXE);
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "appshell_process_bench: needs an X display (scripts/run-bench runs one)\n");
     return 2;
   }
+  if (phases) setenv("APPSHELL_STARTUP_LOG", "1", 1);
   testsupport::TempDir tmp;
   Server server(calls);
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = server.url("shell"); });
@@ -367,6 +396,17 @@ int main(int argc, char** argv) {
     figure("resident memory of the process tree (RSS)", "MiB", &Figures::rss, 0.5);
     figure("proportional memory of the process tree (PSS)", "MiB", &Figures::pss, 0.5);
     figure("processes in the tree", "", &Figures::procs, 0.5);
+  }
+  if (phases) {
+    // Each subject's marks in the order of their median times.
+    for (const Subject& s : subjects) {
+      std::vector<std::pair<double, std::string>> order;
+      for (const auto& [what, times] : s.figures.marks) order.emplace_back(quantile(times, 0.5), what);
+      std::sort(order.begin(), order.end());
+      std::printf("\n%s, spawn to each start-up mark (median of %d launches):\n", s.name.c_str(), launches);
+      for (const auto& [ms, what] : order)
+        std::printf("  %9.1f ms  %s (%zu launches)\n", ms, what.c_str(), s.figures.marks.at(what).size());
+    }
   }
   return 0;
 }

@@ -55,8 +55,8 @@ class GtkWebBackend : public WebBackend {
  public:
   WebKitWebContext* context() const { return context_.get(); }
   WebKitNetworkSession* session() const { return session_.get(); }
-  // The engine's own user agent.
-  const std::string& defaultUserAgent() const { return defaultUserAgent_; }
+  // The engine's own user agent, from the engine's settings: no web view needed.
+  std::string defaultUserAgent() override { return defaultUserAgent_; }
 
   // Registers an app scheme once for the whole process (engine rule), as a
   // secure scheme; CORS-enabled when its handler answers cross-origin reads.

@@ -11,6 +11,7 @@
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/StartupLog.h"
 #include "platform/gtk/GLibOwned.h"
 #include "platform/gtk/GtkWebBackend.h"
 #include "platform/gtk/extension/BridgeEntry.h"
@@ -324,6 +325,7 @@ GtkWebView::GtkWebView(Rect frame, const WebViewConfiguration& configuration, Gt
   webkit_user_content_manager_register_script_message_handler(content_.get(), kChannel, kWorld);
   installUserContent();
   webTracef(this, web_.get(), "made");
+  startupMark("web view made");
 }
 
 std::shared_ptr<GtkWebView> GtkWebView::make(Rect frame, const WebViewConfiguration& configuration,
@@ -438,6 +440,7 @@ void GtkWebView::load(const URLRequest& request) {
   } else {
     webkit_web_view_load_request(web_.get(), r.get());
   }
+  startupMark("load requested");
   std::weak_ptr<GtkWebView> weak = weakSelf();
   watchLoadStart([weak, request] {
     if (auto self = weak.lock()) self->load(request);
@@ -960,6 +963,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
   webTracef(self, self->web_.get(), "load event %d %s", static_cast<int>(event), self->url().c_str());
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      startupMark("load started");
       self->watchStartedLoad();
       ++self->load_;
       self->failed_ = false;
@@ -967,6 +971,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       if (d) d->didStartProvisionalNavigation(*self);
       break;
     case WEBKIT_LOAD_COMMITTED:
+      startupMark("load committed");
       self->endLoadWatch();
       // A new document: the old height no longer holds until it is measured.
       ++self->document_;
@@ -976,6 +981,7 @@ void GtkWebView::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer d
       if (d) d->didCommitNavigation(*self);
       break;
     case WEBKIT_LOAD_FINISHED:
+      startupMark("load finished");
       if (!self->failed_) self->restarts_ = 0;
       self->measureContentHeight();
       // The engine also ends a failed load with "finished": that one was reported.

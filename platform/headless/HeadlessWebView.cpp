@@ -85,8 +85,11 @@ std::shared_ptr<WebView> HeadlessWebBackend::createWebView(Rect frame, const Web
   auto w = HeadlessWebView::make(frame, configuration);
   std::erase_if(made_, [](const auto& p) { return p.expired(); });
   made_.push_back(w);
+  ++madeCount_;
   return w;
 }
+
+std::string HeadlessWebBackend::defaultUserAgent() { return HeadlessWebView::kDefaultUserAgent; }
 
 std::vector<std::shared_ptr<HeadlessWebView>> HeadlessWebBackend::webViews() const {
   std::vector<std::shared_ptr<HeadlessWebView>> out;

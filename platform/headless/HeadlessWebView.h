@@ -49,10 +49,14 @@ class HeadlessWebBackend : public WebBackend {
   HeadlessWebsiteDataStore& store() { return store_; }
   // Every web view made through this backend that is still alive, oldest first.
   std::vector<std::shared_ptr<HeadlessWebView>> webViews() const;
+  // How many web views this backend has made, gone ones included.
+  std::size_t webViewsMade() const { return madeCount_; }
+  std::string defaultUserAgent() override;
 
  private:
   HeadlessWebsiteDataStore store_;
   std::vector<std::weak_ptr<HeadlessWebView>> made_;
+  std::size_t madeCount_ = 0;
 };
 
 class HeadlessWebView : public WebView {

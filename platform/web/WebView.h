@@ -233,6 +233,11 @@ class WebBackend {
   // The folder where the engine keeps its HTTP cache while it runs, if it keeps
   // one on disk (its files are in use: the data store's removal empties it).
   virtual std::string engineCacheFolder() const { return {}; }
+  // The engine's own user agent (a web view's before the app sets one); by
+  // default a web view made for the question answers it.
+  virtual std::string defaultUserAgent() {
+    return createWebView(Rect(0, 0, 0, 0), WebViewConfiguration())->defaultUserAgent();
+  }
 
   // The app's custom protocol handling, for every web view of the process: a
   // page's http or https request (not the page's own document) whose scheme is

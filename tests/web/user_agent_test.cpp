@@ -66,13 +66,14 @@ TEST_F(UserAgentTest, EveryWebViewOfTheStackCarriesItFromItsFirstRequest) {
 TEST_F(UserAgentTest, TheReaderAnswersTheEnginesOwnAtOnceWithoutLoading) {
   configureAgent("1");
   auto c = makeContainer();
-  const std::size_t views = backend->webViews().size();
+  const std::size_t views = backend->webViews().size(), made = backend->webViewsMade();
   GetUserAgentObject reader;
   // No run loop turns and no page loads: the answer is there when the call
   // returns, the engine's own, not the container's.
   EXPECT_EQ(reader.getUserAgentString(), kBase);
   EXPECT_EQ(reader.userAgentString(), kBase);
   EXPECT_EQ(backend->webViews().size(), views) << "the reader keeps no web view";
+  EXPECT_EQ(backend->webViewsMade(), made) << "nor makes one for the question";
   for (const auto& w : backend->webViews()) EXPECT_TRUE(w->loads().empty());
 }
 

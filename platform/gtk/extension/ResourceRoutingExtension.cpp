@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/foundation/StartupLog.h"
 #include "platform/gtk/extension/BridgeEntryExtension.h"
 #include "platform/gtk/extension/ResourceRoutingState.h"
 #include "platform/web/ResourceRewrite.h"
@@ -49,6 +50,10 @@ void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
   if (g_getenv("APPSHELL_WEB_LOG"))
     g_printerr("web-trace web process: page %llu made\n",
                static_cast<unsigned long long>(webkit_web_page_get_id(page)));
+  plat::startupMark("web page made");
+  if (plat::startupLogOn())
+    g_signal_connect(page, "document-loaded",
+                     G_CALLBACK(+[](WebKitWebPage*, gpointer) { plat::startupMark("document loaded"); }), nullptr);
   g_signal_connect(page, "send-request", G_CALLBACK(onSendRequest), nullptr);
   g_signal_connect(page, "user-message-received", G_CALLBACK(onUserMessage), nullptr);
 }
@@ -58,6 +63,7 @@ void onPageCreated(WebKitWebProcessExtension*, WebKitWebPage* page, gpointer) {
 extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize_with_user_data(
     WebKitWebProcessExtension* extension, const GVariant* userData) {
   if (g_getenv("APPSHELL_WEB_LOG")) g_printerr("web-trace web process: up\n");
+  plat::startupMark("web process extension loaded");
   plat::gtk::readRoutingVariant(const_cast<GVariant*>(userData), gState);
   g_signal_connect(extension, "page-created", G_CALLBACK(onPageCreated), nullptr);
   plat::gtk::installBridgeEntry();
