@@ -56,6 +56,18 @@ Rect boundsInWindow(const View& v, Point windowOrigin) {
 
 int points(double v) { return static_cast<int>(std::lround(v)); }
 
+// Whether drawing the trees now reaches `v`: it and its superviews are shown
+// and not transparent, in a shown window. A view no layer drew that is still
+// not drawn changes nothing on screen.
+bool drawnNow(const View& v) {
+  const View* at = &v;
+  for (; at->superview(); at = at->superview())
+    if (at->isHidden() || at->presentation().alpha <= 0.001) return false;
+  if (at->presentation().alpha <= 0.001) return false;
+  auto windows = shownWindows();
+  return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == at; });
+}
+
 // A page that is not shown is hidden to the engine too (its document is hidden).
 void hide(GtkWidget* box) {
   gtk_widget_set_visible(box, FALSE);
@@ -108,6 +120,7 @@ void GtkAppWindow::present() {
 
 void GtkAppWindow::setSize(Size size) {
   points_ = size;
+  changedAll_ = true;
   int w = points(size.width), h = points(size.height);
   gtk_window_set_default_size(GTK_WINDOW(window_), w, h);
   gtk_widget_set_size_request(stack_, w, h);
@@ -118,8 +131,15 @@ void GtkAppWindow::setSize(Size size) {
   sync();
 }
 
-void GtkAppWindow::onDisplayChanged(void* data) {
+void GtkAppWindow::onDisplayChanged(void* data, const View* changed) {
   auto* self = static_cast<GtkAppWindow*>(data);
+  // A view that drawing does not reach now (detached, hidden, transparent)
+  // shows nothing, before or after. What is kept is only compared later: the
+  // view may be gone by the next frame.
+  if (!changed)
+    self->changedAll_ = true;
+  else if (!self->changedAll_ && drawnNow(*changed))
+    self->changed_.push_back(changed);
   if (self->tick_) return;  // the next frame syncs already
   self->tick_ = gtk_widget_add_tick_callback(self->window_, &GtkAppWindow::onTick, self, nullptr);
 }
@@ -137,6 +157,14 @@ gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
   // frame) asks for the next one.
   if (animationsRunning()) return G_SOURCE_CONTINUE;
   self->tick_ = 0;
+  // The frame after a run of animations shows every layer's end values anew.
+  if (self->animated_) {
+    self->animated_ = false;
+    for (std::size_t i = 0; i < self->reached_.size() + 1 && i < self->layers_.size(); ++i) {
+      self->content_[i].stale = true;
+      gtk_widget_queue_draw(self->layers_[i]);
+    }
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -150,8 +178,9 @@ void GtkAppWindow::countFrame(gint64 frameTime, bool animating) {
   // The frame that shows the end values closes the run.
   if (r.frames > 1) {
     const double seconds = static_cast<double>(r.last - r.first) / 1e6;
-    logf("frames: %d in %.3f s, %.1f per second, longest %.1f ms", r.frames - 1, seconds,
-         seconds > 0 ? (r.frames - 1) / seconds : 0.0, static_cast<double>(r.longest) / 1e3);
+    logf("frames: %d in %.3f s, %.1f per second, longest %.1f ms; %d layers drawn, %.2f ms per frame", r.frames - 1,
+         seconds, seconds > 0 ? (r.frames - 1) / seconds : 0.0, static_cast<double>(r.longest) / 1e3, r.layersDrawn,
+         static_cast<double>(r.drawing) / 1e3 / r.frames);
   }
   r = FrameRun{};
 }
@@ -179,6 +208,7 @@ GtkWidget* GtkAppWindow::layer(std::size_t index) {
     gtk_widget_set_can_target(area, FALSE);
     gtk_fixed_put(GTK_FIXED(stack_), area, 0, 0);
     layers_.push_back(area);
+    content_.emplace_back();
   }
   return layers_[index];
 }
@@ -288,6 +318,11 @@ void GtkAppWindow::sync() {
   }
   order.push_back(layer(order.size() / 2));
   const std::size_t layersUsed = webs.size() + 1;
+  if (webs != reached_) {
+    changedAll_ = true;  // the trees are cut elsewhere
+    reached_ = webs;
+  }
+  markChangedLayers(layersUsed);
   for (std::size_t i = 0; i < layers_.size(); ++i) gtk_widget_set_visible(layers_[i], i < layersUsed);
   for (auto& [web, box] : boxes_)
     if (std::find(shownBoxes.begin(), shownBoxes.end(), box) == shownBoxes.end()) hide(box);
@@ -297,14 +332,56 @@ void GtkAppWindow::sync() {
     if (gtk_widget_get_prev_sibling(w) != prev) gtk_widget_insert_after(w, stack_, prev);
     prev = w;
   }
-  for (std::size_t i = 0; i < layersUsed; ++i) gtk_widget_queue_draw(layers_[i]);
+  for (std::size_t i = 0; i < layersUsed; ++i)
+    if (content_[i].stale) gtk_widget_queue_draw(layers_[i]);
 }
 
-void GtkAppWindow::onDrawLayer(GtkDrawingArea* area, cairo_t* cr, int, int, gpointer) {
-  drawLayer(cr, static_cast<int>(GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(area), "appshell-layer"))));
+void GtkAppWindow::markChangedLayers(std::size_t layersUsed) {
+  // A layer unused meanwhile shows nothing of its last drawing.
+  for (std::size_t i = layersUsed; i < content_.size(); ++i) {
+    content_[i].shown.clear();
+    content_[i].stale = true;
+  }
+  // What animates changes every frame without telling.
+  if (!changedAll_ && animationsRunning()) {
+    animated_ = true;
+    forEachAnimatedView([this](const View& v) {
+      if (drawnNow(v)) changed_.push_back(&v);
+    });
+  }
+  // A drawn view no layer showed (newly shown, or drawn nowhere yet) may show anywhere.
+  for (const View* v : changed_) {
+    if (changedAll_) break;
+    bool found = false;
+    for (std::size_t i = 0; i < layersUsed; ++i)
+      if (std::binary_search(content_[i].shown.begin(), content_[i].shown.end(), v)) {
+        content_[i].stale = true;
+        found = true;
+      }
+    if (!found) changedAll_ = true;
+  }
+  if (changedAll_)
+    for (std::size_t i = 0; i < layersUsed; ++i) content_[i].stale = true;
+  changed_.clear();
+  changedAll_ = false;
 }
 
-void GtkAppWindow::drawLayer(cairo_t* cr, int index) {
+void GtkAppWindow::onDrawLayer(GtkDrawingArea* area, cairo_t* cr, int, int, gpointer data) {
+  auto* self = static_cast<GtkAppWindow*>(data);
+  const auto index = GPOINTER_TO_SIZE(g_object_get_data(G_OBJECT(area), "appshell-layer"));
+  const gint64 start = self->frameLog_ ? g_get_monotonic_time() : 0;
+  LayerContent& content = self->content_[index];
+  content.shown.clear();
+  drawLayer(cr, static_cast<int>(index), &content.shown);
+  std::sort(content.shown.begin(), content.shown.end());
+  content.stale = false;
+  if (self->frameLog_) {
+    self->run_.drawing += g_get_monotonic_time() - start;
+    ++self->run_.layersDrawn;
+  }
+}
+
+void GtkAppWindow::drawLayer(cairo_t* cr, int index, std::vector<const View*>* shown) {
   if (index == 0) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -315,7 +392,7 @@ void GtkAppWindow::drawLayer(cairo_t* cr, int index) {
     cairo_save(cr);
     const Rect wf = w->presentation().frame;
     cairo_translate(cr, wf.x(), wf.y());
-    drawViewTreeLayer(cr, *w, index, seen);
+    drawViewTreeLayer(cr, *w, index, seen, shown);
     cairo_restore(cr);
   }
 }

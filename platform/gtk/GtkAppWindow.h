@@ -79,7 +79,7 @@ class GtkAppWindow {
   static void onDrawLayer(GtkDrawingArea*, cairo_t*, int, int, gpointer);
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
-  static void onDisplayChanged(void* self);
+  static void onDisplayChanged(void* self, const View* changed);
   // True when the topmost view under `p` (window points) is a native one.
   bool nativeAt(Point p) const;
   // The current touch is taken from the page it began on (once per touch).
@@ -94,7 +94,10 @@ class GtkAppWindow {
   GtkWidget* boxFor(GtkWebView& web);
   void place(GtkWebView& web, GtkWidget* box, const Placement& at);
   void dropStaleBoxes();
-  static void drawLayer(cairo_t* cr, int index);
+  static void drawLayer(cairo_t* cr, int index, std::vector<const View*>* shown = nullptr);
+  // Marks the layers that show the views changed since the last frame, or
+  // every used layer when a change may reach anywhere.
+  void markChangedLayers(std::size_t layersUsed);
   // Each shown page's own rendering as PNG, then `then` with them.
   void snapshotPages(std::function<void(const std::map<GtkWebView*, Bytes>& pages)> then);
   // The window as stacked now, with the pages' images (the caller destroys it).
@@ -106,8 +109,19 @@ class GtkAppWindow {
   // and the others belong to their parent (the stack to the window, layers and
   // boxes to the stack).
   GtkWidget* window_ = nullptr;
-  GtkWidget* stack_ = nullptr;               // layers and clipping boxes, back to front
-  std::vector<GtkWidget*> layers_;           // drawing layers, layer i below web view i
+  GtkWidget* stack_ = nullptr;      // layers and clipping boxes, back to front
+  std::vector<GtkWidget*> layers_;  // drawing layers, layer i below web view i
+  // For each layer: the views its last drawing showed, and whether it is to
+  // be drawn again. A frame redraws only the layers showing a changed view.
+  struct LayerContent {
+    std::vector<const View*> shown;  // sorted
+    bool stale = true;
+  };
+  std::vector<LayerContent> content_;
+  std::vector<const View*> changed_;         // views changed since the last sync
+  bool changedAll_ = true;                   // a change that may reach every layer
+  bool animated_ = false;                    // a run of animations drew frames
+  std::vector<GtkWebView*> reached_;         // the web views the layers were cut at
   std::map<GtkWebView*, GtkWidget*> boxes_;  // each web view's clipping box
   // The shown web views back to front, where their widgets were placed.
   std::vector<std::pair<GtkWebView*, Placement>> shown_;
@@ -117,7 +131,8 @@ class GtkAppWindow {
   // gap between two frames, in microseconds.
   struct FrameRun {
     gint64 first = 0, last = 0, longest = 0;
-    int frames = 0;
+    gint64 drawing = 0;  // spent drawing layers
+    int frames = 0, layersDrawn = 0;
   };
   void countFrame(gint64 frameTime, bool animating);
   bool frameLog_ = false;

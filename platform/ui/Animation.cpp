@@ -155,8 +155,15 @@ void prune() {
 void finish(const std::shared_ptr<Group>& g) {
   if (g->done) return;
   if (g->tracks > 0) {
-    stopTracks([&](const Track& t) { return t.owner == g.get(); }, false);
-    View::setNeedsDisplay();
+    std::vector<const View*> ended;
+    stopTracks(
+        [&](const Track& t) {
+          if (t.owner != g.get()) return false;
+          ended.push_back(t.view);
+          return true;
+        },
+        false);
+    for (const View* v : ended) View::setNeedsDisplay(v);
   }
   complete(g);
 }
@@ -268,6 +275,10 @@ int animationsInFlight() { return state().inFlight; }
 bool animationsRunning() {
   prune();
   return !state().tracks.empty();
+}
+
+void forEachAnimatedView(const std::function<void(const View&)>& each) {
+  for (const Track& t : state().tracks) each(*t.view);
 }
 
 void setAnimationFrameTime(double seconds) {

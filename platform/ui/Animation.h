@@ -20,6 +20,8 @@
 
 namespace plat {
 
+class View;
+
 using AnimationChanges = std::function<void()>;
 using AnimationCompletion = std::function<void(bool finished)>;
 
@@ -51,6 +53,9 @@ void performWithoutAnimation(const AnimationChanges& changes);
 int animationsInFlight();
 // Some property is animating (or waits for its delay): frames are due.
 bool animationsRunning();
+// Each view with a property animating (once per property), for a backend that
+// redraws only what shows them.
+void forEachAnimatedView(const std::function<void(const View&)>& each);
 
 // Progress 0..1 along the curve at time fraction 0..1.
 double animationCurveProgress(AnimationCurve curve, double fraction);

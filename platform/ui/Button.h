@@ -18,15 +18,15 @@ class Button : public Control {
 
   void setTitle(std::string title, unsigned state = ControlNormal) {
     titles_[state] = std::move(title);
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
   void setTitleColor(Color c, unsigned state = ControlNormal) {
     colors_[state] = c;
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
   void setImage(ImagePtr image, unsigned state = ControlNormal) {
     images_[state] = std::move(image);
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
   std::string titleForState(unsigned state) const;
   Color titleColorForState(unsigned state) const;

@@ -59,7 +59,7 @@ class DrawingView : public View {
   virtual void draw(GraphicsContext& context, Rect bounds) = 0;
   void setNeedsDisplay() {
     ++displayCount_;
-    View::setNeedsDisplay();
+    View::setNeedsDisplay(this);
   }
   unsigned displayRequests() const { return displayCount_; }
   const char* kind() const override { return "DrawingView"; }

@@ -15,7 +15,7 @@ ImageView::ImageView(ImagePtr image) {
 void ImageView::setImage(ImagePtr image) {
   image_ = std::move(image);
   startedAt_ = hasMainLoop() ? mainLoop().now() : 0;
-  setNeedsDisplay();
+  setNeedsDisplay(this);
 }
 
 std::size_t ImageView::currentFrameIndex() const {

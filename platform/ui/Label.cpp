@@ -7,7 +7,7 @@ namespace plat {
 void Label::setText(std::string t) {
   if (t == text_) return;
   text_ = std::move(t);
-  setNeedsDisplay();
+  setNeedsDisplay(this);
 }
 
 Size Label::sizeThatFits(Size space) const {

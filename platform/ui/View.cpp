@@ -21,7 +21,7 @@ void View::setFrame(Rect frame) {
   Size old = frame_.size;
   if (animator::engaged) animator::willChange(*this, AnimatedProperty::Frame, frame_, frame);
   frame_ = frame;
-  setNeedsDisplay();
+  setNeedsDisplay(this);
   if (frame.size != old) {
     needsLayout_ = true;
     resizeSubviews(old);
@@ -73,7 +73,7 @@ void View::setCenter(Point c) {
     animator::willChange(*this, AnimatedProperty::Frame, frame_,
                          Rect(origin.x, origin.y, frame_.width(), frame_.height()));
   frame_.origin = origin;
-  setNeedsDisplay();
+  setNeedsDisplay(this);
 }
 
 void View::addSubview(std::shared_ptr<View> v) { insertSubviewAt(std::move(v), subviews_.size()); }

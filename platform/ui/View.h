@@ -83,7 +83,7 @@ class View : public std::enable_shared_from_this<View> {
   const Shadow& shadow() const { return shadow_; }
   void setShadow(Shadow s) {
     shadow_ = s;
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
   bool clipsToBounds() const { return clips_; }
   void setClipsToBounds(bool c) { assign(clips_, c); }
@@ -121,7 +121,7 @@ class View : public std::enable_shared_from_this<View> {
   // Layout: layoutSubviews runs in the next layout pass after setNeedsLayout.
   void setNeedsLayout() {
     needsLayout_ = true;
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
   bool needsLayout() const { return needsLayout_; }
   void layoutIfNeeded();
@@ -155,12 +155,15 @@ class View : public std::enable_shared_from_this<View> {
   // What the trees show changed (a property, the tree, an animation's step).
   // Every setter of a shown property calls it; a backend that draws on change
   // learns of it through the one observer and redraws in its next frame.
-  static void setNeedsDisplay() {
-    if (displayNotify_) displayNotify_(displayContext_);
+  // `changed` is the view whose own drawing or placement changed (what it and
+  // its subviews show), or none when the change may reach anywhere (the order
+  // of a tree): a backend may redraw only what shows the changed view.
+  static void setNeedsDisplay(const View* changed = nullptr) {
+    if (displayNotify_) displayNotify_(displayContext_, changed);
   }
   // The backend's observer, or none (nullptr). A plain function and context,
   // so that views outliving the backend at exit call nothing.
-  static void setDisplayObserver(void (*notify)(void*), void* context) {
+  static void setDisplayObserver(void (*notify)(void*, const View* changed), void* context) {
     displayNotify_ = notify;
     displayContext_ = context;
   }
@@ -175,7 +178,7 @@ class View : public std::enable_shared_from_this<View> {
   void assign(T& property, const T& value) {
     if (property == value) return;
     property = value;
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
   // The same for a property that animates inside an animation block.
   template <typename T>
@@ -183,11 +186,11 @@ class View : public std::enable_shared_from_this<View> {
     if (property == value) return;
     if (animator::engaged) animator::willChange(*this, which, property, value);
     property = value;
-    setNeedsDisplay();
+    setNeedsDisplay(this);
   }
 
  private:
-  static inline void (*displayNotify_)(void*) = nullptr;
+  static inline void (*displayNotify_)(void*, const View*) = nullptr;
   static inline void* displayContext_ = nullptr;
   friend struct AnimatorAccess;
   void resizeSubviews(Size oldSize);

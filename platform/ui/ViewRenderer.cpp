@@ -126,7 +126,7 @@ void drawContent(cairo_t* cr, View& v, Rect b) {
     if (iv->image()) {
       drawImage(cr, *iv->image(), iv->currentFrameIndex(), b, iv->contentMode());
       // A playing image shows its next frame in the next drawing.
-      if (iv->image()->isAnimated()) View::setNeedsDisplay();
+      if (iv->image()->isAnimated()) View::setNeedsDisplay(iv);
     }
   } else if (auto* drawn = dynamic_cast<DrawingView*>(&v)) {
     cairo_save(cr);
@@ -148,6 +148,7 @@ void drawContent(cairo_t* cr, View& v, Rect b) {
 struct Layering {
   int wanted = 0;
   int& seen;
+  std::vector<const View*>* shown = nullptr;
   bool paints() const { return seen == wanted; }
 };
 
@@ -160,6 +161,9 @@ void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr
   // Past the wanted layer nothing more of it is painted.
   if (layer && layer->seen > layer->wanted) return;
   const bool paints = !layer || layer->paints();
+  // Its subtree reaches the wanted layer when the layer's painting runs
+  // during it: it started inside the layer or reaches a web view that opens it.
+  const int seenBefore = layer ? layer->seen : 0;
   Rect f = p.frame;
   Transform t = p.transform;
   cairo_save(cr);
@@ -227,6 +231,7 @@ void drawView(cairo_t* cr, View& v, bool root = false, Layering* layer = nullptr
     cairo_paint_with_alpha(cr, p.alpha);
   }
   cairo_restore(cr);
+  if (layer && layer->shown && seenBefore <= layer->wanted && layer->seen >= layer->wanted) layer->shown->push_back(&v);
 }
 
 cairo_surface_t* renderSurface(View& root, double scale) {
@@ -263,9 +268,9 @@ void drawViewTree(cairo_t* cr, View& root) {
   cairo_restore(cr);
 }
 
-void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen) {
+void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen, std::vector<const View*>* shown) {
   Rect f = root.presentation().frame;
-  Layering layering{layer, webViewsSeen};
+  Layering layering{layer, webViewsSeen, shown};
   cairo_save(cr);
   cairo_translate(cr, -f.x(), -f.y());
   drawView(cr, root, true, &layering);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
@@ -22,7 +23,12 @@ void drawViewTree(cairo_t* cr, View& root);
 // painted after the k-th and before the next (a web view's own subviews lie
 // over its page). `webViewsSeen` counts the web
 // views reached so far, so that several trees stacked in turn count on.
-void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen);
+// `shown`, when given, receives every drawn view whose own drawing, placement
+// or subviews show in the layer (the ancestors of what it paints included): a
+// change to any other view leaves the layer as it is, unless it changes which
+// web views are reached.
+void drawViewTreeLayer(cairo_t* cr, View& root, int layer, int& webViewsSeen,
+                       std::vector<const View*>* shown = nullptr);
 // The tree drawn at `scale` pixels per point into a PNG file; false when the
 // tree is empty or the file cannot be written.
 bool writeViewTreePng(View& root, double scale, const std::string& path);

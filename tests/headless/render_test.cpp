@@ -1,6 +1,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -127,7 +129,8 @@ TEST(ViewRenderer, DrawsLabelTextAndButtonStates) {
 }
 
 // The tree cut into layers at its web views, as the desktop window stacks them:
-// each layer holds exactly what is painted between two pages.
+// each layer holds exactly what is painted between two pages, and names the
+// views that show in it (a frame redraws only the layers showing a changed view).
 TEST(ViewRenderer, CutsTheTreeIntoLayersAtItsWebViews) {
   const Color white = Color::white(), red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, clear = Color::clear();
   auto root = View::make(Rect(0, 0, 100, 40));
@@ -170,14 +173,37 @@ TEST(ViewRenderer, CutsTheTreeIntoLayersAtItsWebViews) {
       {5, 35, {white, clear, blue}, "a view after the last page"},
       {75, 1, {white, clear, blue}, "a view inside the last page's web view"},
   };
+  // The views whose change each layer shows: the ancestors of what it paints
+  // too, and a web view in the layers on both sides of its page.
+  struct Shows {
+    const View* view;
+    bool in[3];
+    const char* what;
+  };
+  const Shows shows[] = {
+      {root.get(), {true, true, true}, "the root"},
+      {below.get(), {true, false, false}, "a view before the first page"},
+      {holder.get(), {true, true, true}, "the pages' holder"},
+      {first.get(), {true, true, false}, "the first page"},
+      {hiddenPage.get(), {false, false, false}, "a hidden page"},
+      {bar.get(), {false, true, false}, "a view between the pages"},
+      {second.get(), {false, true, true}, "the last page"},
+      {progress.get(), {false, false, true}, "a view inside the last page's web view"},
+      {top.get(), {false, false, true}, "a view after the last page"},
+  };
   for (int layer = 0; layer < 3; ++layer) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 100, 40);
     cairo_t* cr = cairo_create(s);
     int seen = 0;
-    drawViewTreeLayer(cr, *root, layer, seen);
+    std::vector<const View*> shown;
+    drawViewTreeLayer(cr, *root, layer, seen, &shown);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     EXPECT_EQ(seen, std::min(layer + 1, 2)) << "pages reached while drawing layer " << layer;
+    for (const Shows& v : shows) {
+      const bool listed = std::find(shown.begin(), shown.end(), v.view) != shown.end();
+      EXPECT_EQ(listed, v.in[layer]) << v.what << " listed in layer " << layer;
+    }
     for (const Probe& p : probes) {
       const std::uint32_t px = reinterpret_cast<const std::uint32_t*>(
           cairo_image_surface_get_data(s) +

@@ -147,51 +147,69 @@ TEST(ViewLayout, AutoresizingFollowsTheSuperview) {
 }
 
 // The desktop window draws only when told that the trees changed: every shown
-// property and tree change must tell it, and an unchanged value must not.
+// property and tree change must tell it, and an unchanged value must not. A
+// property change names its view (the window redraws only the layers showing
+// it); a change of a tree's order names none (it may reach any layer).
 TEST(ViewDisplay, ChangesTellTheObserverAndUnchangedValuesDoNot) {
-  int told = 0;
-  View::setDisplayObserver([](void* n) { ++*static_cast<int*>(n); }, &told);
+  struct Told {
+    int count = 0;
+    std::vector<const View*> views;
+  } told;
+  View::setDisplayObserver(
+      [](void* t, const View* v) {
+        auto* told = static_cast<Told*>(t);
+        ++told->count;
+        told->views.push_back(v);
+      },
+      &told);
   struct Change {
     const char* what;
     std::function<void(Tree&, Label&)> change;
+    std::function<const View*(Tree&, Label&)> names;
   } changes[] = {
-      {"frame", [](Tree& t, Label&) { t.box->setFrame(Rect(0, 0, 50, 50)); }},
+      {"frame", [](Tree& t, Label&) { t.box->setFrame(Rect(0, 0, 50, 50)); },
+       [](Tree& t, Label&) { return t.box.get(); }},
       {"centre",
        [](Tree& t, Label&) {
          t.box->setCenter({300, 300});
-       }},
-      {"alpha", [](Tree& t, Label&) { t.box->setAlpha(0.5); }},
-      {"hidden", [](Tree& t, Label&) { t.inner->setHidden(true); }},
-      {"colour", [](Tree& t, Label&) { t.box->setBackgroundColor(Color::black()); }},
+       },
+       [](Tree& t, Label&) { return t.box.get(); }},
+      {"alpha", [](Tree& t, Label&) { t.box->setAlpha(0.5); }, [](Tree& t, Label&) { return t.box.get(); }},
+      {"hidden", [](Tree& t, Label&) { t.inner->setHidden(true); }, [](Tree& t, Label&) { return t.inner.get(); }},
+      {"colour", [](Tree& t, Label&) { t.box->setBackgroundColor(Color::black()); },
+       [](Tree& t, Label&) { return t.box.get(); }},
       {"transform",
        [](Tree& t, Label&) {
          t.box->setTransform(Transform{2, 2, 0, 0});
-       }},
-      {"corner", [](Tree& t, Label&) { t.box->setCornerRadius(4); }},
-      {"add", [](Tree& t, Label&) { t.root->addSubview(View::make()); }},
-      {"remove", [](Tree& t, Label&) { t.inner->removeFromSuperview(); }},
-      {"front", [](Tree& t, Label&) { t.root->sendSubviewToBack(t.box.get()); }},
-      {"layout", [](Tree& t, Label&) { t.box->setNeedsLayout(); }},
-      {"text", [](Tree&, Label& l) { l.setText("changed"); }},
-      {"text colour", [](Tree&, Label& l) { l.setTextColor(Color::white()); }},
+       },
+       [](Tree& t, Label&) { return t.box.get(); }},
+      {"corner", [](Tree& t, Label&) { t.box->setCornerRadius(4); }, [](Tree& t, Label&) { return t.box.get(); }},
+      {"add", [](Tree& t, Label&) { t.root->addSubview(View::make()); }, [](Tree&, Label&) { return nullptr; }},
+      {"remove", [](Tree& t, Label&) { t.inner->removeFromSuperview(); }, [](Tree&, Label&) { return nullptr; }},
+      {"front", [](Tree& t, Label&) { t.root->sendSubviewToBack(t.box.get()); }, [](Tree&, Label&) { return nullptr; }},
+      {"layout", [](Tree& t, Label&) { t.box->setNeedsLayout(); }, [](Tree& t, Label&) { return t.box.get(); }},
+      {"text", [](Tree&, Label& l) { l.setText("changed"); }, [](Tree&, Label& l) { return &l; }},
+      {"text colour", [](Tree&, Label& l) { l.setTextColor(Color::white()); }, [](Tree&, Label& l) { return &l; }},
   };
   for (auto& c : changes) {
     Tree t;
     Label label;
     label.setText("text");
-    told = 0;
+    told = {};
     c.change(t, label);
-    EXPECT_GE(told, 1) << c.what;
+    EXPECT_GE(told.count, 1) << c.what;
+    const View* named = c.names(t, label);
+    for (const View* v : told.views) EXPECT_EQ(v, named) << c.what;
   }
   Tree t;
   Label label;
   label.setText("same");
-  told = 0;
+  told = {};
   t.box->setFrame(t.box->frame());
   t.box->setAlpha(1);
   t.box->setHidden(false);
   label.setText("same");
-  EXPECT_EQ(told, 0) << "setting what a view holds already is no change";
+  EXPECT_EQ(told.count, 0) << "setting what a view holds already is no change";
   View::setDisplayObserver(nullptr, nullptr);
   t.box->setAlpha(0.2);  // no observer: nothing is called
 }
