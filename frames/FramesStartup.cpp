@@ -1,17 +1,12 @@
 #include "frames/FramesStartup.h"
 
-#include "accounts/YPopView.h"
 #include "frames/LeftViewController.h"
 #include "frames/NativePageRouting.h"
 #include "frames/PageServices.h"
 #include "frames/PrimitiveTool.h"
-#include "frames/QRCodeResultController.h"
 #include "frames/SliderViewController.h"
 #include "frames/ViewController.h"
-#include "platform/sdk/SdkClients.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/ExternalUrl.h"
-#include "platform/ui/ShareSheet.h"
 #include "shell/LaunchScreens.h"
 #include "web/GetCSSManager.h"
 #include "web/GetUserAgentObject.h"
@@ -91,43 +86,17 @@ void FramesStartup::install(MainControllerFactory makeMain) {
   ViewController::installContainerHooks();
   NativePageRouting::install();
   Appenter::setFrames(std::make_shared<StartupFrames>(std::move(makeMain)));
-  // The side menu's share: the share panel, the platform's share sheet and the
-  // simulated apps' installed checks (where nothing has set its own).
-  auto& menu = LeftViewController::hooks();
-  if (!menu.showSharePanel)
-    menu.showSharePanel = [](plat::View* window, const std::vector<YItem>& items,
-                             std::function<void(const std::string&)> select) {
-      if (!window) window = plat::Window::keyWindow();
-      if (!window) return;
-      YPopView::showToView(*window, items, [select = std::move(select)](const YItem& item) {
-        if (!item.isGroup && select) select(item.title);
-      });
-    };
-  if (!menu.presentSystemShare)
-    menu.presentSystemShare = [](LeftViewController& from, const SystemShareItems& share) {
-      plat::ShareSheetRequest request;
-      if (!share.title.empty()) request.items.push_back(plat::ShareActivityItem::ofText(share.title));
-      if (share.image) request.items.push_back(plat::ShareActivityItem::ofImage(share.image));
-      if (!share.url.empty()) request.items.push_back(plat::ShareActivityItem::ofUrl(share.url));
-      plat::ShareSheet::present(&from, std::move(request));
-    };
-  if (!menu.isWeChatInstalled)
-    menu.isWeChatInstalled = [] { return plat::sdk::clients().wechat && plat::sdk::clients().wechat->isInstalled(); };
-  if (!menu.isQQInstalled)
-    menu.isQQInstalled = [] { return plat::sdk::clients().qq && plat::sdk::clients().qq->isInstalled(); };
-  if (!menu.isWeiboInstalled)
-    menu.isWeiboInstalled = [] { return plat::sdk::clients().weibo && plat::sdk::clients().weibo->isInstalled(); };
+  // The side menu's share panel, system share sheet and share apps' checks,
+  // and the root container's secondary page, version check and outside
+  // browser (where nothing has handed its own down).
+  if (!LeftViewController::hasServices()) LeftViewController::setServices(std::make_shared<AppLeftMenuServices>());
+  if (!SliderViewController::hasServices()) SliderViewController::setServices(std::make_shared<AppSliderServices>());
   // A page's share function opens the container's link share panel.
   if (!PageServices::shared().presentSharePanel)
     PageServices::shared().presentSharePanel = [](PWKWebView& container, const ShareMsg& msg) {
       container.jsShareMsg(msg);
     };
-  // The root container's secondary page and outside browser.
-  auto& slider = SliderViewController::hooks();
-  if (!slider.makeSecondaryPage) slider.makeSecondaryPage = QRCodeResultController::fromPlan;
-  if (!slider.checkVersion) slider.checkVersion = [](SliderViewController& s) { s.checkVersionAndStoreVersion(); };
   GetCSSManager::install();
-  if (!slider.openExternalUrl) slider.openExternalUrl = [](const std::string& url) { plat::openExternalUrl(url); };
 }
 
 void FramesStartup::installLaunchScreens() {

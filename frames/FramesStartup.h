@@ -14,8 +14,9 @@ class FramesStartup {
   // Makes the main controller of the root from the start-up's plan.
   using MainControllerFactory = std::function<plat::ViewControllerPtr(const MainControllerPlan&)>;
 
-  // Hands the frames' side of the start-up down to the app shell and fills the
-  // hooks that the frames own. Without a factory the main controller is a plain
+  // Hands the frames' side of the start-up down to the app shell, and the
+  // services and hooks that the frames own down to their users (those that
+  // nothing has set already). Without a factory the main controller is a plain
   // white controller.
   static void install(MainControllerFactory makeMain = {});
 

@@ -8,13 +8,19 @@
 #include "frames/SliderViewController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/SeamSlot.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
-LeftViewController::Hooks& LeftViewController::hooks() {
-  static Hooks h;
-  return h;
+namespace {
+using ServicesSlot = plat::SeamSlot<LeftMenuServices, LeftMenuNoServices>;
 }
+
+LeftMenuServices& LeftViewController::services() { return ServicesSlot::get(); }
+void LeftViewController::setServices(std::shared_ptr<LeftMenuServices> services) {
+  ServicesSlot::set(std::move(services));
+}
+bool LeftViewController::hasServices() { return ServicesSlot::isSet(); }
 
 std::weak_ptr<LeftViewController> LeftViewController::weakSelf() {
   return std::static_pointer_cast<LeftViewController>(shared_from_this());

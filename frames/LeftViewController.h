@@ -19,6 +19,7 @@
 
 #include "accounts/ShareMsg.h"
 #include "accounts/YItem.h"
+#include "frames/LeftMenuServices.h"
 #include "frames/SidemenuBtn.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -27,27 +28,15 @@
 #include "services/CleaningOverlay.h"
 #include "services/QRCodeDelegate.h"
 
-// What the system share sheet gets from the menu; a missing part is left out.
-struct SystemShareItems {
-  std::string title;
-  plat::ImagePtr image;
-  std::string url;
-};
-
 class LeftViewController : public plat::ViewController, public QRCodeDelegate {
  public:
-  // Services of other parts of the app that the menu reaches; unset ones log.
-  struct Hooks {
-    // Shows the share panel over `window`; `select` gets the tapped item's title.
-    std::function<void(plat::View* window, const std::vector<YItem>& items,
-                       std::function<void(const std::string& title)> select)>
-        showSharePanel;
-    // Presents the system's share sheet from the menu.
-    std::function<void(LeftViewController&, const SystemShareItems&)> presentSystemShare;
-    // Whether the WeChat, QQ and Weibo apps are installed (unset: not installed).
-    std::function<bool()> isWeChatInstalled, isQQInstalled, isWeiboInstalled;
-  };
-  static Hooks& hooks();
+  // What the menu takes from other parts of the app (LeftMenuServices.h);
+  // LeftMenuNoServices answers until start-up hands the app's down (and after
+  // setServices(nullptr)).
+  static LeftMenuServices& services();
+  static void setServices(std::shared_ptr<LeftMenuServices> services);
+  // Whether an implementation has been handed down.
+  static bool hasServices();
 
   static constexpr double kHeaderHeight = 142, kNoHeaderTop = 20, kTableBottomGap = 40;
   static constexpr double kSectionHeaderHeight = 20;

@@ -93,9 +93,9 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
     return;
   }
   SharePanelOptions options;
-  options.weChat = hasId(ReadUrlScheme::getWXID()) && hooks().isWeChatInstalled && hooks().isWeChatInstalled();
-  options.qq = hasId(ReadUrlScheme::getQQID()) && hooks().isQQInstalled && hooks().isQQInstalled();
-  options.weibo = hasId(ReadUrlScheme::getWBID()) && hooks().isWeiboInstalled && hooks().isWeiboInstalled();
+  options.weChat = hasId(ReadUrlScheme::getWXID()) && services().isWeChatInstalled();
+  options.qq = hasId(ReadUrlScheme::getQQID()) && services().isQQInstalled();
+  options.weibo = hasId(ReadUrlScheme::getWBID()) && services().isWeiboInstalled();
   options.browser = GetPlist::isOn("JSControlOpenUrl");
   const std::vector<YItem> items = sharePanelItems(options);
 
@@ -105,12 +105,8 @@ void LeftViewController::jsShareMsg(ShareMsg msg) {
   auto open = [weak, items, msg, isLocal](const plat::Bytes& imageData) {
     auto self = weak.lock();
     if (!self) return;
-    if (!hooks().showSharePanel) {
-      plat::log("LeftViewController: no share panel in this build");
-      return;
-    }
     plat::View* window = self->isViewLoaded() ? self->view()->window() : nullptr;
-    hooks().showSharePanel(window, items, [weak, msg, imageData, isLocal](const std::string& title) {
+    services().showSharePanel(window, items, [weak, msg, imageData, isLocal](const std::string& title) {
       if (auto s = weak.lock()) s->shareSelect(title, msg, imageData, isLocal);
     });
   };
@@ -144,10 +140,7 @@ void LeftViewController::shareSelect(const std::string& title, const ShareMsg& m
     auto present = [weak = weakSelf()](const SystemShareItems& s) {
       auto self = weak.lock();
       if (!self) return;
-      if (hooks().presentSystemShare)
-        hooks().presentSystemShare(*self, s);
-      else
-        plat::log("LeftViewController: no system share sheet in this build");
+      services().presentSystemShare(*self, s);
     };
     if (ShareMsg::text(msg.imageurl).starts_with("http")) {
       RemoteImage::fetch(ShareMsg::text(msg.imageurl), [present, sheet](plat::ImagePtr image) mutable {
@@ -267,14 +260,9 @@ void LeftViewController::pushToQRCodeResultControllerWithUrl(const std::string& 
     plat::log("LeftViewController: the red packet's address is no web address; not opened");
     return;
   }
-  auto& make = SliderViewController::hooks().makeSecondaryPage;
-  if (!make) {
-    plat::log("LeftViewController: no secondary page to show the red packet in");
-    return;
-  }
   SecondaryPagePlan plan = SliderViewController::secondaryPagePlan(url);
   plan.showNavView = false;
-  plat::ViewControllerPtr page = make(plan);
+  plat::ViewControllerPtr page = SliderViewController::services().makeSecondaryPage(plan);
   if (!page) return;
   page->setTitle(title);
   page->setModalPresentationStyle(plat::PresentationStyle::FullScreen);

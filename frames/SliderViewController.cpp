@@ -12,6 +12,7 @@
 #include "frames/SuspersionBtn.h"
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SeamSlot.h"
 #include "platform/foundation/SharedInstance.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Animation.h"
@@ -55,6 +56,16 @@ SliderViewController::Hooks& SliderViewController::hooks() {
   static Hooks h;
   return h;
 }
+
+namespace {
+using ServicesSlot = plat::SeamSlot<SliderServices, SliderNoServices>;
+}
+
+SliderServices& SliderViewController::services() { return ServicesSlot::get(); }
+void SliderViewController::setServices(std::shared_ptr<SliderServices> services) {
+  ServicesSlot::set(std::move(services));
+}
+bool SliderViewController::hasServices() { return ServicesSlot::isSet(); }
 
 std::shared_ptr<SliderViewController> SliderViewController::sharedSliderController() { return shared().pointer(); }
 
@@ -167,7 +178,7 @@ void SliderViewController::addFunction() {
     launch_->addFunction(*view());
     showConfigurationFailure();
   }
-  if (hooks().checkVersion) hooks().checkVersion(*this);
+  services().checkVersion(*this);
 }
 
 void SliderViewController::showConfigurationFailure() {
@@ -538,20 +549,11 @@ void SliderViewController::goToQRVCWithURL(const std::string& url) {
 
 plat::ViewControllerPtr SliderViewController::makeSecondaryPage(const std::string& url,
                                                                 const std::optional<std::string>& title) {
-  if (!hooks().makeSecondaryPage) {
-    plat::log("SliderViewController: no secondary page to show the address in");
-    return nullptr;
-  }
-  plat::ViewControllerPtr page = hooks().makeSecondaryPage(secondaryPagePlan(url));
+  plat::ViewControllerPtr page = services().makeSecondaryPage(secondaryPagePlan(url));
   if (!page) return nullptr;
   if (title) page->setTitle(*title);
   page->setModalPresentationStyle(plat::PresentationStyle::FullScreen);
   return page;
 }
 
-void SliderViewController::openUseBrowserWithUrl(const std::string& url) {
-  if (hooks().openExternalUrl)
-    hooks().openExternalUrl(url);
-  else
-    plat::log("SliderViewController: no outside browser to open the address in");
-}
+void SliderViewController::openUseBrowserWithUrl(const std::string& url) { services().openExternalUrl(url); }

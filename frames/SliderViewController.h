@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "frames/SliderServices.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/ViewController.h"
@@ -32,34 +33,25 @@
 class LeftViewController;
 class SuspersionBtn;
 
-// What the secondary page gets when the container presents it on an address.
-struct SecondaryPagePlan {
-  std::string beginUrl;
-  // Bar background: a bundle image drawn at an alpha, or a colour, or neither.
-  std::optional<std::string> navBackgroundImage;
-  double navBackgroundImageAlpha = 0;
-  std::optional<plat::Color> navBgColor;
-  plat::Color titleColor;
-  bool showNavView = true;
-};
-
 class SliderViewController : public plat::ViewController {
  public:
-  // Work of other parts that runs from here; unset hooks do nothing.
+  // The launch delegate of each run, made by the part that owns the launch screens.
   struct Hooks {
     // Makes the delegate of one run's launch sequence (the launch screens: guide
     // pages, splash ad, red packet, privacy statement), which puts up the
     // floating button through `addFloatingButton`. Unset, the sequence has the
     // floating button alone.
     std::function<std::shared_ptr<LaunchSequenceDelegate>(std::function<void()> addFloatingButton)> launchDelegate;
-    // The version and style check that follows the sequence when the view has loaded.
-    std::function<void(SliderViewController&)> checkVersion;
-    // Makes the secondary page for a plan; none means it cannot be shown yet.
-    std::function<plat::ViewControllerPtr(const SecondaryPagePlan&)> makeSecondaryPage;
-    // Hands an address to the system (the outside browser).
-    std::function<void(const std::string& url)> openExternalUrl;
   };
   static Hooks& hooks();
+
+  // The work of other parts that runs from here (SliderServices.h);
+  // SliderNoServices answers until start-up hands the app's down (and after
+  // setServices(nullptr)).
+  static SliderServices& services();
+  static void setServices(std::shared_ptr<SliderServices> services);
+  // Whether an implementation has been handed down.
+  static bool hasServices();
 
   // The one container of the run, made on first use (thread-safe).
   static std::shared_ptr<SliderViewController> sharedSliderController();

@@ -167,6 +167,14 @@ using BlockModel = std::variant<std::monostate, PageScrollModel, NavigationModel
 // One section of a native page's collection view: its kind and either one
 // model or a list of records of the same kind (one cell per record).
 struct BlockEntry {
+  // Constructors of its own, so that an entry is made in place by emplace_back
+  // (clang 14 has no aggregate initialisation with parentheses).
+  BlockEntry() = default;
+  explicit BlockEntry(std::string t) : type(std::move(t)) {}
+  template <typename M>
+  BlockEntry(std::string t, M&& m, std::optional<std::vector<BlockEntry>> a = std::nullopt)
+      : type(std::move(t)), model(std::forward<M>(m)), arr(std::move(a)) {}
+
   std::string type;
   BlockModel model;
   std::optional<std::vector<BlockEntry>> arr;

@@ -5,6 +5,7 @@
 #include "base/ColorExtras.h"
 #include "base/GetPlist.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SeamSlot.h"
 #include "platform/ui/Screen.h"
 #include "web/BaseOnRedirectRequestURLProtocol.h"
 #include "web/BlockAdv.h"
@@ -38,35 +39,21 @@ bool progressBarShown() { return GetPlist::isEqual("LoadType", "0") && GetPlist:
 
 namespace {
 // One seam of the containers: the installed implementation, else the "none" one.
-template <class Seam, class None>
-struct SeamSlot {
-  static std::shared_ptr<Seam>& installed() {
-    static std::shared_ptr<Seam> seam;
-    return seam;
-  }
-  static Seam& get() {
-    static None none;
-    const std::shared_ptr<Seam>& seam = installed();
-    return seam ? *seam : none;
-  }
-};
-using RootSlot = SeamSlot<PWKWebViewRoot, PWKWebViewNoRoot>;
-using TouchesSlot = SeamSlot<PWKWebViewTouches, PWKWebViewNoTouches>;
-using BridgeSlot = SeamSlot<PWKWebViewBridge, PWKWebViewNoBridge>;
-using LoadHandlingSlot = SeamSlot<PWKWebViewLoadHandling, PWKWebViewNoLoadHandling>;
+using RootSlot = plat::SeamSlot<PWKWebViewRoot, PWKWebViewNoRoot>;
+using TouchesSlot = plat::SeamSlot<PWKWebViewTouches, PWKWebViewNoTouches>;
+using BridgeSlot = plat::SeamSlot<PWKWebViewBridge, PWKWebViewNoBridge>;
+using LoadHandlingSlot = plat::SeamSlot<PWKWebViewLoadHandling, PWKWebViewNoLoadHandling>;
 }  // namespace
 
 PWKWebViewRoot& PWKWebView::root() { return RootSlot::get(); }
-void PWKWebView::setRoot(std::shared_ptr<PWKWebViewRoot> root) { RootSlot::installed() = std::move(root); }
+void PWKWebView::setRoot(std::shared_ptr<PWKWebViewRoot> root) { RootSlot::set(std::move(root)); }
 PWKWebViewTouches& PWKWebView::touches() { return TouchesSlot::get(); }
-void PWKWebView::setTouches(std::shared_ptr<PWKWebViewTouches> touches) {
-  TouchesSlot::installed() = std::move(touches);
-}
+void PWKWebView::setTouches(std::shared_ptr<PWKWebViewTouches> touches) { TouchesSlot::set(std::move(touches)); }
 PWKWebViewBridge& PWKWebView::bridge() { return BridgeSlot::get(); }
-void PWKWebView::setBridge(std::shared_ptr<PWKWebViewBridge> bridge) { BridgeSlot::installed() = std::move(bridge); }
+void PWKWebView::setBridge(std::shared_ptr<PWKWebViewBridge> bridge) { BridgeSlot::set(std::move(bridge)); }
 PWKWebViewLoadHandling& PWKWebView::loadHandling() { return LoadHandlingSlot::get(); }
 void PWKWebView::setLoadHandling(std::shared_ptr<PWKWebViewLoadHandling> loadHandling) {
-  LoadHandlingSlot::installed() = std::move(loadHandling);
+  LoadHandlingSlot::set(std::move(loadHandling));
 }
 
 void PWKWebView::resetDelegates() {

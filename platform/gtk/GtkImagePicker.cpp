@@ -15,6 +15,8 @@ namespace {
 using Done = std::function<void(std::optional<std::string>)>;
 
 void onResponse(GtkNativeDialog* dialog, int response, gpointer user) {
+  // The chooser's reference, made when it opened, ends with its answer.
+  GOwned<GtkNativeDialog> chooser = adopt(dialog);
   auto* done = static_cast<Done*>(user);
   std::optional<std::string> path;
   if (response == GTK_RESPONSE_ACCEPT) {
@@ -24,7 +26,6 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer user) {
   }
   Done answer = std::move(*done);
   delete done;
-  g_object_unref(dialog);
   dispatchMain([answer, path] { answer(path); });
 }
 
@@ -32,10 +33,9 @@ void onResponse(GtkNativeDialog* dialog, int response, gpointer user) {
 GtkWindow* shownWindow() {
   GListModel* windows = gtk_window_get_toplevels();
   for (guint i = 0; i < g_list_model_get_n_items(windows); ++i) {
-    auto* w = GTK_WINDOW(g_list_model_get_item(windows, i));
-    const bool shown = gtk_widget_get_visible(GTK_WIDGET(w));
-    g_object_unref(w);
-    if (shown) return w;
+    // The list holds the window too, so it outlives this reference.
+    GOwned<GtkWindow> w = adopt(GTK_WINDOW(g_list_model_get_item(windows, i)));
+    if (gtk_widget_get_visible(GTK_WIDGET(w.get()))) return w.get();
   }
   return nullptr;
 }

@@ -28,6 +28,7 @@ class SliderTest : public ConfigTest {
     Appenter::hooks() = {};
     Appenter::setFrames(nullptr);
     SliderViewController::hooks() = {};
+    SliderViewController::setServices(nullptr);
     input_ = std::make_unique<plat::headless::InputSimulator>(*loop_);
   }
   void TearDown() override {
@@ -38,6 +39,7 @@ class SliderTest : public ConfigTest {
     Appenter::hooks() = {};
     Appenter::setFrames(nullptr);
     SliderViewController::hooks() = {};
+    SliderViewController::setServices(nullptr);
     PWKWebView::resetDelegates();  // the frames' start-up installs the containers' root and load handling
     app_.reset();
     plat::Screen::main().setOrientation(plat::Orientation::Portrait);

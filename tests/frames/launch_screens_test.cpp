@@ -150,11 +150,17 @@ TEST_F(PrivacyTest, ClauseLinksOpenWithoutSpacesInsideOrOutside) {
   for (bool outside : {false, true}) {
     SCOPED_TRACE(outside ? "outside" : "inside");
     std::vector<std::string> inApp, browser;
-    SliderViewController::hooks().makeSecondaryPage = [&](const SecondaryPagePlan& plan) {
-      inApp.push_back(plan.beginUrl);
-      return nullptr;
+    struct Opener : AppSliderServices {
+      Opener(std::vector<std::string>& i, std::vector<std::string>& b) : inApp(i), browser(b) {}
+      plat::ViewControllerPtr makeSecondaryPage(const SecondaryPagePlan& plan) override {
+        inApp.push_back(plan.beginUrl);
+        return nullptr;
+      }
+      void openExternalUrl(const std::string& u) override { browser.push_back(u); }
+      std::vector<std::string>& inApp;
+      std::vector<std::string>& browser;
     };
-    SliderViewController::hooks().openExternalUrl = [&](const std::string& u) { browser.push_back(u); };
+    SliderViewController::setServices(std::make_shared<Opener>(inApp, browser));
     start(privacySettings({{"browserOpenPrivacy", outside ? "1" : "0"}}));
     PrivacyView* p = panel();
     ASSERT_TRUE(p);

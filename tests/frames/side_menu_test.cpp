@@ -37,7 +37,7 @@ class SideMenuTest : public SliderTest {
   void SetUp() override {
     SliderTest::SetUp();
     plat::headless::HeadlessWebBackend::install();
-    LeftViewController::hooks() = {};
+    LeftViewController::setServices(nullptr);
     ViewController::hooks() = {};
     ViewController::hooks().exitApp = [] {};
     // Bundle images the rows name.
@@ -50,7 +50,7 @@ class SideMenuTest : public SliderTest {
     if (auto s = SliderViewController::sharedSliderController(); s->presentedViewController())
       s->dismissViewController(false);
     loop_->advance(1);
-    LeftViewController::hooks() = {};
+    LeftViewController::setServices(nullptr);
     ViewController::hooks() = {};
     SliderTest::TearDown();
   }
@@ -353,17 +353,24 @@ TEST_F(SideMenuTest, SwitchedOffRowsShowTheirAlertAndKeepTheMenuOpen) {
 }
 
 TEST_F(SideMenuTest, ThePanelOfAShareOffersTheInstalledPlatformsAndCopiesTheLink) {
-  std::vector<std::string> titles;
-  std::function<void(const std::string&)> select;
-  LeftViewController::hooks().showSharePanel = [&](plat::View* window, const std::vector<YItem>& items,
-                                                   std::function<void(const std::string&)> s) {
-    EXPECT_NE(window, nullptr);
-    for (const auto& i : items) titles.push_back(i.title);
-    select = std::move(s);
+  // QQ and Weibo installed, WeChat not.
+  struct Panel : AppLeftMenuServices {
+    void showSharePanel(plat::View* window, const std::vector<YItem>& items,
+                        std::function<void(const std::string&)> s) override {
+      EXPECT_NE(window, nullptr);
+      for (const auto& i : items) titles.push_back(i.title);
+      select = std::move(s);
+    }
+    bool isWeChatInstalled() override { return false; }
+    bool isQQInstalled() override { return true; }
+    bool isWeiboInstalled() override { return true; }
+    std::vector<std::string> titles;
+    std::function<void(const std::string&)> select;
   };
-  LeftViewController::hooks().isWeChatInstalled = [] { return false; };
-  LeftViewController::hooks().isQQInstalled = [] { return true; };
-  LeftViewController::hooks().isWeiboInstalled = [] { return true; };
+  auto panel = std::make_shared<Panel>();
+  LeftViewController::setServices(panel);
+  const std::vector<std::string>& titles = panel->titles;
+  std::function<void(const std::string&)>& select = panel->select;
   // The QQ and Weibo app ids come from the declared URL types.
   writeUrlTypes({{"tencentId", "tencent123"}, {"weiboId", "wb456"}, {"wxId", "wx789"}});
   Value s = Value::dictionary();

@@ -267,7 +267,12 @@ TEST_F(SliderTest, LaunchSequenceStartsWhenTheViewLoads) {
     std::vector<std::string>& calls;
   };
   SliderViewController::hooks().launchDelegate = [&](std::function<void()>) { return std::make_shared<Probe>(calls); };
-  SliderViewController::hooks().checkVersion = [&](SliderViewController&) { calls.push_back("checkVersion"); };
+  struct Check : AppSliderServices {
+    explicit Check(std::vector<std::string>& c) : calls(c) {}
+    void checkVersion(SliderViewController&) override { calls.push_back("checkVersion"); }
+    std::vector<std::string>& calls;
+  };
+  SliderViewController::setServices(std::make_shared<Check>(calls));
   start(leftMenuSettings("0"));
   EXPECT_EQ(calls, (std::vector<std::string>{"addFunction after embedding", "checkVersion"}));
 }
@@ -374,16 +379,22 @@ TEST_F(SliderTest, SecondaryPagePlanFollowsTheBarSettings) {
 
 TEST_F(SliderTest, SecondaryPageIsPresentedFullScreen) {
   auto slider = start(leftMenuSettings("0"));
-  EXPECT_TRUE(SliderViewController::hooks().makeSecondaryPage) << "start-up installs the secondary page";
+  EXPECT_NE(dynamic_cast<AppSliderServices*>(&SliderViewController::services()), nullptr)
+      << "start-up installs the secondary page";
 
-  std::string shown;
-  SliderViewController::hooks().makeSecondaryPage = [&](const SecondaryPagePlan& p) {
-    shown = p.beginUrl;
-    return plat::ViewController::make();
+  struct Watch : SliderNoServices {
+    plat::ViewControllerPtr makeSecondaryPage(const SecondaryPagePlan& p) override {
+      shown = p.beginUrl;
+      return plat::ViewController::make();
+    }
+    void openExternalUrl(const std::string& u) override { opened = u; }
+    std::string shown, opened;
   };
+  auto watch = std::make_shared<Watch>();
+  SliderViewController::setServices(watch);
   slider->goToQRVCWithURL("https://site.test/terms");
   loop_->advance(0.3);
-  EXPECT_EQ(shown, "https://site.test/terms");
+  EXPECT_EQ(watch->shown, "https://site.test/terms");
   ASSERT_NE(slider->presentedViewController(), nullptr);
   EXPECT_EQ(slider->presentedViewController()->modalPresentationStyle(), plat::PresentationStyle::FullScreen);
 
@@ -392,10 +403,8 @@ TEST_F(SliderTest, SecondaryPageIsPresentedFullScreen) {
   loop_->runUntilIdle();
   EXPECT_EQ(slider->orientation(), 3);
 
-  std::string opened;
-  SliderViewController::hooks().openExternalUrl = [&](const std::string& u) { opened = u; };
   slider->openUseBrowserWithUrl("https://site.test/outside");
-  EXPECT_EQ(opened, "https://site.test/outside");
+  EXPECT_EQ(watch->opened, "https://site.test/outside");
 }
 
 TEST_F(SliderTest, ClosingWithoutAnimationPutsTheMainViewBack) {

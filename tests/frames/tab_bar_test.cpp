@@ -449,7 +449,12 @@ TEST_F(TabBarTest, HidingAndShowingMovesTheBarAndTheStrip) {
     EXPECT_EQ(gx->copyrightBtn()->frame(), plat::Rect(0, H - bar - 20, gx->view()->bounds().width(), 20));
     EXPECT_EQ(gx->copyrightBtn()->currentTitle(), "© Site");
     std::vector<std::string> opened;
-    SliderViewController::hooks().openExternalUrl = [&](const std::string& url) { opened.push_back(url); };
+    struct Browser : AppSliderServices {
+      explicit Browser(std::vector<std::string>& o) : opened(o) {}
+      void openExternalUrl(const std::string& url) override { opened.push_back(url); }
+      std::vector<std::string>& opened;
+    };
+    SliderViewController::setServices(std::make_shared<Browser>(opened));
     input_->tapView(*gx->copyrightBtn());
     EXPECT_EQ(opened, std::vector<std::string>{"https://site.example/about"}) << "the copyright address opens outside";
 

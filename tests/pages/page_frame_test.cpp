@@ -244,15 +244,20 @@ TEST_F(PageFrameTest, TheShareRecordHoldsFourEmptyTextsAndAPlainOneHoldsNone) {
   s["is_share"] = "1";
   s["is_left_menu"] = "1";
   ASSERT_NE(startHome(s), nullptr);
-  int panels = 0;
-  LeftViewController::hooks().showSharePanel = [&](plat::View*, const std::vector<YItem>&,
-                                                   std::function<void(const std::string&)>) { ++panels; };
+  struct Panel : AppLeftMenuServices {
+    void showSharePanel(plat::View*, const std::vector<YItem>&, std::function<void(const std::string&)>) override {
+      ++panels;
+    }
+    int panels = 0;
+  };
+  auto panel = std::make_shared<Panel>();
+  LeftViewController::setServices(panel);
   std::shared_ptr<LeftViewController> menu = SliderViewController::sharedSliderController()->LeftVC();
   ASSERT_NE(menu, nullptr);
   menu->share();
   loop_->advance(1);
-  EXPECT_EQ(panels, 1);
-  LeftViewController::hooks() = {};
+  EXPECT_EQ(panel->panels, 1);
+  LeftViewController::setServices(nullptr);
 }
 
 }  // namespace

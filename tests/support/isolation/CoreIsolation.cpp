@@ -1,6 +1,6 @@
 // The shell's shared state after each test of a program that links it: the
 // configuration store, the root container, the start-up and version-check
-// runs, the hooks the fixtures install, the location and purchase singletons,
+// runs, the hooks and services the fixtures install, the location and purchase singletons,
 // the address book's permission, the picture cache and the device stand-ins.
 #include "base/GetPlist.h"
 #include "frames/FramesStartup.h"
@@ -30,7 +30,8 @@ void resetSharedState() {
   PWKWebView::resetDelegates();
   ViewController::hooks() = {};
   SliderViewController::hooks() = {};
-  LeftViewController::hooks() = {};
+  SliderViewController::setServices(nullptr);
+  LeftViewController::setServices(nullptr);
   Appenter::hooks() = {};
   Appenter::setFrames(nullptr);
   VersionCheck::hooks() = {};
