@@ -58,15 +58,41 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& logFile) {
   return pid;
 }
 
+namespace {
+
+// Whether a process that was `name` is still running: not gone, not a zombie
+// and not a later process under a reused id.
+bool stillRunning(pid_t pid, const std::string& name) {
+  const std::string text = procFile(pid, "stat");
+  const auto close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z') return false;
+  return commandName(pid) == name;
+}
+
+}  // namespace
+
 void stop(pid_t pid) {
   if (pid <= 0) return;
+  // Its helper processes (the engine's web and network processes) end after
+  // it; the next launch is measured only once they have, so that one
+  // subject's ending does not load the next one's start.
+  std::vector<std::pair<pid_t, std::string>> helpers;
+  for (pid_t p : tree(pid))
+    if (p != pid) helpers.emplace_back(p, commandName(p));
   kill(pid, SIGTERM);
-  for (int i = 0; i < 100; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(pid, nullptr, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (const auto& [p, name] : helpers)
+    while (stillRunning(p, name) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 std::vector<pid_t> tree(pid_t root) {

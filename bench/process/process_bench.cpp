@@ -11,9 +11,10 @@
 //   - resident memory of the UI process and every process under it.
 // Run it under an X server (scripts/run-bench does); it is no test.
 //
-//   appshell_process_bench [--launches N] [--calls N] [--idle-seconds N] [--appshell EXE]...
-//                          [--phases 1]
-// (--appshell, repeatable: other builds' executables, launched in turn with the
+//   appshell_process_bench [--launches N] [--calls N] [--big-calls N] [--idle-seconds N]
+//                          [--appshell EXE]... [--phases 1]
+// (--big-calls: how many 1 MiB messages a launch sends, 20 unless given;
+// --appshell, repeatable: other builds' executables, launched in turn with the
 // bare window, one column each, to compare builds under the same load;
 // --idle-seconds 0 leaves out the idle and memory figures; --phases 1 turns on
 // the start-up log (APPSHELL_STARTUP_LOG) and adds, for each subject, the median
@@ -82,7 +83,7 @@ window.addEventListener('load', function () {
     var calls = CALLS;
     await timed(200);
     var rt = await timed(calls);
-    var big = await timed(20, 'x'.repeat(1 << 20));
+    var big = await timed(BIG_CALLS, 'x'.repeat(1 << 20));
     fetch('/report', {method: 'POST', body: JSON.stringify({dcl: dcl, isolated: self.crossOriginIsolated === true,
                                                             rt: rt, big: big})});
   }, 500);
@@ -98,7 +99,8 @@ struct Report {
 // The page's site (e2e::Site), keeping the last report the page posted.
 class Server {
  public:
-  explicit Server(int calls) : site_([this, calls](httplib::Server& s) { routes(s, calls); }) {}
+  Server(int calls, int bigCalls)
+      : site_([this, calls, bigCalls](httplib::Server& s) { routes(s, calls, bigCalls); }) {}
   std::string url(const char* host) const { return site_.origin() + "/bench?host=" + host; }
   void clear() {
     std::lock_guard lock(m_);
@@ -110,8 +112,9 @@ class Server {
   }
 
  private:
-  void routes(httplib::Server& s, int calls) {
+  void routes(httplib::Server& s, int calls, int bigCalls) {
     std::string page = kPage;
+    e2e::replaceAll(page, "BIG_CALLS", std::to_string(bigCalls));
     e2e::replaceAll(page, "CALLS", std::to_string(calls));
     s.Get("/bench", [page](const httplib::Request&, httplib::Response& res) {
       // Cross-origin isolation gives performance.now() its fine resolution.
@@ -291,7 +294,7 @@ void row(const char* name, const char* unit, const std::vector<double>& shells, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int launches = 5, calls = 3000, idleSeconds = 5;
+  int launches = 5, calls = 3000, bigCalls = 20, idleSeconds = 5;
   bool phases = false;
   std::vector<std::string> appshells;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -300,6 +303,8 @@ int main(int argc, char** argv) {
       launches = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--calls")
       calls = std::max(10, std::atoi(argv[i + 1]));
+    else if (a == "--big-calls")
+      bigCalls = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--idle-seconds")
       idleSeconds = std::max(0, std::atoi(argv[i + 1]));
     else if (a == "--appshell")
@@ -314,7 +319,7 @@ int main(int argc, char** argv) {
   }
   if (phases) setenv("APPSHELL_STARTUP_LOG", "1", 1);
   testsupport::TempDir tmp;
-  Server server(calls);
+  Server server(calls, bigCalls);
   const std::string bundle = e2e::makeBundle(tmp.path(), [&](plat::Value& c) { c["MainUrl"] = server.url("shell"); });
   if (bundle.empty()) {
     std::fprintf(stderr, "appshell_process_bench: cannot make the bundle\n");
@@ -350,7 +355,10 @@ int main(int argc, char** argv) {
   for (const Subject& s : subjects) launch(server, s.args, s.log, 0);
   for (int i = 0; i < launches; ++i) {
     std::fprintf(stderr, "launch %d of %d\n", i + 1, launches);
-    for (Subject& s : subjects) {
+    // Each round starts with the next subject, so that none is always the one
+    // launched after a given other.
+    for (std::size_t k = 0; k < subjects.size(); ++k) {
+      Subject& s = subjects[(k + static_cast<std::size_t>(i)) % subjects.size()];
       auto l = launch(server, s.args, s.log, idleSeconds);
       if (!l) {
         std::fprintf(stderr, "appshell_process_bench: %s did not report; its log:\n%s\n", s.name.c_str(),
@@ -362,7 +370,7 @@ int main(int argc, char** argv) {
   }
   bool isolated = true;
   for (const Subject& s : subjects) isolated = isolated && s.figures.isolated;
-  std::printf("\n%d launches each, interleaved; %d round trips a launch%s\n", launches, calls,
+  std::printf("\n%d launches each, interleaved; %d round trips and %d of 1 MiB a launch%s\n", launches, calls, bigCalls,
               isolated ? " (cross-origin isolated pages)" : " (pages NOT cross-origin isolated)");
   for (std::size_t i = 0; appshells.size() > 1 && i < appshells.size(); ++i)
     std::printf("appshell %zu: %s\n", i + 1, appshells[i].c_str());
