@@ -48,22 +48,43 @@ std::string namesJson(const std::vector<std::string>& names) {
 // hands the text to the web process extension's native entry of this frame
 // (BridgeEntry.h), which sends it to the UI process with the frame's true top
 // flag, origin and address. The script takes the entry and removes it from the
-// window before any of the page's scripts run. Where a frame has no entry (no
-// extension in the web process), the text goes to the private world instead,
-// through an event of its own type per name ("appshell-message:NAME") on the
-// frame's own document, and the text stays as JSON.stringify made it (a name
-// joined to it would make the private world copy all of it once more). The
-// objects are frozen so a page cannot replace them.
+// window before any of the page's scripts run. A long text goes to the entry
+// as its UTF-8 bytes, in a Uint8Array over a buffer that only this script
+// holds: the engine's TextEncoder writes them there (three bytes a UTF-16 unit
+// at most), and the buffer is kept for the next long text (up to kKeptBytes)
+// and grown as needed; the entry copies the bytes once into the message, where
+// turning the text into UTF-8 in the entry would copy the whole text and
+// allocate three bytes a unit afresh each time. Everything the script uses
+// once the page's scripts run is taken beforehand (no getter or species of the
+// page's can reach the buffer). Where the bytes cannot be had (no encoder, no
+// memory for the buffer), the text goes as it is. Where a frame has no entry
+// (no extension in the web process), the text goes to the private world
+// instead, through an event of its own type per name ("appshell-message:NAME")
+// on the frame's own document, and the text stays as JSON.stringify made it (a
+// name joined to it would make the private world copy all of it once more).
+// The objects are frozen so a page cannot replace them.
 std::string pageShim(const std::vector<std::string>& names) {
   return std::string("(function(){var names=") + namesJson(names) +
          ";var doc=document,dispatch=EventTarget.prototype.dispatchEvent,CE=CustomEvent,str=JSON.stringify;"
          "var entry=window." +
          kEntryProperty + ";if(typeof entry==='function')delete window." + kEntryProperty +
          ";else entry=null;"
+         "var U8=Uint8Array,AB=ArrayBuffer,into=null,kept=null,keptAll=null,keptSize=0;"
+         "if(entry&&typeof TextEncoder==='function'){var te=new TextEncoder();"
+         "if(typeof te.encodeInto==='function')into=te.encodeInto.bind(te);}"
+         "function bytes(b){var size=b.length*3,ab=kept,all=keptAll;if(!ab||keptSize<size){"
+         "if(size<2*keptSize&&2*keptSize<=" +
+         std::to_string(kKeptBytes) +
+         ")size=2*keptSize;ab=new AB(size);all=new U8(ab);if(size<=" + std::to_string(kKeptBytes) +
+         "){kept=ab;keptAll=all;keptSize=size;}}"
+         "return new U8(ab,0,into(b,all).written);}"
+         "function send(n,b){var v=null;if(into&&b.length>" +
+         std::to_string(kLongText) +
+         ")try{v=bytes(b);}catch(e){}entry(n,v||b);}"
          "var handlers=Object.create(null);names.forEach(function(n){var h={},type='" +
          kEvent +
          ":'+n;Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);if(b===undefined)b='null';"
-         "if(entry)entry(n,b);else dispatch.call(doc,new CE(type,{detail:b}));}});handlers[n]=Object.freeze(h);});"
+         "if(entry)send(n,b);else dispatch.call(doc,new CE(type,{detail:b}));}});handlers[n]=Object.freeze(h);});"
          "try{Object.defineProperty(window,'webkit',{value:Object.freeze({messageHandlers:Object.freeze(handlers)}),"
          "writable:false,configurable:false});}catch(e){}})();";
 }
