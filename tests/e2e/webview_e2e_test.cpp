@@ -146,21 +146,26 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   WebViewConfiguration config;
   std::vector<ScriptMessage> got;
   collectMessages(config, got);
-  // A short message and a long one (they cross to the UI process differently),
-  // each also once with a text that nests too deeply, which is dropped.
+  // A short message and long ones (they cross to the UI process differently:
+  // a long one as bytes, the last with up to four bytes a character), each
+  // also once with a text that nests too deeply, which is dropped.
   config.userContentController->addUserScript(
       {"var h=window.webkit.messageHandlers.local_Dorvex_obj,deep=[];for(var i=0;i<600;++i)deep=[deep];"
-       "['', 'x'.repeat(5000)].forEach(function(pad){h.postMessage({deep:deep,pad:pad});"
+       "['', 'x'.repeat(5000), '\\u20ac\\ud83d\\ude00'.repeat(2000)].forEach(function(pad){"
+       "h.postMessage({deep:deep,pad:pad});"
        "h.postMessage({nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q'],"
        "text:" +
            jsString(kTricky) + ", pad:pad});});",
        UserScriptInjectionTime::AtDocumentEnd, true});
   auto web = makeWebView(config);
   ASSERT_TRUE(loadAndWait(*web, top.url("/")));
-  ASSERT_TRUE(waitFor([&] { return got.size() >= 2; }, 5));
+  ASSERT_TRUE(waitFor([&] { return got.size() >= 3; }, 5));
   waitFor([] { return false; }, 0.3);
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[1].body["pad"].asString().size(), 5000u);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[1].body["pad"].asString(), std::string(5000, 'x'));
+  std::string wide;
+  for (int i = 0; i < 2000; ++i) wide += "\xE2\x82\xAC\xF0\x9F\x98\x80";
+  EXPECT_EQ(got[2].body["pad"].asString(), wide);
   for (const auto& m : got) {
     SCOPED_TRACE(m.body["pad"].asString().size());
     // A value's text holds no NUL: it becomes U+FFFD, as a lone surrogate does.
