@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
@@ -49,15 +50,17 @@ std::string namesJson(const std::vector<std::string>& names) {
 // (BridgeEntry.h), which sends it to the UI process with the frame's true top
 // flag, origin and address. The script takes the entry and removes it from the
 // window before any of the page's scripts run. A long text goes to the entry
-// as its UTF-8 bytes, in a Uint8Array over a buffer that only this script
-// holds: the engine's TextEncoder writes them there (three bytes a UTF-16 unit
-// at most), and the buffer is kept for the next long text (up to kKeptBytes)
-// and grown as needed; the entry copies the bytes once into the message, where
-// turning the text into UTF-8 in the entry would copy the whole text and
-// allocate three bytes a unit afresh each time. Everything the script uses
-// once the page's scripts run is taken beforehand (no getter or species of the
-// page's can reach the buffer). Where the bytes cannot be had (no encoder, no
-// memory for the buffer), the text goes as it is. Where a frame has no entry
+// as bytes, in a Uint8Array over a buffer that only this script holds and
+// keeps for the next long text (up to kKeptBytes, grown as needed): a text
+// with no character past U+00FF as its Latin-1 bytes (base64 there and back,
+// which the engine does far faster than any UTF-8 encoding of its own), any
+// other as UTF-8 from the engine's TextEncoder (three bytes a UTF-16 unit at
+// most). The entry copies the bytes once into the message, where turning the
+// text into UTF-8 in the entry would copy the whole text and allocate three
+// bytes a unit afresh each time. Everything the script uses once the page's
+// scripts run is taken beforehand (no getter or species of the page's can
+// reach the buffer). Where the bytes cannot be had (no encoder, no memory for
+// the buffer), the text goes as it is. Where a frame has no entry
 // (no extension in the web process), the text goes to the private world
 // instead, through an event of its own type per name ("appshell-message:NAME")
 // on the frame's own document, and the text stays as JSON.stringify made it (a
@@ -69,18 +72,23 @@ std::string pageShim(const std::vector<std::string>& names) {
          "var entry=window." +
          kEntryProperty + ";if(typeof entry==='function')delete window." + kEntryProperty +
          ";else entry=null;"
-         "var U8=Uint8Array,AB=ArrayBuffer,into=null,kept=null,keptAll=null,keptSize=0;"
+         "var U8=Uint8Array,AB=ArrayBuffer,into=null,b64=null,fromB64=null,kept=null,keptAll=null,keptSize=0;"
          "if(entry&&typeof TextEncoder==='function'){var te=new TextEncoder();"
          "if(typeof te.encodeInto==='function')into=te.encodeInto.bind(te);}"
-         "function bytes(b){var size=b.length*3,ab=kept,all=keptAll;if(!ab||keptSize<size){"
+         "if(into&&typeof btoa==='function'&&typeof U8.prototype.setFromBase64==='function'){b64=btoa.bind(window);"
+         "fromB64=Function.prototype.call.bind(U8.prototype.setFromBase64);}"
+         "var ab=null,all=null;function buffer(size){if(kept&&keptSize>=size){ab=kept;all=keptAll;return;}"
          "if(size<2*keptSize&&2*keptSize<=" +
          std::to_string(kKeptBytes) +
          ")size=2*keptSize;ab=new AB(size);all=new U8(ab);if(size<=" + std::to_string(kKeptBytes) +
          "){kept=ab;keptAll=all;keptSize=size;}}"
-         "return new U8(ab,0,into(b,all).written);}"
-         "function send(n,b){var v=null;if(into&&b.length>" +
+         "function long(n,b){var t=null;if(b64)try{t=b64(b);}catch(e){}buffer(t===null?b.length*3:b.length);"
+         "if(t!==null)entry(n,new U8(ab,0,fromB64(all,t).written),true);else entry(n,new "
+         "U8(ab,0,into(b,all).written));}"
+         "function send(n,b){if(into&&b.length>" +
          std::to_string(kLongText) +
-         ")try{v=bytes(b);}catch(e){}entry(n,v||b);}"
+         "){var sent=false;try{long(n,b);sent=true;}catch(e){}ab=all=null;if(sent)return;}"
+         "entry(n,b);}"
          "var handlers=Object.create(null);names.forEach(function(n){var h={},type='" +
          kEvent +
          ":'+n;Object.defineProperty(h,'postMessage',{value:function(m){var b=str(m);if(b===undefined)b='null';"
@@ -278,6 +286,35 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
     out = Value();  // null
   }
   return true;
+}
+
+// Whether `s` holds only ASCII (read a word at a time: the texts are long).
+bool isAscii(std::string_view s) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    any |= word;
+  }
+  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+  return (any & 0x8080808080808080ULL) == 0;
+}
+
+// Latin-1 bytes as UTF-8.
+std::string utf8OfLatin1(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + s.size() / 8);
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
 }
 
 // A message's JSON text (as the page's JSON.stringify wrote it, or as a page
@@ -792,13 +829,17 @@ void GtkWebView::receiveEntryMessage(GVariant* parameters) {
   gboolean top = FALSE;
   const char *origin = nullptr, *url = nullptr, *name = nullptr;
   GVariant* bytes = nullptr;
-  g_variant_get(parameters, "(b&s&s&s@ay)", &top, &origin, &url, &name, &bytes);
+  gboolean latin1 = FALSE;
+  g_variant_get(parameters, "(b&s&s&s@ayb)", &top, &origin, &url, &name, &bytes, &latin1);
   const GOwned<GVariant> json = adopt(bytes);
   gsize size = 0;
   const auto* text = static_cast<const char*>(g_variant_get_fixed_array(json.get(), &size, 1));
+  std::string_view body(text ? text : "", text ? size : 0);
+  std::string utf8;
+  if (latin1 && !isAscii(body)) body = utf8 = utf8OfLatin1(body);
   ScriptMessage message;
   message.name = name;
-  if (!bridgeBody(message.name, std::string_view(text ? text : "", text ? size : 0), message.body)) return;
+  if (!bridgeBody(message.name, body, message.body)) return;
   message.frame.mainFrame = top;
   message.frame.origin = origin;
   message.frame.request = URLRequest(std::string(url));

@@ -148,20 +148,26 @@ TEST_F(GtkWebTest, AMessageKeepsTheTextAfterANulOrALoneSurrogate) {
   collectMessages(config, got);
   // A short message and long ones (they cross to the UI process differently:
   // a long one as bytes, the last with up to four bytes a character), each
-  // also once with a text that nests too deeply, which is dropped.
+  // also once with a text that nests too deeply, which is dropped; then a long
+  // one with no character past U+00FF (it crosses as Latin-1).
   config.userContentController->addUserScript(
       {"var h=window.webkit.messageHandlers.local_Dorvex_obj,deep=[];for(var i=0;i<600;++i)deep=[deep];"
        "['', 'x'.repeat(5000), '\\u20ac\\ud83d\\ude00'.repeat(2000)].forEach(function(pad){"
        "h.postMessage({deep:deep,pad:pad});"
        "h.postMessage({nul:'x\\u0000y', lone:'a\\ud800b', list:['\\udc00\\u00e9', 'p\\ud83d\\ude00q'],"
        "text:" +
-           jsString(kTricky) + ", pad:pad});});",
+           jsString(kTricky) +
+           ", pad:pad});});h.postMessage({latin1:'\\u00e9\\u00ff\\u0080x\\u0000\"\\\\'.repeat(1000)});",
        UserScriptInjectionTime::AtDocumentEnd, true});
   auto web = makeWebView(config);
   ASSERT_TRUE(loadAndWait(*web, top.url("/")));
-  ASSERT_TRUE(waitFor([&] { return got.size() >= 3; }, 5));
+  ASSERT_TRUE(waitFor([&] { return got.size() >= 4; }, 5));
   waitFor([] { return false; }, 0.3);
-  ASSERT_EQ(got.size(), 3u);
+  ASSERT_EQ(got.size(), 4u);
+  std::string latin1;
+  for (int i = 0; i < 1000; ++i) latin1 += "\xC3\xA9\xC3\xBF\xC2\x80x\xEF\xBF\xBD\"\\";
+  EXPECT_EQ(got.back().body["latin1"].asString(), latin1);
+  got.pop_back();
   EXPECT_EQ(got[1].body["pad"].asString(), std::string(5000, 'x'));
   std::string wide;
   for (int i = 0; i < 2000; ++i) wide += "\xE2\x82\xAC\xF0\x9F\x98\x80";

@@ -82,22 +82,26 @@ void post(GPtrArray* args, gpointer data) {
   auto origin = stringProperty(location.get(), "origin");
   auto href = stringProperty(location.get(), "href");
   auto handler = adopt(jsc_value_to_string(name));
+  bool latin1 = false;
   GVariant* body = nullptr;
   if (isText) {
     // The JSON text as UTF-8 bytes, handed to the message without a copy.
     auto json = adopt(jsc_value_to_string_as_bytes(text));
     body = g_variant_new_from_bytes(G_VARIANT_TYPE_BYTESTRING, json.get(), TRUE);
   } else {
-    // A long text's UTF-8 bytes (the bridge's script encodes them into a buffer
-    // it reuses), copied once. Bytes a page made itself are no more than a text
-    // of its own: the UI process checks them as JSON, and the frame's own top
-    // flag, origin and address go with them.
+    // A long text's bytes, UTF-8 or (with a true third argument) Latin-1 (the
+    // bridge's script encodes them into a buffer it reuses), copied once.
+    // Bytes a page made itself are no more than a text of its own: the UI
+    // process checks them as JSON, and the frame's own top flag, origin and
+    // address go with them.
     gsize size = 0;
     const void* bytes = jsc_value_typed_array_get_data(text, &size);
     body = bytesVariant(bytes, bytes ? size : 0);
+    auto* flag = args->len > 2 ? static_cast<JSCValue*>(args->pdata[2]) : nullptr;
+    latin1 = flag && jsc_value_is_boolean(flag) && jsc_value_to_boolean(flag);
   }
-  GVariant* parameters = g_variant_new("(bsss@ay)", webkit_frame_is_main_frame(frame.get()), origin.get(), href.get(),
-                                       handler.get(), body);
+  GVariant* parameters = g_variant_new("(bsss@ayb)", webkit_frame_is_main_frame(frame.get()), origin.get(), href.get(),
+                                       handler.get(), body, latin1);
   webkit_web_page_send_message_to_view(page.get(), webkit_user_message_new(kBridgeMessage, parameters), nullptr,
                                        nullptr, nullptr);
 }
