@@ -52,7 +52,7 @@ void performWithoutAnimation(const AnimationChanges& changes);
 
 // Animations whose completion has not run yet.
 int animationsInFlight();
-// Some property is animating (or waits for its delay): frames are due.
+// Some property is animating or waits for its delay.
 bool animationsRunning();
 // Each view with a property animating (once per property), for a backend that
 // redraws only what shows them.
