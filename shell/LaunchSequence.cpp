@@ -69,16 +69,18 @@ void LaunchSequence::addStartView() {
   if (!root) return;
   advTypeString_ = GetPlist::enumText("adveType");
   imageView_ = std::make_shared<plat::ImageView>(root->bounds());
-  if (plat::ImagePtr image = plat::Image::named(kLaunchImageName))
+  // A start image that goes at once is never drawn: it is not decoded either.
+  const bool staysUp = GetPlist::isOn("isRemoveLaunchImg");
+  if (plat::ImagePtr image = staysUp ? plat::Image::named(kLaunchImageName) : nullptr)
     imageView_->setImage(std::move(image));
-  else
+  else if (staysUp)
     plat::logf("LaunchSequence: no start image %s in the bundle", kLaunchImageName);
   imageView_->setUserInteractionEnabled(true);  // it takes the touches meant for what lies below
   imageView_->setContentMode(plat::ContentMode::ScaleToFill);
   imageView_->setAutoresizingMask(plat::AutoresizeFill);
   root->addSubview(imageView_);
 
-  if (!GetPlist::isOn("isRemoveLaunchImg")) {
+  if (!staysUp) {
     // The start image goes at once; its field stays set.
     takeStartImageOff(true);
     endSplashPhase();

@@ -56,6 +56,11 @@ Rect boundsInWindow(const View& v, Point windowOrigin) {
 
 int points(double v) { return static_cast<int>(std::lround(v)); }
 
+bool isShownWindow(const View& root) {
+  auto windows = shownWindows();
+  return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == &root; });
+}
+
 // Whether drawing the trees now reaches `v`: it and its superviews are shown
 // and not transparent, in a shown window. A view no layer drew that is still
 // not drawn changes nothing on screen.
@@ -64,8 +69,7 @@ bool drawnNow(const View& v) {
   for (; at->superview(); at = at->superview())
     if (at->isHidden() || at->presentation().alpha <= 0.001) return false;
   if (at->presentation().alpha <= 0.001) return false;
-  auto windows = shownWindows();
-  return std::any_of(windows.begin(), windows.end(), [&](const auto& w) { return w.get() == at; });
+  return isShownWindow(*at);
 }
 
 // A page that is not shown is hidden to the engine too (its document is hidden).
@@ -108,6 +112,8 @@ GtkAppWindow::GtkAppWindow(Size size, double scale, const std::string& title) : 
 GtkAppWindow::~GtkAppWindow() {
   View::setDisplayObserver(nullptr, nullptr);
   if (tick_) gtk_widget_remove_tick_callback(window_, tick_);
+  if (wake_) g_source_remove(wake_);
+  if (frameLog_) logf("frames in all: %d", framesInAll_);
   // Web widgets belong to their web views: take them out before the window goes.
   for (auto& [web, box] : boxes_) clipBoxRemoveChild(box);
   gtk_window_destroy(GTK_WINDOW(window_));
@@ -140,8 +146,27 @@ void GtkAppWindow::onDisplayChanged(void* data, const View* changed) {
     self->changedAll_ = true;
   else if (!self->changedAll_ && drawnNow(*changed))
     self->changed_.push_back(changed);
-  if (self->tick_) return;  // the next frame syncs already
-  self->tick_ = gtk_widget_add_tick_callback(self->window_, &GtkAppWindow::onTick, self, nullptr);
+  self->startFrames();
+}
+
+void GtkAppWindow::startFrames() {
+  if (tick_) return;  // the next frame syncs already
+  tick_ = gtk_widget_add_tick_callback(window_, &GtkAppWindow::onTick, this, nullptr);
+}
+
+void GtkAppWindow::wakeAtNextBegin() {
+  if (wake_) g_source_remove(wake_);
+  wake_ = 0;
+  const std::optional<double> next = secondsUntilNextAnimationBegins();
+  if (!next) return;
+  const auto ms = static_cast<guint>(std::max(0.0, std::ceil(*next * 1000)));
+  wake_ = g_timeout_add(ms, G_SOURCE_FUNC(+[](gpointer data) -> gboolean {
+                          auto* self = static_cast<GtkAppWindow*>(data);
+                          self->wake_ = 0;
+                          self->startFrames();
+                          return G_SOURCE_REMOVE;
+                        }),
+                        this);
 }
 
 gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
@@ -151,12 +176,25 @@ gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
   const gint64 frameTime = gdk_frame_clock_get_frame_time(clock);
   setAnimationFrameTime(static_cast<double>(frameTime) / 1e6);
   self->sync();
-  if (self->frameLog_) self->countFrame(frameTime, animationsRunning());
-  // While a property animates every frame draws; then one frame per batch of
-  // changes, and a change made from here on (a playing image drawn in this
-  // frame) asks for the next one.
-  if (animationsRunning()) return G_SOURCE_CONTINUE;
+  const bool running = animationsRunning();
+  const bool due = running && animationFramesDue(isShownWindow);
+  if (self->frameLog_) self->countFrame(frameTime, due);
+  // While a property that can be seen animates every frame draws; then one
+  // frame per batch of changes, and a change made from here on (a playing
+  // image drawn in this frame) asks for the next one.
+  if (due) return G_SOURCE_CONTINUE;
   self->tick_ = 0;
+  if (running) {
+    // Nothing under way can be seen (hidden, transparent or out of the
+    // windows): no frames until a change of the trees, or a delay's end, may
+    // show one. The animations' own timers end them and run their completions,
+    // and an end reports its views' change. Meanwhile what the views show is
+    // that of the loop's present time, so a frame that draws one again draws
+    // it where it has got to.
+    clearAnimationFrameTime();
+    self->wakeAtNextBegin();
+    return G_SOURCE_REMOVE;
+  }
   // The frame after a run of animations shows every layer's end values anew.
   if (self->animated_) {
     self->animated_ = false;
@@ -170,17 +208,19 @@ gboolean GtkAppWindow::onTick(GtkWidget*, GdkFrameClock* clock, gpointer data) {
 
 void GtkAppWindow::countFrame(gint64 frameTime, bool animating) {
   FrameRun& r = run_;
+  ++framesInAll_;
   if (r.frames > 0) r.longest = std::max(r.longest, frameTime - r.last);
   if (r.frames == 0) r.first = frameTime;
   r.last = frameTime;
   ++r.frames;
   if (animating) return;
-  // The frame that shows the end values closes the run.
+  // The frame that shows the end values (or the last before the window stops
+  // drawing animations no one can see) closes the run.
   if (r.frames > 1) {
     const double seconds = static_cast<double>(r.last - r.first) / 1e6;
-    logf("frames: %d in %.3f s, %.1f per second, longest %.1f ms; %d layers drawn, %.2f ms per frame", r.frames - 1,
-         seconds, seconds > 0 ? (r.frames - 1) / seconds : 0.0, static_cast<double>(r.longest) / 1e3, r.layersDrawn,
-         static_cast<double>(r.drawing) / 1e3 / r.frames);
+    logf("frames: %d in %.3f s, %.1f per second, longest %.1f ms; %d layers drawn, %.2f ms per frame; %d in all",
+         r.frames - 1, seconds, seconds > 0 ? (r.frames - 1) / seconds : 0.0, static_cast<double>(r.longest) / 1e3,
+         r.layersDrawn, static_cast<double>(r.drawing) / 1e3 / r.frames, framesInAll_);
   }
   r = FrameRun{};
 }
@@ -344,9 +384,10 @@ void GtkAppWindow::markChangedLayers(std::size_t layersUsed) {
   }
   // What animates changes every frame without telling.
   if (!changedAll_ && animationsRunning()) {
-    animated_ = true;
     forEachAnimatedView([this](const View& v) {
-      if (drawnNow(v)) changed_.push_back(&v);
+      if (!drawnNow(v)) return;
+      changed_.push_back(&v);
+      animated_ = true;
     });
   }
   // A drawn view no layer showed (newly shown, or drawn nowhere yet) may show anywhere.

@@ -80,6 +80,11 @@ class GtkAppWindow {
   static gboolean onEvent(GtkEventControllerLegacy*, GdkEvent*, gpointer);
   static gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer);
   static void onDisplayChanged(void* self, const View* changed);
+  // Frames from the next one on, until one finds nothing more to draw.
+  void startFrames();
+  // While every animation under way is unseen: a frame when the next one
+  // waiting for its delay begins.
+  void wakeAtNextBegin();
   // True when the topmost view under `p` (window points) is a native one.
   bool nativeAt(Point p) const;
   // The current touch is taken from the page it began on (once per touch).
@@ -126,6 +131,7 @@ class GtkAppWindow {
   // The shown web views back to front, where their widgets were placed.
   std::vector<std::pair<GtkWebView*, Placement>> shown_;
   guint tick_ = 0;  // the frame callback that syncs changed trees, while one is due
+  guint wake_ = 0;  // the timeout of wakeAtNextBegin
   // Frames of the present run of animations, for the frame log
   // (APPSHELL_FRAME_LOG set): the first and last frame times and the longest
   // gap between two frames, in microseconds.
@@ -137,6 +143,7 @@ class GtkAppWindow {
   void countFrame(gint64 frameTime, bool animating);
   bool frameLog_ = false;
   FrameRun run_;
+  int framesInAll_ = 0;
   std::function<void()> close_;
   bool pointerToNative_ = false;
   bool pressCancelled_ = false;  // the current touch was taken from its page

@@ -73,6 +73,31 @@ double sampleTime() {
   return s.frameTimeSet ? s.frameTime : loopNow();
 }
 
+// Drawing skips a view at or below this alpha, and all that it holds.
+constexpr double kUnseenAlpha = 0.001;
+// A property whose delay ends this close counts as moving already: a frame's
+// time may lag the loop's clock by about a refresh period.
+constexpr double kBeginLead = 0.05;
+
+bool underWay(const Track& t, double now) { return t.timing.begin <= now + kBeginLead; }
+
+// The view's alpha is under way to a value that is drawn.
+bool alphaRisesToSeen(const View& v, double now) {
+  return std::any_of(state().tracks.begin(), state().tracks.end(), [&](const Track& t) {
+    return t.view == &v && t.property == AnimatedProperty::Alpha && underWay(t, now) &&
+           std::get<double>(t.to) > kUnseenAlpha;
+  });
+}
+
+bool reachable(const View& v, double now, const std::function<bool(const View&)>& shownRoot) {
+  const View* at = &v;
+  for (;; at = at->superview()) {
+    if (at->superview() && at->isHidden()) return false;
+    if (at->presentation().alpha <= kUnseenAlpha && !alphaRisesToSeen(*at, now)) return false;
+    if (!at->superview()) return shownRoot(*at);
+  }
+}
+
 double lerp(double a, double b, double p) { return a + (b - a) * p; }
 
 AnimatedValue mix(const AnimatedValue& from, const AnimatedValue& to, double p) {
@@ -280,6 +305,25 @@ bool animationsRunning() {
 void forEachAnimatedView(const std::function<void(const View&)>& each) {
   for (const Track& t : state().tracks) each(*t.view);
 }
+
+bool animationFramesDue(const std::function<bool(const View& root)>& shownRoot) {
+  prune();
+  const double now = sampleTime();
+  const auto& tracks = state().tracks;
+  return std::any_of(tracks.begin(), tracks.end(),
+                     [&](const Track& t) { return underWay(t, now) && reachable(*t.view, now, shownRoot); });
+}
+
+std::optional<double> secondsUntilNextAnimationBegins() {
+  prune();
+  const double now = loopNow();
+  std::optional<double> next;
+  for (const Track& t : state().tracks)
+    if (t.timing.begin > now && (!next || t.timing.begin - now < *next)) next = t.timing.begin - now;
+  return next;
+}
+
+void clearAnimationFrameTime() { state().frameTimeSet = false; }
 
 void setAnimationFrameTime(double seconds) {
   State& s = state();

@@ -13,10 +13,11 @@
 //
 // Time is the main loop's clock, so the headless backend steps animations on its
 // virtual clock; the desktop backend draws one frame per refresh of the window's
-// frame clock while any animation runs and none when none does.
+// frame clock while an animation under way can be seen, and none otherwise.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 namespace plat {
 
@@ -51,11 +52,22 @@ void performWithoutAnimation(const AnimationChanges& changes);
 
 // Animations whose completion has not run yet.
 int animationsInFlight();
-// Some property is animating (or waits for its delay): frames are due.
+// Some property is animating or waits for its delay.
 bool animationsRunning();
 // Each view with a property animating (once per property), for a backend that
 // redraws only what shows them.
 void forEachAnimatedView(const std::function<void(const View&)>& each);
+// Frames are due for drawing: some property is under way (past its delay, or
+// about to be) on a view that drawing can reach before it ends. A view is
+// reachable when no view on its way up to the root is hidden and each of them
+// is opaque enough to be drawn, or has its alpha under way to such a value;
+// `shownRoot` tells whether the root of its tree is drawn at all (a shown
+// window). A change of the trees, of hidden or of a plain alpha is reported to
+// the display observer, so a backend asks again then.
+bool animationFramesDue(const std::function<bool(const View& root)>& shownRoot);
+// Seconds from now on the loop's clock until the next property waiting for its
+// delay begins to move, or none when none waits.
+std::optional<double> secondsUntilNextAnimationBegins();
 
 // Progress 0..1 along the curve at time fraction 0..1.
 double animationCurveProgress(AnimationCurve curve, double fraction);
@@ -66,5 +78,8 @@ double animationSpringProgress(double damping, double velocity, double duration,
 // drawn, so that every part of one frame shows the same moment. Without it the
 // values are those of the loop's present time.
 void setAnimationFrameTime(double seconds);
+// Back to the loop's present time, for a backend that stops drawing frames
+// while animations still run (none of them can be seen).
+void clearAnimationFrameTime();
 
 }  // namespace plat

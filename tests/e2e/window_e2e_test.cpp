@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gtk/GtkAppWindow.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/e2e/GtkWebFixture.h"
@@ -71,6 +72,68 @@ TEST_F(GtkWebTest, TheWindowPlacesWebWidgetsAndPaintsNativeViewsAboveThem) {
   web->removeFromSuperview();
   shown.sync();
   EXPECT_FALSE(gtk_widget_get_visible(widget));
+}
+
+// Frames the window's frame clock ran its update phase for: one per tick of
+// the window's frame callback.
+struct TickCounter {
+  explicit TickCounter(gtk::GtkAppWindow& w) : clock(gtk_widget_get_frame_clock(GTK_WIDGET(w.window()))) {
+    if (clock) id = g_signal_connect_swapped(clock, "update", G_CALLBACK(+[](int* n) { ++*n; }), &ticks);
+  }
+  ~TickCounter() {
+    if (clock && id) g_signal_handler_disconnect(clock, id);
+  }
+  GdkFrameClock* clock;
+  gulong id = 0;
+  int ticks = 0;
+};
+
+TEST_F(GtkWebTest, AnAnimationNoOneCanSeeTakesNoFramesUntilItsViewCanBeSeen) {
+  ASSERT_TRUE(Screen::main().setProfile("iphone8"));
+  gtk::GtkAppWindow shown(Screen::main().bounds().size, Screen::main().scale(), "test");
+  auto window = Window::make();
+  window->setBackgroundColor(Color::white());
+  window->makeKeyAndVisible();
+  shown.present();
+  waitFor([] { return false; }, 0.3);
+  TickCounter counter(shown);
+  ASSERT_TRUE(counter.clock);
+
+  struct Case {
+    const char* name;
+    std::function<void(View&, View&)> hide, show;  // the holder and the box
+  };
+  const Case cases[] = {
+      {"hidden", [](View&, View& box) { box.setHidden(true); }, [](View&, View& box) { box.setHidden(false); }},
+      {"inside a transparent view", [](View& holder, View&) { holder.setAlpha(0); },
+       [](View& holder, View&) { holder.setAlpha(1); }},
+      {"out of the window", [](View& holder, View&) { holder.removeFromSuperview(); },
+       [&](View& holder, View&) { window->addSubview(holder.shared_from_this()); }},
+  };
+  for (const Case& c : cases) {
+    auto holder = View::make(Rect(0, 0, 375, 667));
+    auto box = View::make(Rect(0, 100, 50, 50));
+    box->setBackgroundColor(Color::rgb(0xcc2222));
+    holder->addSubview(box);
+    window->addSubview(holder);
+    c.hide(*holder, *box);
+    waitFor([] { return false; }, 0.1);
+    AnimationOptions linear;
+    linear.curve = AnimationCurve::Linear;
+    bool finished = false;
+    animate(
+        1.2, linear, [&] { box->setFrame(Rect(300, 100, 50, 50)); }, [&](bool f) { finished = f; });
+    counter.ticks = 0;
+    waitFor([] { return false; }, 0.4);
+    // The change itself asks for a frame; the frames of the move do not come.
+    EXPECT_LE(counter.ticks, 2) << c.name;
+    c.show(*holder, *box);
+    counter.ticks = 0;
+    waitFor([] { return false; }, 0.3);
+    EXPECT_GE(counter.ticks, 8) << c.name << ": in view it moves frame by frame";
+    ASSERT_TRUE(waitFor([&] { return finished; }, 3)) << c.name;
+    holder->removeFromSuperview();
+  }
 }
 
 }  // namespace

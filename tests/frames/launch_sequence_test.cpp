@@ -129,6 +129,7 @@ TEST_F(LaunchTest, WithoutRemovalTimeTheImageGoesAtOnceAndTheBroadcastFollows) {
   start(settings({{"isRemoveLaunchImg", "0"}, {"HiddeLunchImgProsess", "0.5"}}));
   ASSERT_TRUE(launch().imageView());  // the field stays set
   EXPECT_FALSE(launch().imageView()->superview());
+  EXPECT_EQ(launch().imageView()->image(), nullptr);  // never drawn, so never decoded
   EXPECT_EQ(privacy, 1);
   // Without any report from a page the pages still start watching the network.
   EXPECT_EQ(broadcasts, 1);
@@ -147,6 +148,8 @@ TEST_F(LaunchTest, AReportBeforeTheTimeStillGivesOneBroadcastAndCallsItsCompleti
   auto slider = SliderViewController::sharedSliderController();
   slider->hiddenLunchImageWithResult([&](bool r) { first.push_back(r); });
   slider->hiddenLunchImageWithResult([&](bool r) { second.push_back(r); });
+  ASSERT_TRUE(launch().imageView());
+  EXPECT_NE(launch().imageView()->image(), nullptr);  // the bundle's start image
   loop_->advance(1);
   EXPECT_TRUE(imageUp());
   EXPECT_TRUE(second.empty());

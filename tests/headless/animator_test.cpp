@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,94 @@ TEST_F(AnimatorTest, CompletionsComeInTheOrderTheAnimationsEnd) {
       });
   loop_->advance(1);
   EXPECT_EQ(order, (std::vector<int>{4, 5, 2, 3, 1}));
+}
+
+TEST_F(AnimatorTest, FramesAreDueOnlyWhileAMovingViewCanBeDrawn) {
+  auto shownRoot = [this](const View& root) { return &root == window_.get(); };
+  using Step = std::function<void(View&, View&)>;
+  const Step move = [](View&, View& inner) { inner.setFrame(Rect(50, 0, 10, 10)); };
+  struct Case {
+    const char* name;
+    Step before, changes;
+    bool due;
+  };
+  const Case cases[] = {
+      {"a shown view moves", {}, move, true},
+      {"a shown view fades out", {}, [](View&, View& inner) { inner.setAlpha(0); }, true},
+      {"a hidden view moves", [](View&, View& inner) { inner.setHidden(true); }, move, false},
+      {"a hidden view fades out", [](View&, View& inner) { inner.setHidden(true); },
+       [](View&, View& inner) { inner.setAlpha(0); }, false},
+      {"inside a hidden view", [](View& outer, View&) { outer.setHidden(true); }, move, false},
+      {"inside a transparent view", [](View& outer, View&) { outer.setAlpha(0); }, move, false},
+      {"inside a view fading in from nothing", [](View& outer, View&) { outer.setAlpha(0); },
+       [](View& outer, View& inner) {
+         outer.setAlpha(1);
+         inner.setFrame(Rect(50, 0, 10, 10));
+       },
+       true},
+      {"inside a view fading to nothing from nothing", [](View& outer, View&) { outer.setAlpha(0); },
+       [](View& outer, View& inner) {
+         outer.setAlpha(0.0005);
+         inner.setFrame(Rect(50, 0, 10, 10));
+       },
+       false},
+      {"out of every window", [](View& outer, View&) { outer.removeFromSuperview(); }, move, false},
+  };
+  for (const Case& c : cases) {
+    auto outer = View::make(Rect(0, 0, 100, 100));
+    auto inner = View::make(Rect(0, 0, 10, 10));
+    outer->addSubview(inner);
+    window_->addSubview(outer);
+    if (c.before) c.before(*outer, *inner);
+    animate(1.0, linear(), [&] { c.changes(*outer, *inner); });
+    ASSERT_TRUE(animationsRunning()) << c.name;
+    EXPECT_EQ(animationFramesDue(shownRoot), c.due) << c.name;
+    EXPECT_FALSE(secondsUntilNextAnimationBegins()) << c.name;
+    loop_->advance(1.0);
+    EXPECT_FALSE(animationFramesDue(shownRoot)) << c.name;
+    outer->removeFromSuperview();
+  }
+}
+
+TEST_F(AnimatorTest, FramesAreDueFromADelaysEndAndAgainOnceAMovingViewIsShown) {
+  auto shownRoot = [this](const View& root) { return &root == window_.get(); };
+  auto v = View::make(Rect(0, 0, 10, 10));
+  window_->addSubview(v);
+  bool finished = false;
+  animate(
+      1.0, linear(0.5), [&] { v->setFrame(Rect(100, 0, 10, 10)); }, [&](bool f) { finished = f; });
+  // Nothing moves during the delay: a backend wakes at its end.
+  EXPECT_FALSE(animationFramesDue(shownRoot));
+  ASSERT_TRUE(secondsUntilNextAnimationBegins());
+  EXPECT_NEAR(*secondsUntilNextAnimationBegins(), 0.5, 1e-9);
+  loop_->advance(0.5);
+  EXPECT_TRUE(animationFramesDue(shownRoot));
+  EXPECT_FALSE(secondsUntilNextAnimationBegins());
+
+  // Hidden on the way, it costs no frames and goes on moving; shown again, it
+  // shows where it has got to.
+  v->setHidden(true);
+  EXPECT_FALSE(animationFramesDue(shownRoot));
+  loop_->advance(0.25);
+  v->setHidden(false);
+  EXPECT_TRUE(animationFramesDue(shownRoot));
+  EXPECT_NEAR(v->presentation().frame.x(), 25, 1e-9);
+  loop_->advance(0.75);
+  EXPECT_TRUE(finished);
+  EXPECT_FALSE(animationFramesDue(shownRoot));
+}
+
+TEST_F(AnimatorTest, ClearingTheFrameTimeShowsTheLoopsPresentMoment) {
+  auto v = View::make(Rect(0, 0, 10, 10));
+  window_->addSubview(v);
+  animate(1.0, linear(), [&] { v->setFrame(Rect(100, 0, 10, 10)); });
+  setAnimationFrameTime(loop_->now());
+  loop_->advance(0.5);
+  const double atFrame = v->presentation().frame.x();
+  clearAnimationFrameTime();
+  EXPECT_NEAR(atFrame, 0, 1e-9);  // the last frame's moment
+  EXPECT_NEAR(v->presentation().frame.x(), 50, 1e-9);
+  loop_->advance(0.5);
 }
 
 TEST_F(AnimatorTest, TheDrawnTreeShowsTheMomentOfTheAnimation) {
