@@ -24,6 +24,7 @@
 #include "platform/foundation/BuildSettings.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/EventLoop.h"
+#include "platform/foundation/LargeAllocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StartupLog.h"
@@ -140,6 +141,7 @@ std::string installedBundle() {
 
 int main(int argc, char** argv) {
   plat::startupMark("main");
+  plat::keepMemoryForLargeMessages();
   Options o;
   if (auto error = parse(argc, argv, o)) return usageError(*error);
   // The outside clients of this build's settings: absent but for the simulated ones named.
