@@ -38,7 +38,6 @@
 #include "platform/gtk/GtkLifecycle.h"
 #include "platform/gtk/GtkRenderer.h"
 #include "platform/gtk/GtkWebBackend.h"
-#include "platform/net/CurlLibrary.h"
 #include "platform/net/GioNetworkMonitor.h"
 #include "platform/sdk/SdkClients.h"
 #include "platform/ui/Screen.h"
@@ -170,10 +169,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::startupMark("display open");
-  // Addresses and requests need the HTTP library soon after the toolkit starts.
-  // Loading it meanwhile holds the dynamic loader's lock, which the toolkit's
-  // own start (its modules) waits for: it loads once the display is open.
-  std::jthread httpLibrary = plat::preloadCurlLibrary();
+  // The HTTP library loads at its first use (the first request, on a worker
+  // thread), not ahead of it: loading it holds the dynamic loader's lock, which
+  // the start-up's own loading (the web context, the window) would wait for.
   // The application object lets the desktop keep the screen on for the window,
   // and makes one instance per data root.
   plat::gtk::GtkApp app(plat::Bundle::main().identifier(), plat::AppFolders::root());

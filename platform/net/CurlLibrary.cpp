@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <system_error>
 #include <type_traits>
 
 #include "platform/foundation/Log.h"
@@ -42,14 +41,6 @@ const CurlLibrary* curlLibrary() {
     return &c;
   }();
   return loaded;
-}
-
-std::jthread preloadCurlLibrary() {
-  try {
-    return std::jthread([] { curlLibrary(); });
-  } catch (const std::system_error&) {
-    return {};  // no thread to spare: the first caller loads it
-  }
 }
 
 }  // namespace plat

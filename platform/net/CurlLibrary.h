@@ -1,12 +1,11 @@
 // libcurl, loaded at run time: the requests and the address reader call it
 // through this table. Linked, the loader would resolve it and the libraries it
 // pulls in (directory, TLS and SSH clients) before `main` at every start; loaded
-// on a thread while the window starts, it costs the start nothing.
+// at its first use (mostly the first request, on a worker thread), it costs the
+// start nothing before then.
 #pragma once
 
 #include <curl/curl.h>
-
-#include <thread>
 
 namespace plat {
 
@@ -30,10 +29,5 @@ struct CurlLibrary {
 // caller waits for the first); null when it or one of its functions cannot be
 // found (logged once).
 const CurlLibrary* curlLibrary();
-
-// Starts loading it on a thread of its own, so that the first address read or
-// request finds it loaded. Keep the thread until the end of `main`: its end
-// waits for the loading, which must not race the library's exit handlers.
-std::jthread preloadCurlLibrary();
 
 }  // namespace plat

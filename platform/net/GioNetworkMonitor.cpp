@@ -19,18 +19,31 @@ namespace {
 
 class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_this<GioNetworkMonitor> {
  public:
-  GioNetworkMonitor() : monitor_(G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()))) {
-    status_ = read();
-    changed_ = g_signal_connect(monitor_, "network-changed", G_CALLBACK(onChanged), this);
-    connectivity_ = g_signal_connect(monitor_, "notify::connectivity", G_CALLBACK(onConnectivity), this);
-  }
   ~GioNetworkMonitor() override {
+    if (!monitor_) return;
     g_signal_handler_disconnect(monitor_, changed_);
     g_signal_handler_disconnect(monitor_, connectivity_);
     g_object_unref(monitor_);
   }
 
-  NetworkStatus status() const override { return status_.load(); }
+  // GIO's default monitor loads every GIO module first (the TLS backend among
+  // them): milliseconds of dynamic linking in a process of this size, and the
+  // loader's lock held meanwhile, which the start-up's own loading would wait
+  // for. It is made on a worker thread once the main loop runs, or at the first
+  // question before that. Made on a thread with no context of its own, it
+  // still sends its notices to the GLib main context.
+  void makeSoon() {
+    if (!hasMainLoop()) return;
+    std::weak_ptr<GioNetworkMonitor> weak = weak_from_this();
+    dispatchMain([weak] {
+      if (auto self = weak.lock()) dispatchBackground([self] { self->monitor(); });
+    });
+  }
+
+  NetworkStatus status() const override {
+    monitor();
+    return status_.load();
+  }
 
   // A host counts as reachable when its name resolves and either it is a loopback
   // address or the machine has a route out. Resolving may block, so on the main
@@ -85,6 +98,19 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
     dispatchBackground([self, host] { self->resolve(host); });
   }
 
+  // The monitor, made once: its present state, and its notices from then on.
+  GNetworkMonitor* monitor() const {
+    std::call_once(made_, [this] {
+      monitor_ = G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()));
+      status_ = read();
+      changed_ =
+          g_signal_connect(monitor_, "network-changed", G_CALLBACK(onChanged), const_cast<GioNetworkMonitor*>(this));
+      connectivity_ = g_signal_connect(monitor_, "notify::connectivity", G_CALLBACK(onConnectivity),
+                                       const_cast<GioNetworkMonitor*>(this));
+    });
+    return monitor_;
+  }
+
   NetworkStatus read() const {
     bool available = g_network_monitor_get_network_available(monitor_);
     GNetworkConnectivity c = g_network_monitor_get_connectivity(monitor_);
@@ -117,10 +143,11 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
   static void onChanged(GNetworkMonitor*, gboolean, gpointer self) { static_cast<GioNetworkMonitor*>(self)->update(); }
   static void onConnectivity(GObject*, GParamSpec*, gpointer self) { static_cast<GioNetworkMonitor*>(self)->update(); }
 
-  GNetworkMonitor* monitor_;
-  gulong changed_ = 0;
-  gulong connectivity_ = 0;
-  std::atomic<NetworkStatus> status_{NetworkStatus::NotReachable};
+  mutable std::once_flag made_;
+  mutable GNetworkMonitor* monitor_ = nullptr;
+  mutable gulong changed_ = 0;
+  mutable gulong connectivity_ = 0;
+  mutable std::atomic<NetworkStatus> status_{NetworkStatus::NotReachable};
   mutable std::mutex m_;
   std::function<void(NetworkStatus)> handler_;
   mutable std::map<std::string, Resolved> resolved_;
@@ -128,6 +155,10 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
 
 }  // namespace
 
-void installGioNetworkMonitor() { NetworkMonitor::install(std::make_shared<GioNetworkMonitor>()); }
+void installGioNetworkMonitor() {
+  auto monitor = std::make_shared<GioNetworkMonitor>();
+  monitor->makeSoon();
+  NetworkMonitor::install(monitor);
+}
 
 }  // namespace plat
