@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/foundation/EventLoop.h"
 #include "platform/foundation/Log.h"
@@ -286,19 +285,6 @@ bool valueFrom(JSCValue* v, Value& out, int depth = 0) {
     out = Value();  // null
   }
   return true;
-}
-
-// Whether `s` holds only ASCII (read a word at a time: the texts are long).
-bool isAscii(std::string_view s) {
-  std::uint64_t any = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    any |= word;
-  }
-  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
-  return (any & 0x8080808080808080ULL) == 0;
 }
 
 // Latin-1 bytes as UTF-8.
@@ -836,7 +822,7 @@ void GtkWebView::receiveEntryMessage(GVariant* parameters) {
   const auto* text = static_cast<const char*>(g_variant_get_fixed_array(json.get(), &size, 1));
   std::string_view body(text ? text : "", text ? size : 0);
   std::string utf8;
-  if (latin1 && !isAscii(body)) body = utf8 = utf8OfLatin1(body);
+  if (latin1 && asciiPrefix(body) != body.size()) body = utf8 = utf8OfLatin1(body);
   ScriptMessage message;
   message.name = name;
   if (!bridgeBody(message.name, body, message.body)) return;

@@ -36,12 +36,12 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
     if (!hasMainLoop()) return;
     std::weak_ptr<GioNetworkMonitor> weak = weak_from_this();
     dispatchMain([weak] {
-      if (auto self = weak.lock()) dispatchBackground([self] { self->monitor(); });
+      if (auto self = weak.lock()) dispatchBackground([self] { self->make(); });
     });
   }
 
   NetworkStatus status() const override {
-    monitor();
+    make();
     return status_.load();
   }
 
@@ -98,8 +98,8 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
     dispatchBackground([self, host] { self->resolve(host); });
   }
 
-  // The monitor, made once: its present state, and its notices from then on.
-  GNetworkMonitor* monitor() const {
+  // Makes the monitor once: its present state, and its notices from then on.
+  void make() const {
     std::call_once(made_, [this] {
       monitor_ = G_NETWORK_MONITOR(g_object_ref(g_network_monitor_get_default()));
       status_ = read();
@@ -108,7 +108,6 @@ class GioNetworkMonitor : public NetworkMonitor, public std::enable_shared_from_
       connectivity_ = g_signal_connect(monitor_, "notify::connectivity", G_CALLBACK(onConnectivity),
                                        const_cast<GioNetworkMonitor*>(this));
     });
-    return monitor_;
   }
 
   NetworkStatus read() const {

@@ -57,7 +57,7 @@ GVariant* bytesVariant(const void* data, gsize size) {
     kept.size = std::min<gsize>(std::max(size, kept.size * 2), kKeptBytes);
     kept.data = static_cast<guchar*>(g_malloc(kept.size));
   }
-  if (size) std::memcpy(kept.data, data, size);
+  std::memcpy(kept.data, data, size);
   kept.busy.store(true);
   return g_variant_new_from_data(
       G_VARIANT_TYPE_BYTESTRING, kept.data, size, TRUE, [](gpointer) { keptBytes().busy.store(false); }, nullptr);
